@@ -1,0 +1,16 @@
+// Benchmark entry: a Qt application on the offscreen platform, then every registered benchmark.
+#include <QApplication>
+#include <benchmark/benchmark.h>
+
+#include "platform/core/memory.h"
+
+int main(int argc, char** argv) {
+    cw::tune_allocator();
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

@@ -1,0 +1,46 @@
+# Helpers shared by the subsystem folders.
+
+# cw_subsystem_library(<target> <deps...>): one library per folder, built from every source
+# file below the folder (new files need no edit here).
+function(cw_subsystem_library target)
+  file(GLOB_RECURSE srcs CONFIGURE_DEPENDS
+       ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp ${CMAKE_CURRENT_SOURCE_DIR}/*.h)
+  list(FILTER srcs EXCLUDE REGEX "/main\\.cpp$")
+  add_library(${target} STATIC ${srcs})
+  target_include_directories(${target} PUBLIC ${CMAKE_SOURCE_DIR})
+  target_link_libraries(${target} PUBLIC ${ARGN})
+endfunction()
+
+# cw_test_suite(<folder> LIBS <libs...> [XVFB_SOURCES <files...>])
+# One GoogleTest binary per folder, labelled with the folder name. Sources whose name ends in
+# _xvfb_test.cpp form a second binary that runs under a real X server (label xvfb).
+function(cw_test_suite folder)
+  cmake_parse_arguments(ARG "" "" "LIBS" ${ARGN})
+  string(REPLACE "/" "_" name ${folder})
+  file(GLOB srcs CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
+  set(xvfb_srcs ${srcs})
+  list(FILTER srcs EXCLUDE REGEX "_xvfb_test\\.cpp$")
+  list(FILTER xvfb_srcs INCLUDE REGEX "_xvfb_test\\.cpp$")
+  if(srcs)
+    add_executable(test_${name} ${srcs})
+    target_link_libraries(test_${name} PRIVATE ${ARG_LIBS} cw_test_support)
+    target_compile_definitions(test_${name} PRIVATE
+      CW_SOURCE_DIR="${CMAKE_SOURCE_DIR}" CW_BINARY_DIR="${CMAKE_BINARY_DIR}")
+    gtest_discover_tests(test_${name}
+      DISCOVERY_MODE PRE_TEST
+      WORKING_DIRECTORY ${CMAKE_BINARY_DIR}
+      PROPERTIES LABELS ${name} ENVIRONMENT "QT_QPA_PLATFORM=offscreen")
+  endif()
+  if(xvfb_srcs)
+    add_executable(test_${name}_xvfb ${xvfb_srcs})
+    target_link_libraries(test_${name}_xvfb PRIVATE ${ARG_LIBS} cw_test_support)
+    target_compile_definitions(test_${name}_xvfb PRIVATE
+      CW_SOURCE_DIR="${CMAKE_SOURCE_DIR}" CW_BINARY_DIR="${CMAKE_BINARY_DIR}")
+    set_target_properties(test_${name}_xvfb PROPERTIES
+      CROSSCOMPILING_EMULATOR ${CMAKE_SOURCE_DIR}/scripts/xvfb-wrap)
+    gtest_discover_tests(test_${name}_xvfb
+      DISCOVERY_MODE PRE_TEST
+      WORKING_DIRECTORY ${CMAKE_BINARY_DIR}
+      PROPERTIES LABELS "${name};xvfb" RESOURCE_LOCK xvfb)
+  endif()
+endfunction()
