@@ -1,0 +1,13 @@
+// Files the program rewrites (settings, saved views) are replaced, never edited in place: the
+// new content goes to a temporary file in the same folder, which is then renamed over the old
+// one. A failure at any step leaves the old file as it was.
+#pragma once
+
+#include <string>
+
+namespace cw {
+
+// Writes `content` to `path` atomically. Returns "" on success, else a short reason.
+std::string write_file_atomic(const std::string& path, const std::string& content);
+
+}  // namespace cw

@@ -1,0 +1,28 @@
+// Running external programs: always with an argument list, never through a command
+// interpreter, so file names with blanks, quotes or "$" are passed exactly as they are.
+#pragma once
+
+#include <string>
+#include <vector>
+
+namespace cw {
+
+struct ProcessResult {
+    bool started = false;      // false: the program could not be started (missing, no access)
+    bool timed_out = false;    // killed after the time limit
+    int exit_code = -1;        // meaningful when started and not timed out
+    std::string out;           // standard output
+    std::string err;           // standard error, or the reason it did not start
+    bool ok() const { return started && !timed_out && exit_code == 0; }
+};
+
+// Runs `program` with `args` and waits for it. `workdir` empty: the current folder.
+// `timeout_seconds` <= 0: no limit.
+ProcessResult run_program(const std::string& program, const std::vector<std::string>& args,
+                          const std::string& workdir = "", double timeout_seconds = 0);
+
+// The command line as it is shown on the console: the program and its arguments, each
+// argument that holds a blank in double quotes.
+std::string command_line_text(const std::string& program, const std::vector<std::string>& args);
+
+}  // namespace cw
