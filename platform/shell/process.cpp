@@ -33,7 +33,10 @@ ProcessResult run_program(const std::string& program, const std::vector<std::str
 
 std::string command_line_text(const std::string& program, const std::vector<std::string>& args) {
     auto quoted = [](const std::string& s) {
-        return s.find(' ') == std::string::npos && !s.empty() ? s : "\"" + s + "\"";
+        if (s.find(' ') == std::string::npos && !s.empty()) return s;
+        std::string q(1, '"');
+        q.append(s).push_back('"');
+        return q;
     };
     std::string line = quoted(program);
     for (const auto& a : args) line += " " + quoted(a);
