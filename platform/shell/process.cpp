@@ -39,7 +39,10 @@ std::string command_line_text(const std::string& program, const std::vector<std:
         return q;
     };
     std::string line = quoted(program);
-    for (const auto& a : args) line += " " + quoted(a);
+    for (const auto& a : args) {
+        line += ' ';
+        line += quoted(a);
+    }
     return line;
 }
 
