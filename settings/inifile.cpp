@@ -2,7 +2,6 @@
 
 #include <QFileInfo>
 #include <algorithm>
-#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <map>
@@ -71,6 +70,11 @@ bool is_empty_value(const IniValue& v) {
     return is_text(v) ? std::get<std::string>(v).empty() : std::get<Matrix>(v).empty();
 }
 
+// Where the first line starts: behind a UTF-8 byte-order mark that some editors put first.
+size_t first_line_start(const std::string& content) {
+    return content.compare(0, 3, "\xEF\xBB\xBF") == 0 ? 3 : 0;
+}
+
 [[noreturn]] void fail(const std::string& msg) { throw IniError(msg); }
 
 std::string cannot_open(const std::string& file) {
@@ -137,12 +141,13 @@ Lookup findkeys(const std::string& file, const std::string& content,
     size_t located_count = 0;
     std::string cur_sec, cur_sub;
     std::vector<size_t> cand;
+    size_t pos = first_line_start(content);
     for (size_t i = 0; i < n; ++i)
         if (rows[i].section.empty()) {
             cand.push_back(i);
             // Keys of the unnamed section go at the top when it has no key line yet: appended
             // at the end they would land in the last section and never be found again.
-            lk.start[i] = lk.end[i] = 0;
+            lk.start[i] = lk.end[i] = static_cast<long long>(pos);
         }
 
     auto locate = [&](auto pred) {
@@ -153,7 +158,6 @@ Lookup findkeys(const std::string& file, const std::string& content,
             }
     };
 
-    size_t pos = 0;
     long long line_no = 0;
     try {
         while (pos < content.size()) {
@@ -182,7 +186,8 @@ Lookup findkeys(const std::string& file, const std::string& content,
                 cur_sub = line.value;
                 cand.clear();
                 for (size_t i = 0; i < n; ++i)
-                    if (!located[i] && rows[i].section == cur_sec && rows[i].subsection == cur_sub) {
+                    if (!located[i] && rows[i].section == cur_sec &&
+                        rows[i].subsection == cur_sub) {
                         cand.push_back(i);
                         lk.subsecs_exist[i] = 1;
                         lk.start[i] = lk.end[i] = after;
@@ -340,6 +345,7 @@ void writekeys(const std::string& file, const IniTable& t, bool tabbed) {
                std::tie(lk.start[b], rows[b].lsec, rows[b].lsub, rows[b].lkey, rows[b].lval);
     });
 
+    const size_t head = first_line_start(content);
     std::string out;
     out.reserve(content.size() + 64 * n);
     std::set<std::string> sec_written;
@@ -349,7 +355,7 @@ void writekeys(const std::string& file, const IniTable& t, bool tabbed) {
         const WriteRow& r = rows[i];
         long long upto = std::min(lk.start[i], fs);
         if (upto > from) out.append(content, from, upto - from);
-        if (!out.empty() && out.back() != '\n') out += kNL;
+        if (out.size() > head && out.back() != '\n') out += kNL;
         if (!lk.keys_exist[i]) {
             if (!r.section.empty() && !lk.secs_exist[i] && !sec_written.count(r.lsec)) {
                 out += "[" + r.section + "]" + kNL;
@@ -401,7 +407,7 @@ IniContents readallkeys(const std::string& file) {
     if (!content) fail(cannot_open(file));
     IniContents all;
     std::string cur_sec, cur_sub;
-    size_t pos = 0;
+    size_t pos = first_line_start(*content);
     while (pos < content->size()) {
         size_t nl = content->find('\n', pos);
         size_t next = nl == std::string::npos ? content->size() : nl + 1;

@@ -11,27 +11,20 @@
 #include <functional>
 
 #include "settings/inifile.h"
+#include "tests/settings/ini_error.h"
 #include "tests/support/fixtures.h"
 
 namespace cw {
 namespace {
 
 namespace fs = std::filesystem;
+using test::error_of;
 using test::read_file;
 using test::TempDir;
 using test::write_file;
 
 const std::string kOld =
     "; the user's settings\n[gamut]\npltres = 5\nfontsize = 10\n\n[recent]\nicc1 = /a/b.icc\n";
-
-std::string error_of(const std::function<void()>& f) {
-    try {
-        f();
-    } catch (const IniError& e) {
-        return e.what();
-    }
-    return "(no error)";
-}
 
 std::vector<std::string> names_in(const fs::path& dir) {
     std::vector<std::string> out;
@@ -126,7 +119,8 @@ TEST(IniFileFailure, ReadOnlyFolderOrFileKeepsOldFile) {
     write_file(file, kOld);
     write_file(ro_file, kOld);
     fs::permissions(file, fs::perms::all);  // the file itself is writable
-    fs::permissions(ro_file, fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
+    fs::permissions(ro_file,
+                    fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
 
     // Make the folder read-only (as its owner) and try to write in it as the ordinary user.
     fs::permissions(dir.path(),

@@ -1,27 +1,21 @@
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <filesystem>
 #include <functional>
 
 #include "platform/core/log.h"
 #include "settings/inifile.h"
+#include "tests/settings/ini_error.h"
 #include "tests/support/fixtures.h"
 
 namespace cw {
 namespace {
 
+using test::error_of;
 using test::read_file;
 using test::TempDir;
 using test::write_file;
-
-std::string error_of(const std::function<void()>& f) {
-    try {
-        f();
-    } catch (const IniError& e) {
-        return e.what();
-    }
-    return "(no error)";
-}
 
 Matrix mat(int r, int c, std::vector<double> v) {
     Matrix m(r, c, 1);
@@ -126,6 +120,8 @@ TEST_F(IniFile, ReadsOneValueFromEachFixture) {
          {"gamut", "", "name", "", ""}, "abc"},
         {"no final line end", "[gamut]\npltres=5", {"gamut", "", "pltres", "i", ""},
          ini_number(5)},
+        {"byte-order mark", "\xEF\xBB\xBF[gamut]\r\npltres=5\r\n",
+         {"gamut", "", "pltres", "", ""}, "5"},
         {"unnamed section", "top = 1\n[a]\ntop=2\n", {"", "", "top", "", ""}, "1"},
         {"unnamed section ends at first header", "[a]\ntop=2\n", {"", "", "top", "", "none"},
          "none"},
@@ -177,6 +173,11 @@ TEST_F(IniFile, ReadsManyKeysOfSeveralSectionsInRowOrder) {
     auto r = ini_read(file, {{"a", "", "z", "", ""}, {"b", "", "y", "", ""},
                              {"a", "", "x", "", ""}, {"c", "", "w", "", "w0"}});
     EXPECT_EQ(r.values, (std::vector<IniValue>{"3", "2", "1", "w0"}));
+    // Without conversion and default columns: texts, and "" for a missing key.
+    auto bare =
+        inifile(file, "READ", IniTable(std::vector<IniRow>{{"b", "", "Y"}, {"c", "", "w"}}));
+    EXPECT_EQ(bare.read.values, (std::vector<IniValue>{"2", ""}));
+    EXPECT_EQ(bare.read.result, (std::vector<std::string>{"", ""}));
 }
 
 TEST_F(IniFile, UnrecognisedLineStopsTheLookupOnlyWhenReached) {
@@ -236,6 +237,8 @@ TEST_F(IniFile, WritesInPlaceAndKeepsEveryOtherByte) {
          "top=1\nnew = 5\n[a]\nx=2\n"},
         {"unnamed section at the top", "[a]\nx=2\n", {{"", "", "new", "5"}},
          "new = 5\n[a]\nx=2\n"},
+        {"byte-order mark kept first", "\xEF\xBB\xBF[a]\nx=2\n", {{"", "", "new", "5"}},
+         "\xEF\xBB\xBFnew = 5\n[a]\nx=2\n"},
         {"new subsection behind the section's keys", "[a]\nx=1\n{s}\ny=2\n",
          {{"a", "t", "k", "v"}}, "[a]\nx=1\n{t}\nk = v\n{s}\ny=2\n"},
         {"key of existing subsection", "[a]\nx=1\n{s}\ny=2\n[b]\n", {{"a", "S", "z", "v"}},

@@ -75,7 +75,8 @@ TEST(Uigetfolder, AMissingInitialFolderOpensNoChooser) {
     LogCapture log;
     EXPECT_EQ(uigetfolder("t", missing), "");
     EXPECT_TRUE(dlg.of_kind("folder").empty());
-    EXPECT_EQ(log.lines(), std::vector<std::string>{"The initial path: " + missing + " does not exist!"});
+    EXPECT_EQ(log.lines(),
+              std::vector<std::string>{"The initial path: " + missing + " does not exist!"});
 }
 
 }  // namespace
