@@ -1,0 +1,146 @@
+// A write or delete that fails part-way must leave the old settings file byte for byte.
+#include <gtest/gtest.h>
+
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <csignal>
+#include <filesystem>
+#include <functional>
+
+#include "settings/inifile.h"
+#include "tests/settings/ini_error.h"
+#include "tests/support/fixtures.h"
+
+namespace cw {
+namespace {
+
+namespace fs = std::filesystem;
+using test::error_of;
+using test::read_file;
+using test::TempDir;
+using test::write_file;
+
+const std::string kOld =
+    "; the user's settings\n[gamut]\npltres = 5\nfontsize = 10\n\n[recent]\nicc1 = /a/b.icc\n";
+
+std::vector<std::string> names_in(const fs::path& dir) {
+    std::vector<std::string> out;
+    for (const auto& e : fs::directory_iterator(dir)) out.push_back(e.path().filename().string());
+    std::sort(out.begin(), out.end());
+    return out;
+}
+
+// Files may not grow past `bytes` while alive (the disk is "full"); root is bound too.
+class FileSizeLimit {
+public:
+    explicit FileSizeLimit(rlim_t bytes) {
+        old_handler_ = std::signal(SIGXFSZ, SIG_IGN);
+        getrlimit(RLIMIT_FSIZE, &old_);
+        rlimit lim = old_;
+        lim.rlim_cur = bytes;
+        setrlimit(RLIMIT_FSIZE, &lim);
+    }
+    ~FileSizeLimit() {
+        setrlimit(RLIMIT_FSIZE, &old_);
+        std::signal(SIGXFSZ, old_handler_);
+    }
+
+private:
+    rlimit old_{};
+    void (*old_handler_)(int);
+};
+
+TEST(IniFileFailure, FullDiskDuringWriteKeepsOldFile) {
+    TempDir dir;
+    const std::string file = (dir / "chromaweave.ini").string();
+    write_file(file, kOld);
+    std::vector<IniWriteRow> rows;
+    for (int i = 0; i < 40; ++i) rows.push_back({"gamut", "", "key" + std::to_string(i), "value"});
+    std::string err;
+    {
+        FileSizeLimit limit(kOld.size() + 20);  // the new content is far longer
+        err = error_of([&] { ini_write(file, rows); });
+    }
+    const std::string prefix = "Error writing keys to file: '" + file + "' : ";
+    EXPECT_EQ(err.substr(0, prefix.size()), prefix);
+    EXPECT_GT(err.size(), prefix.size()) << "the reason follows";
+    EXPECT_EQ(read_file(file), kOld);
+    EXPECT_EQ(names_in(dir.path()), std::vector<std::string>{"chromaweave.ini"})
+        << "no temporary file is left behind";
+}
+
+TEST(IniFileFailure, FullDiskDuringDeleteKeepsOldFile) {
+    TempDir dir;
+    const std::string file = (dir / "chromaweave.ini").string();
+    write_file(file, kOld);
+    std::string err;
+    {
+        FileSizeLimit limit(10);
+        err = error_of([&] { ini_delete(file, {{"gamut", "", "pltres"}}); });
+    }
+    const std::string prefix = "Error deleting keys from file: '" + file + "' : ";
+    EXPECT_EQ(err.substr(0, prefix.size()), prefix);
+    EXPECT_EQ(read_file(file), kOld);
+}
+
+TEST(IniFileFailure, FolderInPlaceOfTheFileIsLeftAlone) {
+    TempDir dir;
+    const std::string file = (dir / "chromaweave.ini").string();
+    fs::create_directory(file);
+    write_file(fs::path(file) / "inside.txt", kOld);
+    const std::string msg = "File: '" + file + "' does not exist or can not be opened.";
+    EXPECT_EQ(error_of([&] { ini_write(file, {{"gamut", "", "pltres", "7"}}); }), msg);
+    EXPECT_EQ(error_of([&] { ini_delete(file, {{"gamut", "", "pltres"}}); }), msg);
+    EXPECT_EQ(error_of([&] { ini_read(file, {{"gamut", "", "pltres", "", ""}}); }), msg);
+    EXPECT_TRUE(fs::is_directory(file));
+    EXPECT_EQ(read_file(fs::path(file) / "inside.txt"), kOld);
+}
+
+// Runs `body` in a child process as an ordinary user (root ignores permissions) and returns
+// its exit code; 77 when no ordinary user could be taken.
+int as_ordinary_user(const std::function<int()>& body) {
+    pid_t pid = fork();
+    if (pid == 0) {
+        if (geteuid() == 0 && (setgid(65534) != 0 || setuid(65534) != 0)) _exit(77);
+        _exit(body());
+    }
+    int status = 0;
+    waitpid(pid, &status, 0);
+    return WIFEXITED(status) ? WEXITSTATUS(status) : 100;
+}
+
+TEST(IniFileFailure, ReadOnlyFolderOrFileKeepsOldFile) {
+    TempDir dir;
+    const std::string file = (dir / "chromaweave.ini").string();
+    const std::string ro_file = (dir / "readonly.ini").string();
+    write_file(file, kOld);
+    write_file(ro_file, kOld);
+    fs::permissions(file, fs::perms::all);  // the file itself is writable
+    fs::permissions(ro_file,
+                    fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
+
+    // Make the folder read-only (as its owner) and try to write in it as the ordinary user.
+    fs::permissions(dir.path(),
+                    fs::perms::owner_read | fs::perms::owner_exec | fs::perms::group_read |
+                        fs::perms::group_exec | fs::perms::others_read | fs::perms::others_exec);
+    int code = as_ordinary_user([&] {
+        const std::string prefix = "Error writing keys to file: '" + file + "' : ";
+        std::string err = error_of([&] { ini_write(file, {{"gamut", "", "pltres", "7"}}); });
+        if (err.rfind(prefix, 0) != 0 || err.size() == prefix.size()) return 1;
+        if (read_file(file) != kOld) return 2;
+        err = error_of([&] { ini_write(ro_file, {{"gamut", "", "pltres", "7"}}); });
+        if (err != "File: '" + ro_file + "' does not exist or can not be opened.") return 3;
+        if (read_file(ro_file) != kOld) return 4;
+        return 0;
+    });
+    if (code == 77) GTEST_SKIP() << "no ordinary user to run as";
+    EXPECT_EQ(code, 0);
+    EXPECT_EQ(read_file(file), kOld);
+    EXPECT_EQ(names_in(dir.path()), (std::vector<std::string>{"chromaweave.ini", "readonly.ini"}));
+}
+
+}  // namespace
+}  // namespace cw

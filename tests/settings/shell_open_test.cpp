@@ -1,0 +1,83 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "platform/core/log.h"
+#include "platform/shell/desktop.h"
+#include "platform/ui/dialogs.h"
+#include "settings/shell_open.h"
+#include "tests/support/fixtures.h"
+
+namespace cw {
+namespace {
+
+class Opener {
+public:
+    explicit Opener(bool ok = true) {
+        prev_ = set_desktop_opener([this, ok](const std::string& t) {
+            opened.push_back(t);
+            return ok;
+        });
+    }
+    ~Opener() { set_desktop_opener(prev_); }
+    std::vector<std::string> opened;
+
+private:
+    DesktopOpener prev_;
+};
+
+TEST(Web, HandsTheTargetToTheDesktopUnchanged) {
+    Opener opener;
+    LogCapture log;
+    web("https://example.org/help page.html?a=1&b=2");
+    web("/tmp/some file.pdf");
+    web("");
+    EXPECT_EQ(opener.opened, (std::vector<std::string>{"https://example.org/help page.html?a=1&b=2",
+                                                       "/tmp/some file.pdf"}));
+    EXPECT_TRUE(log.lines().empty());
+}
+
+TEST(Web, AFailureOnlyPrintsALine) {
+    Opener opener(false);
+    LogCapture log;
+    web("https://example.org/");
+    EXPECT_TRUE(log.contains("https://example.org/"));
+}
+
+TEST(Uigetfolder, DefaultsToTheCurrentFolderAndItsTitle) {
+    ScriptedDialogs dlg;
+    dlg.folders = {"/home/user/pictures"};
+    EXPECT_EQ(uigetfolder(), "/home/user/pictures");
+    EXPECT_EQ(uigetfolder("", ""), "") << "cancelled";
+    auto shown = dlg.of_kind("folder");
+    ASSERT_EQ(shown.size(), 2u);
+    for (const auto& s : shown) {
+        EXPECT_EQ(s.title, "Select a folder");
+        EXPECT_EQ(s.lines, std::vector<std::string>{std::filesystem::current_path().string()});
+    }
+}
+
+TEST(Uigetfolder, OpensOnTheGivenFolderWithTheGivenTitle) {
+    test::TempDir dir;
+    ScriptedDialogs dlg;
+    dlg.folders = {dir.path().string()};
+    EXPECT_EQ(uigetfolder("Select the profile folder", dir.path().string()), dir.path().string());
+    ASSERT_EQ(dlg.of_kind("folder").size(), 1u);
+    EXPECT_EQ(dlg.of_kind("folder")[0].title, "Select the profile folder");
+    EXPECT_EQ(dlg.of_kind("folder")[0].lines, std::vector<std::string>{dir.path().string()});
+}
+
+TEST(Uigetfolder, AMissingInitialFolderOpensNoChooser) {
+    test::TempDir dir;
+    const std::string missing = (dir / "gone").string();
+    ScriptedDialogs dlg;
+    dlg.folders = {"/should/not/be/used"};
+    LogCapture log;
+    EXPECT_EQ(uigetfolder("t", missing), "");
+    EXPECT_TRUE(dlg.of_kind("folder").empty());
+    EXPECT_EQ(log.lines(),
+              std::vector<std::string>{"The initial path: " + missing + " does not exist!"});
+}
+
+}  // namespace
+}  // namespace cw
