@@ -15,8 +15,8 @@ namespace cw {
 // On any failure of the engine it prints a block of three lines on the console (padded to
 // one width), shows the modal box "icctrans.dll failure: bad profile format?" with the same
 // lines and waits until it is closed, then returns an EMPTY array. An empty result means
-// "no data": callers must not use it as colours (older versions handed back a one-blank
-// placeholder in its place, which reached callers as if it were data).
+// "no data": callers test for it and never use it as colours. An input without pixels gives
+// an empty result without a box when the option text and its profiles are good.
 ColorArray icctrancatch(const ColorArray& tempfile, const std::string& iccstring);
 
 // The engine behind icctrancatch; tests install a double. Returns the previous one; an empty

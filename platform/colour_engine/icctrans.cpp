@@ -314,6 +314,11 @@ EngineResult icctrans(const ColorArray& data, const std::string& options) {
 
     int in_chans = static_cast<int>(T_CHANNELS(t.in_format));
     int out_chans = static_cast<int>(T_CHANNELS(t.out_format));
+    // No colours in, none out: not a failure once the profiles and options are good.
+    if (data.pixels() == 0) {
+        r.data = ColorArray(data.rows, data.cols, out_chans);
+        return r;
+    }
     if (data.chans != in_chans) {
         r.error = "the data have " + std::to_string(data.chans) + " channels, the input profile " +
                   o->input + " takes " + std::to_string(in_chans);

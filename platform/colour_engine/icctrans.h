@@ -7,7 +7,8 @@
 //   L*a*b* with L* 0..100, XYZ with the white's Y = 1
 //   CMYK 0..127.5 per ink (LittleCMS works in 0..100 %: scaled on the way in and out)
 // The result has the rows and columns of the input and the channels of the output profile's
-// colour space. Failures come back as an error text and an empty array, never half done.
+// colour space; an input without pixels gives an empty result once the options and profiles
+// have been checked. Failures come back as an error text and an empty array, never half done.
 //
 // Opened profiles and built transforms are cached: a repeated option text, with its profile
 // files unchanged on disk (modification time and size), reuses the transform.

@@ -25,6 +25,12 @@ TEST(IccTranCatch, SuccessReturnsTheEngineResultQuietly) {
     EXPECT_TRUE(log.lines().empty());
 }
 
+TEST(IccTranCatch, NoDataInGivesNoDataOutWithoutABox) {
+    ScriptedDialogs dlg;
+    EXPECT_TRUE(icctrancatch(ColorArray(), "-t1 -i *sRGB -o *Lab").empty());
+    EXPECT_TRUE(dlg.shown.empty());
+}
+
 TEST(IccTranCatch, DoubledBlanksTransformAsSingleOnes) {
     ScriptedDialogs dlg;
     ColorArray rgb = list_of({{0.2, 0.5, 0.8}, {1, 1, 1}});

@@ -198,10 +198,13 @@ TEST(ColourEngine, ShapesAreKept) {
     EXPECT_EQ(cmyk.cols, 1);
     EXPECT_EQ(cmyk.chans, 4);
 
-    ColorArray none(0, 0, 3);
-    EngineResult r = icctrans(none, "-t1 -i *sRGB -o " + kCmykFile);
-    EXPECT_TRUE(r.ok()) << r.error;
-    EXPECT_TRUE(r.data.empty());
+    // No pixels: nothing to do, but the profiles are still checked.
+    for (const ColorArray& none : {ColorArray(0, 0, 3), ColorArray(), ColorArray(0, 4, 3)}) {
+        EngineResult r = icctrans(none, "-t1 -i *sRGB -o " + kCmykFile);
+        EXPECT_TRUE(r.ok()) << r.error;
+        EXPECT_TRUE(r.data.empty());
+        EXPECT_FALSE(icctrans(none, "-t1 -i *sRGB -o /no/such.icc").ok());
+    }
 }
 
 TEST(ColourEngine, SoftProofUsesTheProofingProfile) {
