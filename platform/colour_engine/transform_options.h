@@ -1,7 +1,7 @@
 // The option text of one colour transform, e.g. "-t1 -i in.icc -b -o out.icc", and its parser.
 //
 // Callers build the text by plain concatenation of fixed fragments, so it may hold runs of
-// blanks and leading or trailing blanks; blanks only separate. Pieces:
+// blanks and leading or trailing blanks; blanks only separate. Options:
 //   -t<d>        rendering intent, one digit 0..3 (default 0)
 //   -i <ref>     input profile (required)
 //   -b           black-point compensation
@@ -39,7 +39,7 @@ inline bool is_builtin_ref(const std::string& ref) { return !ref.empty() && ref[
 std::optional<TransformOptions> parse_transform_options(const std::string& text,
                                                         std::string* error = nullptr);
 
-// One canonical text per distinct transform: single blanks, fixed piece order, built-in names
+// One canonical text per distinct transform: single blanks, fixed option order, built-in names
 // in canonical spelling, -r only for a soft proof. Parsing it gives the same options back.
 std::string normalised_options(const TransformOptions& o);
 

@@ -18,7 +18,7 @@ TEST(TransformOptions, CallerStringsParse) {
     const std::vector<ParseCase> cases = {
         {"-t1 -i *LabD65 -o " + OUT, {1, "*LabD65", OUT, "", false, 0}},
         {"-t1 -i *LabD65 -o " + MON, {1, "*LabD65", MON, "", false, 0}},
-        // standard transform, black point on, off, and its piece left out
+        // standard transform, black point on, off, and left out
         {"-t" + std::string("2") + " -i " + IN + " -b " + " -o " + OUT, {2, IN, OUT, "", true, 0}},
         {"-t" + std::string("0") + " -i " + IN + " " + " -o " + OUT, {0, IN, OUT, "", false, 0}},
         {"-t3 -i " + IN + " -o " + OUT, {3, IN, OUT, "", false, 0}},
@@ -61,7 +61,7 @@ TEST(TransformOptions, BlankRunsNormaliseToOneText) {
     auto p = parse_transform_options("-t3 -i x -b  -p  *labd65 -o y -r2");
     ASSERT_TRUE(p);
     EXPECT_EQ(normalised_options(*p), "-t3 -i x -b -p *LabD65 -o y -r2");
-    // The proofing intent defaults to perceptual and still takes part in the text.
+    // The proofing intent defaults to perceptual and is still written out.
     auto q = parse_transform_options("-t1 -i x -p z -o y");
     ASSERT_TRUE(q);
     EXPECT_EQ(normalised_options(*q), "-t1 -i x -p z -o y -r0");
