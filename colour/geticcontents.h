@@ -1,0 +1,27 @@
+// Reading an ICC profile's header through the profile-dump tool.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "platform/colour_engine/profile_header.h"
+
+namespace cw {
+
+struct IccContents {
+    std::vector<std::string> iccdesc;  // the recognised dump lines, for display
+    ProfileHeader iccout;
+};
+
+// Runs the dump tool `cmddumpprofile` of the folder `rootdir` (the program folder, with its
+// trailing separator; empty: the running program's folder) on the profile `fullname` and
+// parses what it prints: each header line is a label padded to 18 characters with the value
+// from the 19th character. The command line is printed on the console first.
+//
+// When the tool fails (exit status not 0, or it cannot be started) the console shows
+// "File read error: status = " with the status and the command line, and the result is the
+// default: `iccdesc` the single line "File read failure", `iccout` only `size` =
+// "0 bytes: read failure". A dump without any header line gives the same result.
+IccContents geticcontents(const std::string& rootdir, const std::string& fullname);
+
+}  // namespace cw

@@ -1,0 +1,367 @@
+#include "platform/colour_engine/icctrans.h"
+
+#include <lcms2.h>
+
+#include <filesystem>
+#include <fstream>
+#include <limits>
+#include <list>
+#include <memory>
+#include <mutex>
+#include <unordered_map>
+#include <utility>
+#include <vector>
+
+#include "platform/colour_engine/transform_options.h"
+
+namespace cw {
+
+namespace {
+
+// ---- LittleCMS errors ----------------------------------------------------------------------
+
+// LittleCMS reports errors through a callback; they are collected per thread and read after
+// each step, so an error becomes the call's failure instead of a half-done result.
+thread_local std::string t_lcms_errors;
+
+void collect_lcms_error(cmsContext, cmsUInt32Number, const char* text) {
+    if (!t_lcms_errors.empty()) t_lcms_errors += "; ";
+    t_lcms_errors += text ? text : "unknown LittleCMS error";
+}
+
+std::string take_lcms_errors() { return std::exchange(t_lcms_errors, {}); }
+
+cmsContext engine_context() {
+    static cmsContext ctx = [] {
+        cmsContext c = cmsCreateContext(nullptr, nullptr);
+        cmsSetLogErrorHandlerTHR(c, collect_lcms_error);
+        return c;
+    }();
+    return ctx;
+}
+
+// ---- cache -----------------------------------------------------------------------------------
+
+using Handle = std::shared_ptr<void>;  // a cmsHPROFILE or cmsHTRANSFORM with its deleter
+
+Handle profile_handle(cmsHPROFILE h) {
+    return Handle(h, [](void* p) { cmsCloseProfile(p); });
+}
+
+// A few entries, most recently used first.
+template <class V>
+class LruCache {
+public:
+    explicit LruCache(size_t capacity) : capacity_(capacity) {}
+
+    V* find(const std::string& key) {
+        auto it = index_.find(key);
+        if (it == index_.end()) return nullptr;
+        items_.splice(items_.begin(), items_, it->second);
+        return &it->second->second;
+    }
+    void put(const std::string& key, V value) {
+        if (auto it = index_.find(key); it != index_.end()) {
+            items_.erase(it->second);
+            index_.erase(it);
+        }
+        items_.emplace_front(key, std::move(value));
+        index_[key] = items_.begin();
+        if (items_.size() > capacity_) {
+            index_.erase(items_.back().first);
+            items_.pop_back();
+        }
+    }
+    void clear() {
+        index_.clear();
+        items_.clear();
+    }
+
+private:
+    size_t capacity_;
+    std::list<std::pair<std::string, V>> items_;
+    std::unordered_map<std::string, typename std::list<std::pair<std::string, V>>::iterator>
+        index_;
+};
+
+struct CachedProfile {
+    std::string stamp;  // file modification time and size when read; empty for built-ins
+    Handle handle;
+};
+
+struct CachedTransform {
+    Handle handle;
+    cmsUInt32Number in_format = 0, out_format = 0;
+    double in_scale = 1, out_scale = 1;  // LittleCMS value = interface value * in_scale
+};
+
+struct Engine {
+    std::mutex mutex;
+    LruCache<CachedProfile> profiles{32};
+    LruCache<CachedTransform> transforms{64};
+    EngineCacheStats stats;
+};
+
+Engine& engine() {
+    static Engine e;
+    return e;
+}
+
+// ---- profiles --------------------------------------------------------------------------------
+
+// Modification time and size of a profile file, or an error text.
+bool file_stamp(const std::string& path, std::string& stamp, std::string& error) {
+    std::error_code ec;
+    auto size = std::filesystem::file_size(path, ec);
+    auto time = ec ? std::filesystem::file_time_type{} : std::filesystem::last_write_time(path, ec);
+    if (ec) {
+        error = "cannot read profile " + path + ": " + ec.message();
+        return false;
+    }
+    stamp = std::to_string(time.time_since_epoch().count()) + ":" + std::to_string(size);
+    return true;
+}
+
+cmsHPROFILE open_builtin(const std::string& name) {
+    cmsContext ctx = engine_context();
+    if (name == "*Lab") return cmsCreateLab4ProfileTHR(ctx, nullptr);  // D50
+    if (name == "*LabD65") {
+        cmsCIExyY d65;
+        cmsWhitePointFromTemp(&d65, 6504);
+        return cmsCreateLab4ProfileTHR(ctx, &d65);
+    }
+    if (name == "*sRGB") return cmsCreate_sRGBProfileTHR(ctx);
+    if (name == "*XYZ") return cmsCreateXYZProfileTHR(ctx);
+    return nullptr;
+}
+
+// The whole file is read into memory, so the open profile does not depend on the file
+// staying as it was.
+cmsHPROFILE open_file_profile(const std::string& path, std::string& error) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in.is_open()) {
+        error = "cannot read profile " + path;
+        return nullptr;
+    }
+    std::vector<char> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    if (bytes.size() > std::numeric_limits<cmsUInt32Number>::max()) {
+        error = "profile too large: " + path;
+        return nullptr;
+    }
+    cmsHPROFILE h = cmsOpenProfileFromMemTHR(engine_context(), bytes.data(),
+                                             static_cast<cmsUInt32Number>(bytes.size()));
+    if (!h) error = "cannot open profile " + path;
+    return h;
+}
+
+// The profile of one reference, from the cache when its file is unchanged. Caller holds the
+// engine's lock.
+Handle get_profile(Engine& e, const std::string& ref, const std::string& stamp,
+                   std::string& error) {
+    if (CachedProfile* c = e.profiles.find(ref); c && c->stamp == stamp) return c->handle;
+    cmsHPROFILE h = is_builtin_ref(ref) ? open_builtin(ref) : open_file_profile(ref, error);
+    if (!h) {
+        if (error.empty()) error = "cannot make built-in profile " + ref;
+        return nullptr;
+    }
+    ++e.stats.profiles_opened;
+    Handle handle = profile_handle(h);
+    e.profiles.put(ref, {stamp, handle});
+    return handle;
+}
+
+// ---- formats ---------------------------------------------------------------------------------
+
+// The colour spaces of the data going in and coming out, as LittleCMS pairs a chain of
+// profiles: a device profile reads device values, a profile met after the connection space
+// (or a device link) is used in its other direction.
+void chain_spaces(cmsHPROFILE in, cmsHPROFILE out, cmsColorSpaceSignature& in_space,
+                  cmsColorSpaceSignature& out_space) {
+    cmsColorSpaceSignature post = cmsGetColorSpace(in);
+    cmsHPROFILE chain[2] = {in, out};
+    for (int i = 0; i < 2; ++i) {
+        bool device_side = post != cmsSigXYZData && post != cmsSigLabData;
+        cmsColorSpaceSignature from, to;
+        if (device_side || cmsGetDeviceClass(chain[i]) == cmsSigLinkClass) {
+            from = cmsGetColorSpace(chain[i]);
+            to = cmsGetPCS(chain[i]);
+        } else {
+            from = cmsGetPCS(chain[i]);
+            to = cmsGetColorSpace(chain[i]);
+        }
+        if (i == 0) in_space = from;
+        post = to;
+    }
+    out_space = post;
+}
+
+// A double format for a colour space, and the factor from interface values to LittleCMS's.
+bool double_format(cmsColorSpaceSignature space, cmsUInt32Number& format, double& scale) {
+    int pt = _cmsLCMScolorSpace(space);
+    int n = cmsChannelsOfColorSpace(space);
+    if (pt <= 0 || n <= 0 || n > 15) return false;
+    format = FLOAT_SH(1) | COLORSPACE_SH(static_cast<cmsUInt32Number>(pt)) |
+             CHANNELS_SH(static_cast<cmsUInt32Number>(n)) | BYTES_SH(0);
+    // LittleCMS takes inks in 0..100 %; this interface has CMYK in 0..127.5 and other inks
+    // in 0..1 like every device value.
+    bool ink = pt == PT_CMY || (pt >= PT_MCH5 && pt <= PT_MCH15);
+    scale = pt == PT_CMYK ? 100.0 / 127.5 : ink ? 100.0 : 1.0;
+    return true;
+}
+
+std::string space_text(cmsColorSpaceSignature s) {
+    std::string t;
+    for (int shift = 24; shift >= 0; shift -= 8) t += static_cast<char>((s >> shift) & 0xff);
+    return t;
+}
+
+// Builds the transform of one option text. Caller holds the engine's lock.
+bool build_transform(Engine& e, const TransformOptions& o, const std::vector<std::string>& stamps,
+                     CachedTransform& t, std::string& error) {
+    Handle in = get_profile(e, o.input, stamps[0], error);
+    if (!in) return false;
+    Handle out = get_profile(e, o.output, stamps[1], error);
+    if (!out) return false;
+    Handle proof;
+    if (o.proofing() && !(proof = get_profile(e, o.proof, stamps[2], error))) return false;
+
+    for (const Handle& h : {in, out, proof})
+        if (h && cmsGetDeviceClass(h.get()) == cmsSigNamedColorClass) {
+            error = "named colour profiles are not supported";
+            return false;
+        }
+    cmsColorSpaceSignature in_space = cmsSigRgbData, out_space = cmsSigRgbData;
+    chain_spaces(in.get(), out.get(), in_space, out_space);
+    if (!double_format(in_space, t.in_format, t.in_scale)) {
+        error = "unsupported input colour space '" + space_text(in_space) + "'";
+        return false;
+    }
+    double out_to_lcms;
+    if (!double_format(out_space, t.out_format, out_to_lcms)) {
+        error = "unsupported output colour space '" + space_text(out_space) + "'";
+        return false;
+    }
+    t.out_scale = 1.0 / out_to_lcms;
+
+    cmsUInt32Number flags = o.bpc ? cmsFLAGS_BLACKPOINTCOMPENSATION : 0;
+    cmsHTRANSFORM x;
+    if (o.proofing())
+        x = cmsCreateProofingTransformTHR(engine_context(), in.get(), t.in_format, out.get(),
+                                          t.out_format, proof.get(),
+                                          static_cast<cmsUInt32Number>(o.intent),
+                                          static_cast<cmsUInt32Number>(o.proof_intent),
+                                          flags | cmsFLAGS_SOFTPROOFING);
+    else
+        x = cmsCreateTransformTHR(engine_context(), in.get(), t.in_format, out.get(), t.out_format,
+                                  static_cast<cmsUInt32Number>(o.intent), flags);
+    if (!x) {
+        error = "LittleCMS cannot build the transform";
+        return false;
+    }
+    t.handle = Handle(x, [](void* p) { cmsDeleteTransform(p); });
+    ++e.stats.transforms_built;
+    return true;
+}
+
+// The transform of one option text, cached under the normalised text and the stamps of its
+// profile files.
+bool find_transform(const TransformOptions& o, CachedTransform& t, std::string& error) {
+    std::vector<std::string> stamps;
+    std::string key = normalised_options(o);
+    for (const std::string* ref : {&o.input, &o.output, &o.proof}) {
+        std::string stamp;
+        if (!ref->empty() && !is_builtin_ref(*ref) && !file_stamp(*ref, stamp, error))
+            return false;
+        stamps.push_back(stamp);
+        key += '|' + stamp;
+    }
+    Engine& e = engine();
+    std::lock_guard lock(e.mutex);
+    if (CachedTransform* c = e.transforms.find(key)) {
+        ++e.stats.transform_hits;
+        t = *c;
+        return true;
+    }
+    take_lcms_errors();
+    bool built = build_transform(e, o, stamps, t, error);
+    std::string lcms = take_lcms_errors();
+    if (built && !lcms.empty()) built = false;  // an error on the way is a failure
+    if (!built) {
+        if (error.empty()) error = "LittleCMS cannot build the transform";
+        if (!lcms.empty()) error += " (" + lcms + ")";
+        return false;
+    }
+    e.transforms.put(key, t);
+    return true;
+}
+
+void scale_values(double* v, size_t n, double f) {
+    if (f == 1.0) return;
+    for (size_t i = 0; i < n; ++i) v[i] *= f;
+}
+
+}  // namespace
+
+EngineResult icctrans(const ColorArray& data, const std::string& options) {
+    EngineResult r;
+    auto o = parse_transform_options(options, &r.error);
+    if (!o) {
+        r.error = "bad option text \"" + options + "\": " + r.error;
+        return r;
+    }
+    CachedTransform t;
+    if (!find_transform(*o, t, r.error)) return r;
+
+    int in_chans = static_cast<int>(T_CHANNELS(t.in_format));
+    int out_chans = static_cast<int>(T_CHANNELS(t.out_format));
+    // No colours in, none out: not a failure once the profiles and options are good.
+    if (data.pixels() == 0) {
+        r.data = ColorArray(data.rows, data.cols, out_chans);
+        return r;
+    }
+    if (data.chans != in_chans) {
+        r.error = "the data have " + std::to_string(data.chans) + " channels, the input profile " +
+                  o->input + " takes " + std::to_string(in_chans);
+        return r;
+    }
+    ColorArray out(data.rows, data.cols, out_chans);
+    const double* src = data.data.data();
+    std::vector<double> scaled;
+    if (t.in_scale != 1.0) {
+        scaled = data.data;
+        scale_values(scaled.data(), scaled.size(), t.in_scale);
+        src = scaled.data();
+    }
+    // cmsDoTransform counts pixels in 32 bits.
+    constexpr size_t kChunk = size_t{1} << 30;
+    size_t pixels = static_cast<size_t>(data.pixels());
+    take_lcms_errors();
+    for (size_t done = 0; done < pixels; done += kChunk) {
+        size_t n = std::min(kChunk, pixels - done);
+        cmsDoTransform(t.handle.get(), src + done * in_chans, out.data.data() + done * out_chans,
+                       static_cast<cmsUInt32Number>(n));
+    }
+    if (std::string lcms = take_lcms_errors(); !lcms.empty()) {
+        r.error = "LittleCMS failed during the transform (" + lcms + ")";
+        return r;
+    }
+    scale_values(out.data.data(), out.data.size(), t.out_scale);
+    r.data = std::move(out);
+    return r;
+}
+
+EngineCacheStats engine_cache_stats() {
+    Engine& e = engine();
+    std::lock_guard lock(e.mutex);
+    return e.stats;
+}
+
+void clear_engine_cache() {
+    Engine& e = engine();
+    std::lock_guard lock(e.mutex);
+    e.transforms.clear();
+    e.profiles.clear();
+    e.stats = {};
+}
+
+}  // namespace cw

@@ -1,0 +1,41 @@
+// The colour engine: one colour transform per call, on LittleCMS.
+//
+// `icctrans(data, options)` transforms a ColorArray (an image rows x cols x channels or a list
+// N x 1 x channels) with the profiles and options of an option text (transform_options.h).
+// Values at this interface:
+//   RGB, grey and other device values 0..1
+//   L*a*b* with L* 0..100, XYZ with the white's Y = 1
+//   CMYK 0..127.5 per ink (LittleCMS works in 0..100 %: scaled on the way in and out)
+// The result has the rows and columns of the input and the channels of the output profile's
+// colour space; an input without pixels gives an empty result once the options and profiles
+// have been checked. Failures come back as an error text and an empty array, never half done.
+//
+// Opened profiles and built transforms are cached: a repeated option text, with its profile
+// files unchanged on disk (modification time and size), reuses the transform.
+#pragma once
+
+#include <string>
+
+#include "platform/core/array.h"
+
+namespace cw {
+
+struct EngineResult {
+    ColorArray data;
+    std::string error;  // empty on success
+    bool ok() const { return error.empty(); }
+};
+
+EngineResult icctrans(const ColorArray& data, const std::string& options);
+
+// Counters since start (or the last clear), for tests and benchmarks.
+struct EngineCacheStats {
+    long profiles_opened = 0;   // profiles read from file or built
+    long transforms_built = 0;  // LittleCMS transforms created
+    long transform_hits = 0;    // calls that reused a cached transform
+};
+EngineCacheStats engine_cache_stats();
+// Drops every cached profile and transform and zeroes the counters.
+void clear_engine_cache();
+
+}  // namespace cw

@@ -1,0 +1,181 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "colour/geticcontents.h"
+#include "platform/core/log.h"
+#include "platform/shell/process.h"
+#include "tests/support/fixtures.h"
+
+namespace cw {
+namespace {
+
+namespace fs = std::filesystem;
+
+const std::string kSysIcc = "/usr/share/color/icc/";
+
+// A program folder holding a stand-in dump tool: it records its arguments and prints the
+// fixture text with the chosen exit status.
+class FakeTool {
+public:
+    FakeTool(const std::string& output, int status) {
+        test::write_file(dir_ / "out.txt", output);
+        test::write_file(dir_ / "cmddumpprofile",
+                         "#!/bin/sh\n"
+                         "here=$(dirname \"$0\")\n"
+                         "printf '%s\\n' \"$@\" > \"$here/args.txt\"\n"
+                         "cat \"$here/out.txt\"\n"
+                         "exit " + std::to_string(status) + "\n");
+        fs::permissions(dir_ / "cmddumpprofile", fs::perms::owner_all);
+    }
+    std::string rootdir() const { return dir_.path().string() + "/"; }
+    std::string tool() const { return rootdir() + "cmddumpprofile"; }
+    std::string args() const { return test::read_file(dir_ / "args.txt"); }
+
+private:
+    test::TempDir dir_;
+};
+
+std::string pad(const std::string& label) { return label + std::string(18 - label.size(), ' '); }
+
+const std::string kProfile = "/profiles/Some Printer.icc";
+
+TEST(GetIccContents, ParsesAPaddedDump) {
+    const std::string dump = "Header\n"
+                             "------\n" +
+                             pad("Size:") + "3144 bytes\n" +
+                             pad("Data Color Space:") + "CmykData\n" +
+                             "\n" +
+                             pad("Flags") + "Not Embedded Profile, Independent\n" +
+                             pad("Flags:") + "a label with a colon is not the flags line\n" +
+                             pad("TYPE:") + "OutputClass\n" +
+                             "Profile Tags\n" +
+                             pad("pcs Color Space:") + "LabData\n" +
+                             pad("Version:") + "\n" +
+                             "Version:\n" +
+                             pad("Illuminant:") + "X=0.9642, Y=1.0000, Z=0.8249\r\n" +
+                             pad("Creator:") + "appl\n" +
+                             pad("Creator:") + "lcms";
+    FakeTool tool(dump, 0);
+    LogCapture log;
+    IccContents c = geticcontents(tool.rootdir(), kProfile);
+
+    EXPECT_EQ(c.iccout.size, "3144 bytes");
+    EXPECT_EQ(c.iccout.dataCS, "CmykData");
+    EXPECT_EQ(c.iccout.flags, "Not Embedded Profile, Independent");
+    EXPECT_EQ(c.iccout.type, "OutputClass") << "labels in any case, the value keeps its case";
+    EXPECT_EQ(c.iccout.PCS, "LabData");
+    EXPECT_EQ(c.iccout.version, "") << "a line shorter than 19 characters gives an empty value";
+    EXPECT_EQ(c.iccout.illuminant, "X=0.9642, Y=1.0000, Z=0.8249");
+    EXPECT_EQ(c.iccout.creator, "lcms") << "a later line replaces an earlier one";
+    EXPECT_FALSE(c.iccout.attributes || c.iccout.Cmm || c.iccout.creationdate ||
+                 c.iccout.platform || c.iccout.renderingint || c.iccout.profile);
+
+    // Recognised lines only, whole, in order, without gaps.
+    const std::vector<std::string> want = {
+        pad("Size:") + "3144 bytes",
+        pad("Data Color Space:") + "CmykData",
+        pad("Flags") + "Not Embedded Profile, Independent",
+        pad("TYPE:") + "OutputClass",
+        pad("pcs Color Space:") + "LabData",
+        pad("Version:"),
+        "Version:",
+        pad("Illuminant:") + "X=0.9642, Y=1.0000, Z=0.8249",
+        pad("Creator:") + "appl",
+        pad("Creator:") + "lcms",
+    };
+    EXPECT_EQ(c.iccdesc, want);
+
+    // The command line goes to the console first; the path reaches the tool as one argument.
+    ASSERT_EQ(log.lines().size(), 1u);
+    EXPECT_EQ(log.lines()[0], command_line_text(tool.tool(), {kProfile}));
+    EXPECT_EQ(tool.args(), kProfile + "\n");
+}
+
+TEST(GetIccContents, ToolFailureGivesTheDefaultsAndTheConsoleList) {
+    FakeTool tool(pad("Data Color Space:") + "CmykData\n", 1);
+    LogCapture log;
+    IccContents c = geticcontents(tool.rootdir(), kProfile);
+    EXPECT_EQ(c.iccdesc, std::vector<std::string>{"File read failure"});
+    ProfileHeader only_size;
+    only_size.size = "0 bytes: read failure";
+    EXPECT_EQ(c.iccout, only_size) << "what the tool printed is not used";
+    std::string command = command_line_text(tool.tool(), {kProfile});
+    EXPECT_EQ(log.lines(),
+              (std::vector<std::string>{command, "File read error: status = 1", command}));
+}
+
+TEST(GetIccContents, ADumpWithoutHeaderLinesGivesTheDefaultsQuietly) {
+    for (const std::string& dump : {std::string(""), std::string("Header\n\n  \nsize: 12\n")}) {
+        FakeTool tool(dump, 0);
+        LogCapture log;
+        IccContents c = geticcontents(tool.rootdir(), kProfile);
+        EXPECT_EQ(c.iccdesc, std::vector<std::string>{"File read failure"});
+        EXPECT_EQ(c.iccout.size, "0 bytes: read failure");
+        EXPECT_FALSE(c.iccout.dataCS || c.iccout.type);
+        EXPECT_EQ(log.lines().size(), 1u) << "only the command line";
+    }
+}
+
+TEST(GetIccContents, MissingToolIsAFailure) {
+    test::TempDir empty;
+    LogCapture log;
+    IccContents c = geticcontents(empty.path().string() + "/", kProfile);
+    EXPECT_EQ(c.iccdesc, std::vector<std::string>{"File read failure"});
+    EXPECT_EQ(c.iccout.size, "0 bytes: read failure");
+    ASSERT_EQ(log.lines().size(), 3u);
+    EXPECT_EQ(log.lines()[1].rfind("File read error: status = ", 0), 0u);
+}
+
+// ---- with the real dump tool -----------------------------------------------------------------
+
+const std::string kBin = CW_BINARY_DIR "/bin/";
+
+TEST(GetIccContents, RealToolOnRealProfiles) {
+    struct Case { std::string file, dataCS, type; };
+    const std::vector<Case> cases = {
+        {kSysIcc + "sRGB.icc", "RgbData", "DisplayClass"},
+        {kSysIcc + "colord/sRGB.icc", "RgbData", "DisplayClass"},
+        {kSysIcc + "compatibleWithAdobeRGB1998.icc", "RgbData", "DisplayClass"},
+        {kSysIcc + "ghostscript/default_cmyk.icc", "CmykData", "OutputClass"},
+    };
+    for (const auto& c : cases) {
+        LogCapture log;
+        IccContents got = geticcontents(kBin, c.file);
+        EXPECT_EQ(got.iccout.dataCS, c.dataCS) << c.file;
+        EXPECT_EQ(got.iccout.type, c.type) << c.file;
+        EXPECT_EQ(got.iccout.size, std::to_string(fs::file_size(c.file)) + " bytes");
+        EXPECT_TRUE(got.iccout.attributes && got.iccout.Cmm && got.iccout.creationdate &&
+                    got.iccout.creator && got.iccout.flags && got.iccout.PCS &&
+                    got.iccout.platform && got.iccout.renderingint && got.iccout.version &&
+                    got.iccout.illuminant)
+            << c.file;
+        EXPECT_EQ(got.iccdesc.size(), 13u) << c.file;
+        EXPECT_EQ(log.lines().size(), 1u) << c.file;
+    }
+}
+
+TEST(GetIccContents, RealToolWithBlanksInThePathAndFromTheProgramFolder) {
+    test::TempDir dir;
+    fs::path odd = dir / "my profile $HOME 'v2'.icc";
+    fs::copy_file(kSysIcc + "ghostscript/default_cmyk.icc", odd);
+    IccContents c = geticcontents(kBin, odd.string());
+    EXPECT_EQ(c.iccout.dataCS, "CmykData");
+    // No folder given: the running program's folder, where the tool is built.
+    IccContents d = geticcontents("", odd.string());
+    EXPECT_EQ(d.iccout, c.iccout);
+}
+
+TEST(GetIccContents, RealToolRefusesANonProfile) {
+    test::TempDir dir;
+    test::write_file(dir / "notes.icc", std::string(400, 'n'));
+    LogCapture log;
+    IccContents c = geticcontents(kBin, (dir / "notes.icc").string());
+    EXPECT_EQ(c.iccdesc, std::vector<std::string>{"File read failure"});
+    EXPECT_EQ(c.iccout.size, "0 bytes: read failure");
+    ASSERT_EQ(log.lines().size(), 3u);
+    EXPECT_EQ(log.lines()[1], "File read error: status = 1");
+}
+
+}  // namespace
+}  // namespace cw
