@@ -133,11 +133,11 @@ Route route(const std::string& path, const std::string& word) {
     Route r;
     std::error_code ec;
     if (!fs::exists(path, ec)) {
-        r.outcome = failure("File not found: " + path);
+        r.outcome = failure("File not found");
         return r;
     }
     if (fs::is_directory(path, ec)) {
-        r.outcome = failure("Not a file: " + path);
+        r.outcome = failure("Not a file");
         return r;
     }
     std::string content_word;
@@ -158,7 +158,7 @@ Route route(const std::string& path, const std::string& word) {
     const std::string hint = named != Kind::unknown ? qt_word(named) : lower(word);
     r.qt_format = qt_probe(path, hint);
     if (r.qt_format.empty()) {
-        r.outcome = failure("Not an image file that this program can read: " + path);
+        r.outcome = failure("Not an image file that this program can read");
         return r;
     }
     r.kind = Kind::qt_other;

@@ -7,6 +7,7 @@
 #include <QImageWriter>
 #include <QString>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 
@@ -60,6 +61,42 @@ PngHeader png_header(const std::string& path) {
         h.colour_type = b[25];
     }
     return h;
+}
+
+// Walks the chunks up to IEND. libpng prints its own complaint about a truncated file straight
+// to the console (Qt does not take its error messages), so a cut file is caught here first.
+std::string png_structure_error(const std::string& path) {
+    std::FILE* f = std::fopen(path.c_str(), "rb");
+    if (!f) return "Cannot open the file";
+    std::fseek(f, 0, SEEK_END);
+    const long size = std::ftell(f);
+    long pos = 8;
+    std::string why = "The PNG file is truncated";
+    while (pos + 12 <= size) {
+        unsigned char head[8];
+        if (std::fseek(f, pos, SEEK_SET) != 0 || std::fread(head, 1, 8, f) != 8) break;
+        const uint32_t len = uint32_t(head[0]) << 24 | uint32_t(head[1]) << 16 |
+                             uint32_t(head[2]) << 8 | head[3];
+        if (len > 0x7FFFFFFFu) {
+            why = "The PNG file is damaged";
+            break;
+        }
+        pos += 12 + long(len);
+        if (pos > size) break;
+        if (std::memcmp(head + 4, "IEND", 4) == 0) {
+            why.clear();
+            break;
+        }
+    }
+    std::fclose(f);
+    return why;
+}
+
+// Grey when every palette entry is grey (QImage::isGrayscale wants the exact 0..255 ramp).
+bool palette_is_grey(const QImage& img) {
+    const QList<QRgb> table = img.colorTable();
+    return !table.isEmpty() &&
+           std::all_of(table.begin(), table.end(), [](QRgb c) { return qIsGray(c); });
 }
 
 bool is_16bit_format(QImage::Format f) {
@@ -187,6 +224,10 @@ ImageReadResult qt_read(const std::string& path, const std::string& qt_format, i
     const QSize size = reader.size();
     if (size.isValid() && uint64_t(size.width()) * size.height() > kMaxPixels)
         return failure<ImageReadResult>(too_large_text(size.width(), size.height()));
+    const PngHeader png = png_header(path);
+    if (png.valid)
+        if (std::string why = png_structure_error(path); !why.empty())
+            return failure<ImageReadResult>(why);
     QImage img;
     // Frames that cannot be jumped to are read one after the other.
     if (index > 0 && !reader.jumpToImage(index))
@@ -197,14 +238,17 @@ ImageReadResult qt_read(const std::string& path, const std::string& qt_format, i
         if (!capture.messages.empty()) why += ": " + capture.messages.front();
         return failure<ImageReadResult>("Cannot read the image: " + why);
     }
-    const PngHeader png = png_header(path);
-    bool grey = is_grey_format(img.format()) || (is_palette_format(img.format()) && img.isGrayscale());
+    const bool palette = is_palette_format(img.format());
+    bool grey = is_grey_format(img.format()) || (palette && palette_is_grey(img));
     bool sixteen = is_16bit_format(img.format());
     if (png.valid) {
         grey = png.colour_type == 0 || png.colour_type == 4 ||
-               (png.colour_type == 3 && img.isGrayscale());
+               (png.colour_type == 3 && (palette ? palette_is_grey(img) : img.allGray()));
         sixteen = png.bit_depth == 16;
     }
+    // Qt hands GIF frames over as true colour; every GIF is a palette image, and one whose
+    // colours are all grey is returned as grey.
+    if (reader.format() == "gif" && !palette) grey = img.allGray();
     ImageReadResult res;
     res.image = from_qimage(img, grey, sixteen);
     res.format = our_word(reader.format());

@@ -19,29 +19,30 @@ namespace {
 constexpr size_t kMaxPages = 10000;
 
 struct TiffMessages {
+    std::string path;
     std::string error;  // the first error: later ones follow from it
     std::vector<std::string> warnings;
-};
 
-std::string format_message(const char* module, const char* fmt, va_list ap) {
-    char buf[1024];
-    std::vsnprintf(buf, sizeof buf, fmt, ap);
-    std::string text = buf;
-    if (module && *module && text.find(module) == std::string::npos)
-        text = std::string(module) + ": " + text;
-    return text;
-}
+    // libtiff names the function, or the file itself, as the message's module; the file's
+    // name is left to the caller.
+    std::string text(const char* module, const char* fmt, va_list ap) const {
+        char buf[1024];
+        std::vsnprintf(buf, sizeof buf, fmt, ap);
+        if (!module || !*module || module == path) return buf;
+        return std::string(module) + ": " + buf;
+    }
+};
 
 int on_error(TIFF*, void* user, const char* module, const char* fmt, va_list ap) {
     auto* m = static_cast<TiffMessages*>(user);
-    std::string text = format_message(module, fmt, ap);
+    std::string text = m->text(module, fmt, ap);
     if (m->error.empty()) m->error = text;
     return 1;  // handled: libtiff prints nothing
 }
 
 int on_warning(TIFF*, void* user, const char* module, const char* fmt, va_list ap) {
     auto* m = static_cast<TiffMessages*>(user);
-    if (m->warnings.size() < 20) m->warnings.push_back(format_message(module, fmt, ap));
+    if (m->warnings.size() < 20) m->warnings.push_back(m->text(module, fmt, ap));
     return 1;
 }
 
@@ -49,6 +50,7 @@ int on_warning(TIFF*, void* user, const char* module, const char* fmt, va_list a
 class TiffFile {
 public:
     TiffFile(const std::string& path, const char* mode) {
+        msgs_.path = path;
         TIFFOpenOptions* opts = TIFFOpenOptionsAlloc();
         TIFFOpenOptionsSetErrorHandlerExtR(opts, on_error, &msgs_);
         TIFFOpenOptionsSetWarningHandlerExtR(opts, on_warning, &msgs_);
