@@ -496,7 +496,9 @@ ImageInfoResult tiff_info(const std::string& path) {
 }
 
 ImageReadResult tiff_read(const std::string& path, int page) {
-    TiffFile f(path, "r");
+    // "m": no memory mapping. Plain reads let libtiff put uncompressed strips straight into
+    // the result, and spare the page faults of a fresh mapping: several times faster.
+    TiffFile f(path, "rm");
     if (!f.get()) return failure<ImageReadResult>(f.why("Cannot open the TIFF file"));
     if (page < 0 || TIFFSetDirectory(f.get(), static_cast<tdir_t>(page)) != 1)
         return failure<ImageReadResult>("The TIFF file has no image " + std::to_string(page + 1));
