@@ -48,7 +48,7 @@ struct ImageInfo {
     std::string Format;       // "tif", "png", "jpg", "bmp", "gif", "ppm", "pgm", or Qt's word
     int Width = 0;
     int Height = 0;
-    int BitDepth = 0;         // bits per pixel of the colour samples: 1, 8, 16, 24, 48, ...
+    int BitDepth = 0;         // bits per pixel, extra samples included: 1, 8, 16, 24, 32, 48, ...
     std::string ColorType;    // "grayscale", "truecolor", "indexed", "CMYK", or other words
     int BitsPerSample = 0;
     int SamplesPerPixel = 0;  // alpha and extra samples included

@@ -439,6 +439,9 @@ TEST(ImageIo, PnmHeadersWithCommentsAndBigEndianSamples) {
          image16(1, 3, 1, {0x1234, 1, 65535}), {}},
         {"P6 1 1 4095\t" + bytes_of({0x0F, 0xFF, 0, 0, 0x08, 0}), image16(1, 1, 3, {4095, 0, 2048}), {}},
         {"P5\r\n2 1\r\n255\n" + bytes_of({7, 250}) + "trailing", {}, image8(1, 2, 1, {7, 250})},
+        // plain-text forms go to Qt's reader
+        {"P2\n2 1\n255\n7 250\n", {}, image8(1, 2, 1, {7, 250})},
+        {"P3\n1 1\n255\n1 2 3\n", {}, image8(1, 1, 3, {1, 2, 3})},
     };
     for (const auto& c : cases) {
         test::write_file(dir / "x.pgm", c.bytes);
