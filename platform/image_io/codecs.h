@@ -1,0 +1,59 @@
+// The codecs behind image_io.h. Each fills what it knows; the dispatcher adds the file facts
+// (name, size, date) to every information record.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "platform/image_io/image_io.h"
+
+namespace cw::image_codec {
+
+// Larger pictures are refused before any memory is taken for them: a damaged header must not
+// make the program try to allocate terabytes. 1 gigapixel is far beyond any camera.
+inline constexpr uint64_t kMaxPixels = uint64_t{1} << 30;
+
+template <class R = ImageIoOutcome>
+R failure(std::string why, ImageIoStatus status = ImageIoStatus::failed) {
+    R r;
+    r.status = status;
+    r.error = std::move(why);
+    return r;
+}
+
+// An image of rows x cols x chans whose samples the caller fills (too big: an empty one).
+template <class T>
+Array3<T> blank_image(uint64_t rows, uint64_t cols, int chans) {
+    if (rows == 0 || cols == 0 || rows * cols > kMaxPixels) return {};
+    return Array3<T>(static_cast<int>(rows), static_cast<int>(cols), chans);
+}
+
+// "rows x cols" too large to read, as a message.
+std::string too_large_text(uint64_t cols, uint64_t rows);
+
+// libtiff
+ImageInfoResult tiff_info(const std::string& path);
+ImageReadResult tiff_read(const std::string& path, int page);
+ImageIoOutcome tiff_write(const std::vector<const ImageArray*>& pages, const std::string& path,
+                          const ImageWriteOptions& options);
+
+// Binary PPM/PGM (P5, P6) of up to 16 bits.
+ImageInfoResult pnm_info(const std::string& path);
+ImageReadResult pnm_read(const std::string& path);
+ImageIoOutcome pnm_write(const ImageArray& image, const std::string& path);
+// True when the file is a binary PPM/PGM that pnm_read handles (the others go to Qt).
+bool pnm_is_binary(const std::string& path);
+
+// Qt's image reader and writer; `qt_format` is Qt's format word ("png", "jpeg", "gif", ...).
+ImageInfoResult qt_info(const std::string& path, const std::string& qt_format);
+ImageReadResult qt_read(const std::string& path, const std::string& qt_format, int index);
+ImageIoOutcome qt_write(const ImageArray& image, const std::string& path,
+                        const std::string& qt_format, int quality);
+// The format Qt finds in the file's content (with `hint` tried first), or "".
+std::string qt_probe(const std::string& path, const std::string& hint);
+// True when Qt can write the format.
+bool qt_can_write(const std::string& qt_format);
+
+}  // namespace cw::image_codec

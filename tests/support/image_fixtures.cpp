@@ -1,0 +1,148 @@
+#include "tests/support/image_fixtures.h"
+
+#include <algorithm>
+
+namespace cw::test {
+namespace {
+
+void put16(std::string& s, uint32_t v) {
+    s += char(v & 0xFF);
+    s += char((v >> 8) & 0xFF);
+}
+void put32(std::string& s, uint32_t v) {
+    put16(s, v & 0xFFFF);
+    put16(s, v >> 16);
+}
+
+}  // namespace
+
+std::vector<TiffTag> tiff_basic_tags(uint32_t width, uint32_t height,
+                                     const std::vector<uint32_t>& bits, uint16_t photometric) {
+    return {{256, 4, {width}, ""},
+            {257, 4, {height}, ""},
+            {258, 3, bits, ""},
+            {259, 3, {1}, ""},
+            {262, 3, {photometric}, ""},
+            {277, 3, {uint32_t(bits.size())}, ""}};
+}
+
+namespace {
+
+// The header and directory for `tags`, with the chunks' offsets counted from `data_at`.
+std::string tiff_head(std::vector<TiffTag> tags, const std::vector<std::string>& chunks,
+                      bool tiled, uint32_t data_at) {
+    std::vector<uint32_t> offsets, counts;
+    for (const std::string& c : chunks) {
+        offsets.push_back(data_at);
+        counts.push_back(uint32_t(c.size()));
+        data_at += uint32_t(c.size());
+    }
+    tags.push_back({uint16_t(tiled ? 324 : 273), 4, offsets, ""});
+    tags.push_back({uint16_t(tiled ? 325 : 279), 4, counts, ""});
+    auto has = [&](uint16_t id) {
+        return std::any_of(tags.begin(), tags.end(), [&](const TiffTag& t) { return t.id == id; });
+    };
+    if (!tiled && !has(278)) {
+        for (const TiffTag& t : tags)
+            if (t.id == 257) tags.push_back({278, 4, {t.values[0]}, ""});
+    }
+    std::sort(tags.begin(), tags.end(), [](const TiffTag& a, const TiffTag& b) { return a.id < b.id; });
+
+    std::string out = "II*";
+    out += '\0';
+    put32(out, 8);
+    // Values longer than four bytes go after the directory.
+    const uint32_t extra_at = 8 + 2 + 12 * uint32_t(tags.size()) + 4;
+    std::string extra;
+    put16(out, uint32_t(tags.size()));
+    for (const TiffTag& t : tags) {
+        std::string value;
+        uint32_t count = 0;
+        if (t.type == 2) {
+            value = t.text + '\0';
+            count = uint32_t(value.size());
+        } else {
+            for (uint32_t v : t.values) t.type == 3 ? put16(value, v) : put32(value, v);
+            count = uint32_t(t.values.size());
+        }
+        put16(out, t.id);
+        put16(out, t.type);
+        put32(out, count);
+        if (value.size() <= 4) {
+            value.resize(4, '\0');
+            out += value;
+        } else {
+            put32(out, extra_at + uint32_t(extra.size()));
+            extra += value;
+            if (extra.size() % 2) extra += '\0';
+        }
+    }
+    put32(out, 0);  // no next directory
+    return out + extra;
+}
+
+}  // namespace
+
+// The directory comes first and the pixel data last, so a file cut short loses pixels, not
+// its directory.
+std::string handmade_tiff(std::vector<TiffTag> tags, const std::vector<std::string>& chunks,
+                          bool tiled) {
+    // The directory's length does not depend on the offsets it holds: measure, then build.
+    const uint32_t data_at = uint32_t(tiff_head(tags, chunks, tiled, 0).size());
+    std::string out = tiff_head(tags, chunks, tiled, data_at);
+    for (const std::string& c : chunks) out += c;
+    return out;
+}
+
+std::string handmade_gif(int width, int height, const std::vector<Rgb>& palette,
+                         const std::vector<uint8_t>& indices) {
+    std::string out = "GIF89a";
+    put16(out, uint32_t(width));
+    put16(out, uint32_t(height));
+    out += char(0xF7);  // global palette of 256 entries
+    out += '\0';
+    out += '\0';
+    for (int i = 0; i < 256; ++i) {
+        Rgb c = i < int(palette.size()) ? palette[i] : Rgb{0, 0, 0};
+        out.append(reinterpret_cast<const char*>(c.data()), 3);
+    }
+    out += ',';
+    put16(out, 0);
+    put16(out, 0);
+    put16(out, uint32_t(width));
+    put16(out, uint32_t(height));
+    out += '\0';
+    // LZW with 9-bit codes only: every index is sent as a literal and a clear code follows
+    // often enough that the code table never needs a tenth bit.
+    const int min_code = 8, clear = 256, end = 257;
+    out += char(min_code);
+    std::string packed;
+    uint32_t acc = 0;
+    int nbits = 0;
+    auto emit = [&](uint32_t code) {
+        acc |= code << nbits;
+        nbits += 9;
+        while (nbits >= 8) {
+            packed += char(acc & 0xFF);
+            acc >>= 8;
+            nbits -= 8;
+        }
+    };
+    emit(clear);
+    for (size_t i = 0; i < indices.size(); ++i) {
+        if (i > 0 && i % 200 == 0) emit(clear);
+        emit(indices[i]);
+    }
+    emit(end);
+    if (nbits > 0) packed += char(acc & 0xFF);
+    for (size_t i = 0; i < packed.size(); i += 255) {
+        const size_t n = std::min<size_t>(255, packed.size() - i);
+        out += char(n);
+        out += packed.substr(i, n);
+    }
+    out += '\0';
+    out += ';';
+    return out;
+}
+
+}  // namespace cw::test

@@ -1,0 +1,37 @@
+// Image files built byte by byte, for the cases the program's own writers never produce
+// (palette, bilevel, tiled, CMYK and floating-point TIFFs, palette GIFs, odd PPM headers).
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace cw::test {
+
+// One TIFF tag of type SHORT (3), LONG (4) or ASCII (2, the text in `text`).
+struct TiffTag {
+    uint16_t id;
+    uint16_t type;
+    std::vector<uint32_t> values;
+    std::string text;
+};
+
+// A little-endian TIFF of one page, directory first and pixel data last. `chunks` are the
+// strips (or tiles, when `tiled`) as stored; their offsets and byte counts are added, as is
+// RowsPerStrip = height when the tags do not give it.
+std::string handmade_tiff(std::vector<TiffTag> tags, const std::vector<std::string>& chunks,
+                          bool tiled = false);
+
+// Common tags of an uncompressed page: width, height, bits per sample (one value per
+// sample), photometric, samples per pixel.
+std::vector<TiffTag> tiff_basic_tags(uint32_t width, uint32_t height,
+                                     const std::vector<uint32_t>& bits, uint16_t photometric);
+
+using Rgb = std::array<uint8_t, 3>;
+
+// A GIF89a of one frame with a global palette of up to 256 colours; `indices` row by row.
+std::string handmade_gif(int width, int height, const std::vector<Rgb>& palette,
+                         const std::vector<uint8_t>& indices);
+
+}  // namespace cw::test
