@@ -13,6 +13,10 @@ namespace {
 
 constexpr double kPi = std::numbers::pi;
 constexpr double k25pow7 = 6103515625.0;  // 25^7
+// cos and sin of 30, 6 and 63 degrees
+const double kCos30 = std::cos(kPi / 6), kSin30 = std::sin(kPi / 6);
+const double kCos6 = std::cos(kPi / 30), kSin6 = std::sin(kPi / 30);
+const double kCos63 = std::cos(63 * kPi / 180), kSin63 = std::sin(63 * kPi / 180);
 
 inline double pow7(double c) {
     const double c2 = c * c;
@@ -60,8 +64,14 @@ Pair ciede2000(const double* s, const double* p, double kL, double kC, double kH
     const double Lm50 = (Lm - 50) * (Lm - 50);
     const double SL = 1 + 0.015 * Lm50 / std::sqrt(20 + Lm50);
     const double SC = 1 + 0.045 * Cm;
-    const double T = 1 - 0.17 * std::cos(hm - kPi / 6) + 0.24 * std::cos(2 * hm) +
-                     0.32 * std::cos(3 * hm + kPi / 30) - 0.20 * std::cos(4 * hm - 63 * kPi / 180);
+    // T = 1 - 0.17 cos(h - 30) + 0.24 cos(2h) + 0.32 cos(3h + 6) - 0.20 cos(4h - 63), with
+    // the multiple angles built from one cosine and sine (a third of the time of four cosines).
+    const double c1 = std::cos(hm), s1 = std::sin(hm);
+    const double c2 = c1 * c1 - s1 * s1, s2 = 2 * s1 * c1;
+    const double c3 = c2 * c1 - s2 * s1, s3 = s2 * c1 + c2 * s1;
+    const double c4 = c2 * c2 - s2 * s2, s4 = 2 * s2 * c2;
+    const double T = 1 - 0.17 * (c1 * kCos30 + s1 * kSin30) + 0.24 * c2 +
+                     0.32 * (c3 * kCos6 - s3 * kSin6) - 0.20 * (c4 * kCos63 + s4 * kSin63);
     const double SH = 1 + 0.015 * Cm * T;
     const double hdeg = hm * 180 / kPi;
     const double dtheta = (kPi / 6) * std::exp(-((hdeg - 275) / 25) * ((hdeg - 275) / 25));

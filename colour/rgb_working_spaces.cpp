@@ -101,7 +101,8 @@ inline void lab_to_rgb(double L, double a, double b, const WorkingSpace& ws, dou
     fY = fY * fY * fY;
     const bool YT = fY > T1;
     const double Y = YT ? fY : L / 903.3;
-    fY = YT ? std::cbrt(Y) : 7.787 * Y + k16;
+    // The cube root of the cube taken above is (L* + 16) / 116 itself, to the last bit or two.
+    fY = YT ? (L + 16) / 116 : 7.787 * Y + k16;
     const double fX = a / 500 + fY;
     const double fZ = fY - b / 200;
     const double X = (fX > T2 ? fX * fX * fX : (fX - k16) / 7.787) * ws.white_x;
