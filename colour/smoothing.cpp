@@ -31,13 +31,12 @@ Matrix smoothp(const Matrix& fnin, int width) {
     if (w < 3 || fnin.empty()) return fnin;
     const int h = (w - 1) / 2;
 
-    // Binomial coefficients C(w - 1, 0 .. w - 1), normalised by their sum 2^(w - 1).
+    // Binomial coefficients C(w - 1, 0 .. w - 1) divided by their sum 2^(w - 1), halved row by
+    // row of Pascal's triangle: the same exact values, and no overflow for wide kernels.
     std::vector<double> pascal(w, 0.0);
     pascal[0] = 1;
     for (int k = 1; k < w; ++k)
-        for (int i = k; i >= 1; --i) pascal[i] += pascal[i - 1];
-    const double sum = std::ldexp(1.0, w - 1);
-    for (double& p : pascal) p /= sum;
+        for (int i = k; i >= 0; --i) pascal[i] = (pascal[i] + (i > 0 ? pascal[i - 1] : 0)) / 2;
 
     const bool vector = fnin.rows == 1 || fnin.cols == 1;
     const Matrix in = vector ? fnin : to_list(fnin);  // column order

@@ -75,6 +75,8 @@ TEST(Smoothp, BinomialKernelsWithHeldEnds) {
         {"a column stays a column", smoothp(column({0, 0, 4, 0, 0}), 3), column({0, 1, 2, 1, 0})},
     };
     for (const Case& c : cases) expect_near(c.result, c.expected, 1e-15, c.what);
+    // weights far beyond the range of whole binomial coefficients still sum to one
+    expect_near(smoothp(Matrix(1, 5, 1, 2.0), 2001), Matrix(1, 5, 1, 2.0), 1e-12, "wide kernel");
 }
 
 TEST(Imgrescale, BilinearOnCornerAlignedGrid) {
