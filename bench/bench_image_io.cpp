@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <memory>
 
+#include "image_input/read_image.h"
 #include "platform/image_io/image_io.h"
 #include "platform/shell/process.h"
 #include "tests/support/fixtures.h"
@@ -66,6 +67,21 @@ void BM_TiffcpCopy24MP(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_TiffcpCopy24MP)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// The program's reader on the same file: information read, LZW test, progress and read.
+void BM_ReadImageTiff16_24MP(benchmark::State& state) {
+    const std::string path = files().tif;
+    if (path.empty()) return state.SkipWithError("could not write the benchmark files");
+    const std::string ini = (files().dir / "chromaweave.ini").string();
+    cw::test::write_file(ini, "");
+    for (auto _ : state) {
+        cw::LoadedImage r = cw::read_image(path, true, false, ini);
+        if (r.im_orig.empty()) return state.SkipWithError("read_image returned nothing");
+        benchmark::DoNotOptimize(r.im_orig.u16.data.data());
+    }
+    state.SetBytesProcessed(state.iterations() * int64_t(std::filesystem::file_size(path)));
+}
+BENCHMARK(BM_ReadImageTiff16_24MP)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 void BM_ReadTiffLzw16_24MP(benchmark::State& state) { read_file(state, files().tif_lzw); }
 BENCHMARK(BM_ReadTiffLzw16_24MP)->Unit(benchmark::kMillisecond)->UseRealTime();
