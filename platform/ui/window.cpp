@@ -152,7 +152,9 @@ bool WindowData::eventFilter(QObject* watched, QEvent* ev) {
         if (ev->type() == QEvent::KeyPress) {
             std::string fn = window_tag(this) + "_KeyPressFcn";
             CallbackTable& table = callbacks(name);
-            if (!table.has(fn)) return false;
+            // Escape never hides a window behind the program's back (a QDialog would),
+            // which would leave its caller waiting on a window nobody can see.
+            if (!table.has(fn)) return static_cast<QKeyEvent*>(ev)->key() == Qt::Key_Escape;
             table.run(fn, Control(top()), key_event(static_cast<QKeyEvent*>(ev)));
             return true;
         }

@@ -150,6 +150,7 @@ TEST_F(DialogTest, KeysOnlyWhereTheDialogHandlesThem) {
         end_by(w, End::Escape);
         end_by(w, End::Return);
         EXPECT_TRUE(waiting(w));
+        EXPECT_TRUE(w.widget()->isVisible());
         soon([w] { end_by(w, End::Ok); });
     });
     ProfRec out = run_dialog(kDialogLayout, kChooserRules, start(), opening);

@@ -65,6 +65,7 @@ TEST_F(WindowTest, MenuItemsAreControlsToo) {
     ASSERT_TRUE(w);
     Control item = w["Monitor_profile"];
     EXPECT_EQ(item.kind(), "menu");
+    EXPECT_EQ(item.window(), w);
     EXPECT_EQ(item.string(), "Monitor profile...");
     item.set_enable("off");
     EXPECT_FALSE(item.as<QAction>()->isEnabled());
