@@ -50,7 +50,10 @@
 
 namespace cw {
 
-// One row of the dialog table.
+// One row of the dialog table. A dialog whose answer starts as no caption at all uses "".
+// The main window follows the same pattern: normal style, no keys, its Exit button and Close
+// menu item as ending buttons (an ending menu item answers its label), the close box ending
+// the wait with the answer kept.
 struct DialogRules {
     std::string initial_answer = "OK";
     bool modal = true;                         // false: window style "normal", still waited for
@@ -58,7 +61,7 @@ struct DialogRules {
     std::string escape_answer = "No";
     std::optional<std::string> close_answer{};  // the close box's answer; none: keep the current
     bool close_restores = false;               // the close box puts back the opening values
-    std::vector<std::string> ending_buttons{};  // tags of buttons that answer their caption
+    std::vector<std::string> ending_buttons{};  // tags of controls that answer their caption
 };
 
 // The answer of a dialog whose window could not be opened.

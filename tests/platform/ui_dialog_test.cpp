@@ -1,5 +1,6 @@
 // The dialog pattern: a modal dialog waited for by its caller, ended by a button, Escape,
 // Return or the close box, each dialog answering by its own row of the rules table.
+#include <QAction>
 #include <QComboBox>
 #include <QPushButton>
 #include <QWindow>
@@ -260,6 +261,31 @@ TEST_F(DialogTest, ADialogOpenedFromTheMainWindowsCallback) {
     EXPECT_EQ(out.monprof, "/icc/new.icc");
     EXPECT_EQ(out.dialogs_seen, 1);
     EXPECT_TRUE(open_windows().empty());
+}
+
+TEST_F(DialogTest, TheMainWindowEndsByItsExitButtonCloseItemOrCloseBox) {
+    struct MainRec : WindowRecord {};
+    const DialogRules main_rules{.initial_answer = "",
+                                 .modal = false,
+                                 .keys = false,
+                                 .ending_buttons = {"pushbutton_exit", "Close"}};
+    for (const char* how : {"pushbutton_exit", "Close", "close box"}) {
+        SCOPED_TRACE(how);
+        soon([how] {
+            Window w = find_window(kMainLayout);
+            ASSERT_TRUE(w);
+            EXPECT_EQ(w.window_style(), "normal");
+            if (std::string(how) == "Close") w["Close"].as<QAction>()->trigger();
+            else if (std::string(how) == "close box") end_by(w, End::CloseBox);
+            else w["pushbutton_exit"].as<QPushButton>()->click();
+        });
+        MainRec out = run_dialog(kMainLayout, main_rules, MainRec{}, [](MainRec&) {});
+        EXPECT_EQ(out.output, std::string(how) == "Close"             ? "Close"
+                              : std::string(how) == "pushbutton_exit" ? "Exit"
+                                                                      : "");
+        EXPECT_FALSE(find_window(kMainLayout));
+        flush_deletes();
+    }
 }
 
 }  // namespace
