@@ -1,5 +1,6 @@
 // Every message box, question box, file or folder chooser and progress bar of the program goes
-// through one Dialogs service. The running program installs the Qt implementation; tests install
+// through one Dialogs service. The running program installs the Qt implementation at start-up
+// (install_qt_dialogs, platform/ui/qt_dialogs.h); tests install
 // ScriptedDialogs, which answers from a queue and records what was shown, so no test ever
 // blocks on a modal window.
 #pragma once
@@ -59,7 +60,8 @@ public:
                                  const std::string& default_button) = 0;
 
     // Open and save choosers. `filter` is a list of patterns such as "*.icc;*.icm" or a Qt
-    // filter text; `start` is a folder, a file or empty.
+    // filter text, either of them after a folder ("/data/icc/*.*": the chooser opens there
+    // when `start` is empty); `start` is a folder, a file or empty.
     virtual FileChoice open_file(const std::string& filter, const std::string& title,
                                  const std::string& start) = 0;
     virtual FileChoice save_file(const std::string& filter, const std::string& title,

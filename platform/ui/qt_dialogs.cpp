@@ -1,0 +1,223 @@
+#include "platform/ui/qt_dialogs.h"
+
+#include <QApplication>
+#include <QEventLoop>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QMessageBox>
+#include <QProgressDialog>
+#include <QPushButton>
+#include <QTimer>
+#include <cmath>
+
+#include "platform/core/text.h"
+
+namespace cw {
+
+namespace {
+
+QString text_of(const std::vector<std::string>& lines) {
+    return QString::fromStdString(join(lines, "\n"));
+}
+
+QMessageBox::Icon qt_icon(MsgIcon icon) {
+    switch (icon) {
+        case MsgIcon::Warn: return QMessageBox::Warning;
+        case MsgIcon::Error: return QMessageBox::Critical;
+        case MsgIcon::Help: return QMessageBox::Information;
+        case MsgIcon::None: break;
+    }
+    return QMessageBox::NoIcon;
+}
+
+// Boxes and choosers open over the window the user is working in.
+QWidget* active() { return QApplication::activeWindow(); }
+
+std::string with_slash(const QString& folder) {
+    std::string f = folder.toStdString();
+    if (f.empty() || f.back() != '/') f += '/';
+    return f;
+}
+
+FileChoice file_choice(const QString& path) {
+    if (path.isEmpty()) return {};
+    QFileInfo info(path);
+    return {info.fileName().toStdString(), with_slash(info.absolutePath())};
+}
+
+constexpr int kProgressSteps = 1000;
+
+int progress_value(double fraction) {
+    if (!(fraction >= 0)) fraction = 0;  // NaN too
+    return static_cast<int>(std::lround(std::min(fraction, 1.0) * kProgressSteps));
+}
+
+}  // namespace
+
+ChooserArgs chooser_args(const std::string& filter, const std::string& start) {
+    std::string pattern = filter;
+    std::string folder;
+    auto slash = pattern.rfind('/');
+    if (pattern.find('(') == std::string::npos && slash != std::string::npos) {
+        folder = pattern.substr(0, slash + 1);
+        pattern = pattern.substr(slash + 1);
+    }
+    ChooserArgs out;
+    out.start = QString::fromStdString(start.empty() ? folder : start);
+    const QString all = "All files (*)";
+    if (pattern.find('(') != std::string::npos) {
+        out.filter = QString::fromStdString(pattern);
+        return out;
+    }
+    std::vector<std::string> pats;
+    for (const std::string& p : split(pattern, ';')) {
+        std::string t = strtrim(p);
+        if (!t.empty() && t != "*.*" && t != "*") pats.push_back(t);
+    }
+    if (pats.empty()) {
+        out.filter = all;
+        return out;
+    }
+    std::string list = join(pats, " ");
+    out.filter = QString::fromStdString(list + " (" + list + ")") + ";;" + all;
+    return out;
+}
+
+BoxId QtDialogs::show_message(const std::vector<std::string>& lines, const std::string& title,
+                              MsgIcon icon, bool modal) {
+    auto* box = new QMessageBox(qt_icon(icon), QString::fromStdString(title), text_of(lines),
+                                QMessageBox::Ok, active());
+    box->setAttribute(Qt::WA_DeleteOnClose);
+    box->setWindowModality(modal ? Qt::ApplicationModal : Qt::NonModal);
+    box->show();
+    BoxId id = next_id_++;
+    boxes_[id] = box;
+    return id;
+}
+
+void QtDialogs::close_box(BoxId id) {
+    auto it = boxes_.find(id);
+    if (it == boxes_.end()) return;
+    if (it->second) it->second->close();
+    boxes_.erase(it);
+}
+
+void QtDialogs::timed_message(const std::vector<std::string>& lines, const std::string& title,
+                              MsgIcon icon, double seconds) {
+    BoxId id = show_message(lines, title, icon, false);
+    pause(seconds);
+    close_box(id);
+}
+
+void QtDialogs::message_wait(const std::vector<std::string>& lines, const std::string& title,
+                             MsgIcon icon) {
+    QMessageBox box(qt_icon(icon), QString::fromStdString(title), text_of(lines),
+                    QMessageBox::Ok, active());
+    box.exec();
+}
+
+std::string QtDialogs::question(const std::vector<std::string>& lines, const std::string& title,
+                                const std::vector<std::string>& buttons,
+                                const std::string& default_button) {
+    QMessageBox box(QMessageBox::Question, QString::fromStdString(title), text_of(lines),
+                    QMessageBox::NoButton, active());
+    std::vector<std::pair<QAbstractButton*, std::string>> captions;
+    for (const std::string& caption : buttons) {
+        QPushButton* b = box.addButton(QString::fromStdString(caption), QMessageBox::AcceptRole);
+        captions.emplace_back(b, caption);
+        if (caption == default_button) box.setDefaultButton(b);
+    }
+    // Escape and the close box answer nothing: a hidden button takes them.
+    QPushButton* none = box.addButton(QString(), QMessageBox::RejectRole);
+    none->hide();
+    box.setEscapeButton(none);
+    box.exec();
+    QAbstractButton* clicked = box.clickedButton();
+    for (const auto& [b, caption] : captions)
+        if (b == clicked) return caption;
+    return "";
+}
+
+FileChoice QtDialogs::open_file(const std::string& filter, const std::string& title,
+                                const std::string& start) {
+    ChooserArgs a = chooser_args(filter, start);
+    return file_choice(
+        QFileDialog::getOpenFileName(active(), QString::fromStdString(title), a.start, a.filter));
+}
+
+FileChoice QtDialogs::save_file(const std::string& filter, const std::string& title,
+                                const std::string& start) {
+    ChooserArgs a = chooser_args(filter, start);
+    return file_choice(
+        QFileDialog::getSaveFileName(active(), QString::fromStdString(title), a.start, a.filter));
+}
+
+FilesChoice QtDialogs::open_files(const std::string& filter, const std::string& title,
+                                  const std::string& start) {
+    ChooserArgs a = chooser_args(filter, start);
+    QStringList paths =
+        QFileDialog::getOpenFileNames(active(), QString::fromStdString(title), a.start, a.filter);
+    FilesChoice out;
+    if (paths.isEmpty()) return out;
+    out.folder = with_slash(QFileInfo(paths.front()).absolutePath());
+    for (const QString& p : paths) out.names.push_back(QFileInfo(p).fileName().toStdString());
+    return out;
+}
+
+std::string QtDialogs::choose_folder(const std::string& title, const std::string& start) {
+    return QFileDialog::getExistingDirectory(active(), QString::fromStdString(title),
+                                             QString::fromStdString(start))
+        .toStdString();
+}
+
+ProgressId QtDialogs::progress_open(const std::string& message, double fraction) {
+    auto* bar = new QProgressDialog(QString::fromStdString(message), QString(), 0, kProgressSteps,
+                                    active());
+    bar->setAttribute(Qt::WA_DeleteOnClose);
+    bar->setCancelButton(nullptr);
+    bar->setAutoClose(false);
+    bar->setAutoReset(false);
+    bar->setMinimumDuration(0);
+    bar->setWindowModality(Qt::NonModal);
+    bar->setValue(progress_value(fraction));
+    bar->show();
+    // The work runs on this thread: let the bar paint before it starts.
+    QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+    ProgressId id = next_id_++;
+    bars_[id] = bar;
+    return id;
+}
+
+void QtDialogs::progress_update(ProgressId id, double fraction, const std::string& message) {
+    auto it = bars_.find(id);
+    if (it == bars_.end() || !it->second) return;
+    if (!message.empty()) it->second->setLabelText(QString::fromStdString(message));
+    it->second->setValue(progress_value(fraction));
+    QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+}
+
+void QtDialogs::progress_close(ProgressId id) {
+    auto it = bars_.find(id);
+    if (it == bars_.end()) return;
+    if (it->second) it->second->close();
+    bars_.erase(it);
+}
+
+void QtDialogs::pause(double seconds) {
+    double ms = seconds * pause_scale() * 1000;
+    if (!(ms >= 1)) {
+        QCoreApplication::processEvents();
+        return;
+    }
+    QEventLoop loop;
+    QTimer::singleShot(static_cast<int>(std::lround(std::min(ms, 3.6e6))), &loop,
+                       &QEventLoop::quit);
+    loop.exec();
+}
+
+void install_qt_dialogs() {
+    static QtDialogs service;
+    set_dialogs(&service);
+}
+
+}  // namespace cw

@@ -1,0 +1,24 @@
+// Properties of the screen root that the windows read and set. The window whose callback is
+// running is callback_window() in callbacks.h.
+#pragma once
+
+#include "platform/ui/control.h"
+
+namespace cw {
+
+// The neutral background colour of controls (`defbg`, "defaultUicontrolBackgroundColor"):
+// the application palette's button colour.
+Rgb default_control_background();
+
+// The default text size in points ("DefaulttextFontSize"; 10 until set) and the default
+// axes text size ("DefaultAxesFontSize"; 10 until set), for texts and axes made afterwards.
+double default_text_font_size();
+void set_default_text_font_size(double points);
+double default_axes_font_size();
+void set_default_axes_font_size(double points);
+
+// The primary screen in pixels, [1, 1, width, height] ("ScreenSize"); [1, 1, 0, 0] without a
+// screen.
+Position screen_size();
+
+}  // namespace cw

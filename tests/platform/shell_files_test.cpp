@@ -1,0 +1,121 @@
+// Shell services (programs run with argument lists, the program's folders) and atomic file
+// writes.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <optional>
+#include <unistd.h>
+
+#include "platform/files/atomic_write.h"
+#include "platform/shell/folders.h"
+#include "platform/shell/process.h"
+#include "tests/support/fixtures.h"
+
+namespace cw::test {
+namespace {
+
+TEST(RunProgram, ArgumentsReachTheProgramExactlyAndItsOutputComesBack) {
+    // The shell here is only the program being run; the arguments never pass through one.
+    const std::vector<std::string> args = {
+        "-c", "printf '%s|' \"$@\"; printf 'trouble' >&2; exit 3", "sh",
+        "LCD monitor.icc", "it's \"quoted\"", "$HOME", "a;b && c", ""};
+    ProcessResult r = run_program("/bin/sh", args);
+    EXPECT_TRUE(r.started);
+    EXPECT_FALSE(r.timed_out);
+    EXPECT_EQ(r.exit_code, 3);
+    EXPECT_FALSE(r.ok());
+    EXPECT_EQ(r.out, "LCD monitor.icc|it's \"quoted\"|$HOME|a;b && c||");
+    EXPECT_EQ(r.err, "trouble");
+}
+
+TEST(RunProgram, WorkingFolderMissingProgramAndTimeLimit) {
+    TempDir dir;
+    ProcessResult here = run_program("/bin/pwd", {}, dir.path().string());
+    EXPECT_TRUE(here.ok());
+    EXPECT_EQ(std::filesystem::path(here.out.substr(0, here.out.size() - 1)),
+              std::filesystem::canonical(dir.path()));
+
+    ProcessResult missing = run_program((dir / "no_such_tool").string(), {"x"});
+    EXPECT_FALSE(missing.started);
+    EXPECT_FALSE(missing.ok());
+    EXPECT_FALSE(missing.err.empty());
+
+    ProcessResult slow = run_program("/bin/sleep", {"5"}, "", 0.2);
+    EXPECT_TRUE(slow.started);
+    EXPECT_TRUE(slow.timed_out);
+    EXPECT_FALSE(slow.ok());
+}
+
+TEST(RunProgram, CommandLineTextQuotesArgumentsWithBlanks) {
+    EXPECT_EQ(command_line_text("/opt/cw/cmddumpprofile", {"/My Profiles/a.icc", "-v"}),
+              "/opt/cw/cmddumpprofile \"/My Profiles/a.icc\" -v");
+}
+
+// Sets an environment variable for one scope.
+class EnvVar {
+public:
+    EnvVar(const char* name, const char* value) : name_(name) {
+        if (const char* old = std::getenv(name)) old_ = old;
+        if (value) setenv(name, value, 1);
+        else unsetenv(name);
+    }
+    ~EnvVar() {
+        if (old_) setenv(name_, old_->c_str(), 1);
+        else unsetenv(name_);
+    }
+
+private:
+    const char* name_;
+    std::optional<std::string> old_;
+};
+
+TEST(Folders, SettingsFolderFollowsXdgConfigHome) {
+    EnvVar home("HOME", "/home/tester");
+    {
+        EnvVar xdg("XDG_CONFIG_HOME", "/cfg/");
+        EXPECT_EQ(user_settings_folder(), "/cfg/Lumicor");
+    }
+    for (const char* unset_or_empty : {static_cast<const char*>(nullptr), ""}) {
+        EnvVar xdg("XDG_CONFIG_HOME", unset_or_empty);
+        EXPECT_EQ(user_settings_folder(), "/home/tester/.config/Lumicor");
+    }
+}
+
+TEST(Folders, ProgramAndTemporaryFoldersEndWithASeparator) {
+    // The test binary lies in build/bin, like the program.
+    EXPECT_EQ(std::filesystem::path(program_folder()),
+              std::filesystem::path(CW_BINARY_DIR) / "bin" / "");
+    set_program_folder("/opt/cw");
+    EXPECT_EQ(program_folder(), "/opt/cw/");
+    set_program_folder("");
+    EXPECT_NE(program_folder(), "/opt/cw/");
+    std::string tmp = temp_folder();
+    EXPECT_EQ(tmp.back(), '/');
+    EXPECT_TRUE(std::filesystem::is_directory(tmp));
+}
+
+TEST(AtomicWrite, ReplacesTheWholeFileOrLeavesItAlone) {
+    TempDir dir;
+    auto file = dir / "chromaweave.ini";
+    EXPECT_EQ(write_file_atomic(file.string(), "[gamut]\nfontsize = 10\n"), "");
+    EXPECT_EQ(read_file(file), "[gamut]\nfontsize = 10\n");
+    EXPECT_EQ(write_file_atomic(file.string(), "short\n"), "");
+    EXPECT_EQ(read_file(file), "short\n");
+    // Nothing but the file itself is left in the folder.
+    int entries = 0;
+    for ([[maybe_unused]] auto& e : std::filesystem::directory_iterator(dir.path())) ++entries;
+    EXPECT_EQ(entries, 1);
+
+    // A folder that is missing, or one that may not be written: a reason, the old file kept.
+    EXPECT_NE(write_file_atomic((dir / "no_folder" / "x.ini").string(), "x"), "");
+    std::filesystem::permissions(dir.path(), std::filesystem::perms::owner_read |
+                                                 std::filesystem::perms::owner_exec);
+    if (::access(dir.path().c_str(), W_OK) != 0) {  // root may write anyway
+        EXPECT_NE(write_file_atomic(file.string(), "new"), "");
+        EXPECT_EQ(read_file(file), "short\n");
+    }
+}
+
+}  // namespace
+}  // namespace cw::test
