@@ -69,7 +69,14 @@ function(cw_test_suite folder)
       CROSSCOMPILING_EMULATOR ${CMAKE_SOURCE_DIR}/scripts/xvfb-wrap)
     gtest_discover_tests(test_${name}_xvfb
       DISCOVERY_MODE PRE_TEST
-      WORKING_DIRECTORY ${CMAKE_BINARY_DIR}
-      PROPERTIES LABELS "${name};xvfb" RESOURCE_LOCK xvfb)
+      WORKING_DIRECTORY ${CMAKE_BINARY_DIR})
+    # Discovery flattens a list-valued property, so the two labels are set by a file of our
+    # own that ctest reads after the discovered tests.
+    set(labels_file ${CMAKE_CURRENT_BINARY_DIR}/test_${name}_xvfb_labels.cmake)
+    file(WRITE ${labels_file}
+      "foreach(t IN LISTS test_${name}_xvfb_TESTS)\n"
+      "  set_tests_properties(\"\${t}\" PROPERTIES LABELS \"${name};xvfb\" RESOURCE_LOCK xvfb)\n"
+      "endforeach()\n")
+    set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES ${labels_file})
   endif()
 endfunction()
