@@ -5,6 +5,8 @@
 
 #include "platform/core/text.h"
 #include "platform/shell/folders.h"
+#include "platform/ui/callbacks.h"
+#include "platform/ui/window.h"
 
 namespace cw {
 
@@ -43,6 +45,12 @@ std::string dosfolder(const std::string& sname) {
     if (ec) return "";
     if (!fs::is_directory(p, ec)) p = p.parent_path();
     return p.string();
+}
+
+void shutdown_cw() {
+    Window w = callback_window();
+    if (!w) w = find_window("chromaweave");
+    uiresume(w);
 }
 
 }  // namespace cw

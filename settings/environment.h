@@ -34,4 +34,8 @@ std::string compiledate(double ignored);
 // "" when nothing of that name exists.
 std::string dosfolder(const std::string& sname);
 
+// The main window's close-request action: ends the wait on the window whose close box was
+// clicked. The window is not closed here; its output function does that when the wait ends.
+void shutdown_cw();
+
 }  // namespace cw

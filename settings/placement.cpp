@@ -3,6 +3,9 @@
 #include <algorithm>
 
 #include "platform/core/numfmt.h"
+#include "platform/ui/callbacks.h"
+#include "platform/ui/root.h"
+#include "platform/ui/window.h"
 
 namespace cw {
 
@@ -62,6 +65,36 @@ WindowPos from_qt_geometry(ScreenSize screen, int x, int y, int w, int h) {
 
 std::array<int, 4> to_qt_geometry(ScreenSize screen, const WindowPos& p) {
     return {p.left - 1, screen.height - (p.bottom - 1) - p.height, p.width, p.height};
+}
+
+namespace {
+
+ScreenSize primary_screen() {
+    const Position s = screen_size();
+    return {s[2], s[3]};
+}
+
+// The window whose callback is running, unless it is the window being placed.
+std::optional<WindowPos> calling_window(const Window& self) {
+    const Window caller = callback_window();
+    if (!caller || caller == self) return std::nullopt;
+    const Position p = caller.position();
+    return WindowPos{p[0], p[1], p[2], p[3]};
+}
+
+}  // namespace
+
+void uiposition(Window dialog, ScreenShift ushift) {
+    if (!dialog) return;
+    const Position own = dialog.position();
+    const WindowPos p =
+        place_dialog(primary_screen(), calling_window(dialog), own[2], own[3], ushift);
+    dialog.set_position({p.left, p.bottom, p.width, p.height});
+}
+
+WindowPos figposition(int width, int height, ScreenShift ushift, bool shifthis) {
+    return place_figure(primary_screen(), calling_window(Window{}), width, height, ushift,
+                        shifthis);
 }
 
 }  // namespace cw

@@ -10,6 +10,8 @@
 
 namespace cw {
 
+class Window;
+
 struct WindowPos {
     int left = 1;
     int bottom = 1;
@@ -44,5 +46,14 @@ WindowPos place_figure(ScreenSize screen, std::optional<WindowPos> caller, int w
 // Qt's top-left geometry (x, y, w, h, y down from the screen's top) and back.
 WindowPos from_qt_geometry(ScreenSize screen, int x, int y, int w, int h);
 std::array<int, 4> to_qt_geometry(ScreenSize screen, const WindowPos& p);
+
+// Moves a dialog that has just been opened from its layout (uiposition): over the window whose
+// callback is running, or centred on the primary screen when there is none.
+void uiposition(Window dialog, ScreenShift ushift = {0, 0});
+
+// The position [left, bottom, width, height] to create a new plain window of the requested
+// size with (figposition); no window is moved.
+WindowPos figposition(int width, int height, ScreenShift ushift = {0, 0},
+                      bool shifthis = true);
 
 }  // namespace cw

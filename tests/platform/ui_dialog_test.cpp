@@ -7,7 +7,7 @@
 #include <stdexcept>
 
 #include "platform/ui/dialog.h"
-#include "tests/platform/ui_support.h"
+#include "tests/support/ui_support.h"
 
 namespace cw::test {
 namespace {

@@ -17,7 +17,7 @@
 #include "platform/graphics/widget/plot_axes.h"
 #include "platform/ui/root.h"
 #include "tests/support/fixtures.h"
-#include "tests/platform/ui_support.h"
+#include "tests/support/ui_support.h"
 
 namespace cw::test {
 namespace {

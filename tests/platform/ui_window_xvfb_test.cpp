@@ -9,7 +9,7 @@
 
 #include "platform/ui/dialog.h"
 #include "platform/ui/root.h"
-#include "tests/platform/ui_support.h"
+#include "tests/support/ui_support.h"
 #include "tests/support/fixtures.h"
 
 namespace cw::test {

@@ -6,6 +6,7 @@
 #include <QApplication>
 #include <QCoreApplication>
 #include <QKeyEvent>
+#include <QWidget>
 #include <QTimer>
 #include <gtest/gtest.h>
 #include <functional>
@@ -40,7 +41,7 @@ inline void press_key(QWidget* target, int key) {
 class UiTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        set_program_folder(CW_SOURCE_DIR "/tests/platform");
+        set_program_folder(CW_SOURCE_DIR "/tests/platform");  // its layouts/ folder
         for (const char* name : {kDialogLayout, kMainLayout}) callbacks(name) = CallbackTable(name);
         watchdog_ = std::make_unique<QTimer>();
         watchdog_->setSingleShot(true);
