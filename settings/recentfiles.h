@@ -1,0 +1,34 @@
+// The last twelve files the user chose (section `recent` of the settings file, keys last_01 to
+// last_12, newest first) and the modal chooser that offers them.
+#pragma once
+
+#include <string>
+#include <vector>
+
+namespace cw {
+
+// "add" (case-blind) puts `newname` at the front; "get" opens the chooser with `newname` as
+// its subtitle, `path_ui` as the filter and `browsetext` as the title of the open-file chooser
+// behind Browse, and returns the chosen full path ("" when cancelled). "add" returns "".
+std::string recentfiles(const std::string& fileini, const std::string& section,
+                        const std::string& fnag, const std::string& newname,
+                        const std::string& path_ui = "", const std::string& browsetext = "");
+
+// What the chooser shows: the twelve slots, their file names, and the second title line.
+struct RecentList {
+    std::vector<std::string> lastfile;  // twelve full paths, "" for an empty slot
+    std::vector<std::string> fileonly;  // twelve file names without folder
+    std::string subtitle;
+};
+
+struct RecentChoice {
+    std::string output;   // the answer: a button's caption, or "Cancel"
+    int newnum = 1;       // the chosen slot, 1 to 12
+    std::string addname;  // the full path picked with Browse, or ""
+};
+
+// The modal recent-files chooser.
+RecentChoice readrecent(const RecentList& readin, const std::string& path_ui,
+                        const std::string& browsetext);
+
+}  // namespace cw
