@@ -92,6 +92,56 @@ TEST(GraphicsDemo, FlatPlotWithImageLinesMarkersLegendColourBar) {
     ASSERT_EQ(img.size(), QSize(800, 620));
     const auto path = test::artifact_path("graphics_2d_demo.png");
     ASSERT_TRUE(img.save(QString::fromStdString(path.string())));
+    // the legend's blue background in its lower left corner
+    const AxesLayout L = layout_axes(ax);
+    const QRgb bg = img.pixel(static_cast<int>(L.box.x) + 9, static_cast<int>(L.box.bottom()) - 9);
+    EXPECT_NEAR(qRed(bg), 179, 1);
+    EXPECT_NEAR(qBlue(bg), 242, 1);
+    close(fig);
+}
+
+TEST(GraphicsDemo, ToneCurvesWithReversedAxes) {
+    const Handle fig = figure({{"Position", {0, 0, 640, 480}}});
+    const Handle ax = axes(fig, {{"Position", {0.13, 0.13, 0.8, 0.78}}});
+    hold(ax, true);
+    std::vector<double> x, d_in, d_out;
+    for (int i = 0; i < 254; ++i) {
+        const double level = std::max(0.001, 1 - i / 255.0);
+        x.push_back(std::log10(level));
+        d_in.push_back(-std::log10(std::max(1e-4, std::pow(level, 2.2))));
+        d_out.push_back(-std::log10(std::max(1e-4, 0.97 * std::pow(level, 2.0) + 0.005)));
+    }
+    const Handle a = plot(ax, x, d_in, {{"Color", {0, 0.9, 0}}});
+    const Handle b = plot(ax, x, d_out, "k.-", {{"MarkerSize", 6}});
+    legend(ax, {a, b}, {"Input density", "Output density"}, {{"Location", 2}});
+    axis_limits(ax, {-2, 0, 0, 2.5});
+    set(ax, "YDir", "reverse");
+    grid(ax, true);
+    xlabel(ax, "Log(Pixel level / 255)", {{"FontWeight", "bold"}});
+    ylabel(ax, "Output Density", {{"FontWeight", "bold"}});
+    title(ax, "Print test: my\\_chart\\_2024", {{"FontWeight", "bold"}, {"Color", {0.2, 0.2, 0.2}}});
+    text(ax, -0.06, 2.33, "2024-05-01 12:00\nDmax =2.05", {{"HorizontalAlignment", "right"}, {"FontSize", 8}});
+    const QImage img = render_figure(fig);
+    ASSERT_TRUE(img.save(QString::fromStdString(test::artifact_path("graphics_tone_curves.png").string())));
+    close(fig);
+}
+
+TEST(GraphicsDemo, ImageViewWithHorizontalColourBar) {
+    const Handle fig = figure({{"Position", {0, 0, 700, 420}}});
+    const Handle ax = axes(fig);
+    Matrix map(60, 150, 1);
+    for (int r = 0; r < map.rows; ++r)
+        for (int c = 0; c < map.cols; ++c)
+            map(r, c) = 3 * std::sin(c / 15.0) * std::cos(r / 12.0) + 0.03 * c;
+    ASSERT_TRUE(imagesc(ax, map));
+    axis(ax, "image");
+    set(ax, {{"XTickLabel", {}}, {"YTickLabel", {}}});
+    xlabel(ax, "\\DeltaE*_a_b (CIE76)  [1,2]    2024-05-01 12:00", {{"FontWeight", "bold"}});
+    colormap(fig, flip_rows(jet(64)));
+    colorbar(ax, "horiz");
+    title(ax, "C:\\Pictures\\my_image_v2.tif", {{"Interpreter", "none"}, {"FontWeight", "bold"}});
+    const QImage img = render_figure(fig);
+    ASSERT_TRUE(img.save(QString::fromStdString(test::artifact_path("graphics_image_view.png").string())));
     close(fig);
 }
 

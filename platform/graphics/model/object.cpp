@@ -76,13 +76,12 @@ bool apply(Object& o, std::string_view name, const Value& v, bool quiet = false)
     }
     const PropertySpec& spec = ts.props[static_cast<size_t>(i)];
     if (spec.read_only) {
-        log_line("The " + spec.name + " property of a " + ts.name + " is read-only.");
+        log_line("The " + spec.name + " property of " + ts.name + " objects is read-only.");
         return false;
     }
     std::optional<Value> nv = normalise(spec, v);
     if (!nv) {
-        log_line("Invalid value for the " + spec.name + " property of a " + ts.name + ": " +
-                 v.describe());
+        log_line("Invalid value for " + ts.name + " property " + spec.name + ": " + v.describe());
         return false;
     }
     if (o.type == ObjectType::Figure && spec.name == "CurrentAxes" && *nv->handle()) {

@@ -160,7 +160,8 @@ TypeSchema make_axes() {
     add(p, font_props());
     add(p, {with(num("LineWidth", 0.5), positive), onoff("Box", true),
             choice("Layer", {"bottom", "top"}), choice("TickDir", {"in", "out"}),
-            vec("TickLength", {0.01, 0.025}, 2), choice("GridLineStyle", kLineStyles),
+            vec("TickLength", {0.01, 0.025}, 2),
+            choice("GridLineStyle", {":", "-", "--", "-.", "none"}),
             choice("NextPlot", {"replace", "add", "replacechildren"})});
     for (const char* a : {"X", "Y", "Z"}) {
         const std::string s = a;

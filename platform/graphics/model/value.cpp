@@ -5,6 +5,7 @@
 namespace cw::gfx {
 
 std::ostream& operator<<(std::ostream& os, Handle h) { return os << "Handle(" << h.id << ")"; }
+std::ostream& operator<<(std::ostream& os, const Value& v) { return os << v.describe(); }
 
 namespace {
 // (GCC 12 warns falsely about "x" + std::string + "y"; appending keeps it quiet.)

@@ -75,6 +75,9 @@ private:
     Storage v_;
 };
 
+// Values print as describe() says (test failure messages among others).
+std::ostream& operator<<(std::ostream& os, const Value& v);
+
 // Name-value pairs given at creation or to set() all at once.
 using Options = std::vector<std::pair<std::string, Value>>;
 

@@ -58,7 +58,8 @@ QRectF qrect(const PixelRect& r) { return {r.x, r.y, r.w, r.h}; }
 // visible dots.
 QPen line_pen(const QColor& color, double width_pt, const std::string& style) {
     const double w = std::max(points_to_pixels(width_pt), 0.5);
-    QPen pen(color, w, Qt::SolidLine, Qt::FlatCap, Qt::RoundJoin);
+    // (round joins cost trigonometry at every vertex; bevels look the same on dense curves)
+    QPen pen(color, w, Qt::SolidLine, Qt::FlatCap, Qt::BevelJoin);
     const double u = std::max(w, 1.0) / w;  // one "unit" of at least a pixel, in pen widths
     if (style == ":") pen.setDashPattern({1 * u, 2 * u});
     else if (style == "--") pen.setDashPattern({6 * u, 4 * u});
