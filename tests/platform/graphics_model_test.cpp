@@ -167,6 +167,10 @@ TEST_F(GraphicsModel, ImageLimitsReachHalfAPixelBeyondTheCentres) {
     const Handle plain = image(ax, ColorArray(4, 6, 3, 0.5));
     EXPECT_EQ(get_vector(plain, "XData"), (std::vector<double>{1, 6}));
     EXPECT_EQ(axis_limits(ax), (std::array<double, 4>{0.5, 6.5, 0.5, 4.5}));
+    // one XData value is the first pixel's centre
+    set(plain, "XData", 10);
+    EXPECT_EQ(get_vector(plain, "XData"), (std::vector<double>{10, 15}));
+    set(plain, "XData", {1, 6});
     // lines beyond the image widen the limits to nice values; the image side stays tight
     hold(ax, true);
     plot(ax, {2, 3}, {-0.3, 1});
@@ -405,6 +409,36 @@ TEST_F(GraphicsModel, ViewCameraAndInteractionModes) {
     axis_limits(ax, {1.2, 1.4, 1.5, 1.6});
     zoom(ax, "out");
     EXPECT_EQ(axis_limits(ax), (std::array<double, 4>{1, 2, 1, 2}));
+}
+
+TEST_F(GraphicsModel, SurfacesCarryTheirLightingForTheThreeDRenderer) {
+    Matrix x(2, 3, 1), y(2, 3, 1), z(2, 3, 1);
+    for (int r = 0; r < 2; ++r)
+        for (int c = 0; c < 3; ++c) {
+            x(r, c) = c;
+            y(r, c) = r;
+            z(r, c) = 10 + 20 * r + c;
+        }
+    const Handle s = surface(ax, x, y, z, {{"FaceColor", "interp"}, {"EdgeColor", "none"},
+                                           {"CData", ColorArray(2, 3, 3, 0.5)}});
+    ASSERT_TRUE(s);
+    EXPECT_EQ(get_text(s, "FaceLighting"), "flat");
+    // lighting and transparency change on the drawn surface, found by a property
+    EXPECT_TRUE(set(s, {{"FaceLighting", "gouraud"}, {"FaceAlpha", 0.4}, {"AmbientStrength", 0.5},
+                        {"SpecularExponent", 25}}));
+    EXPECT_EQ(findobj(ax, "FaceLighting", "Gouraud"), std::vector<Handle>{s});
+    EXPECT_EQ(get_number(s, "FaceAlpha"), 0.4);
+    EXPECT_FALSE(set(s, "DiffuseStrength", 1.5));
+    EXPECT_EQ(get_vector(ax, "ZLim"), (std::vector<double>{10, 35}));  // from the surface
+    const Handle lt = light(ax, {{"Position", {-1, 0, 1}}});
+    EXPECT_EQ(type_of(lt), "light");
+    const Handle p = patch(ax, {{"Vertices", list_of({{0, 0, 0}, {1, 0, 0}, {0, 1, 5}})},
+                                {"Faces", list_of({{1, 2, 3}})}, {"FaceColor", {1, 0, 0}}});
+    EXPECT_EQ(type_of(p), "patch");
+    delete_object(s);
+    EXPECT_EQ(get_vector(ax, "ZLim"), (std::vector<double>{0, 5}));  // now from the patch
+    LogCapture log;
+    EXPECT_FALSE(surface(ax, x, y, Matrix(3, 3, 1)));
 }
 
 TEST_F(GraphicsModel, AxisModesShapeThePlotBox) {

@@ -37,14 +37,16 @@ struct Extents {
     Extent loose[3], tight[3];
 };
 
-void add_values(Extent& e, const ColorArray& a, int chan = -1, int col = -1) {
-    if (col >= 0) {
-        if (a.chans != 1 || col >= a.cols) return;
-        for (int r = 0; r < a.rows; ++r) e.add(a(r, col));
-        return;
-    }
-    for (size_t i = 0; i < a.data.size(); ++i)
-        if (chan < 0 || static_cast<int>(i % a.chans) == chan) e.add(a.data[i]);
+void add_values(Extent& e, const ColorArray& a) {
+    for (double v : a.data) e.add(v);
+}
+
+// Coordinate k of a vertex list, given as an N x 3 matrix or an N x 1 x 3 list.
+void add_vertex_column(Extent& e, const ColorArray& v, int k) {
+    if (v.chans == 1 && k < v.cols)
+        for (int r = 0; r < v.rows; ++r) e.add(v(r, k));
+    else if (v.cols == 1 && k < v.chans)
+        for (int r = 0; r < v.rows; ++r) e.add(v(r, 0, k));
 }
 
 // The span of an image along one axis: its first and last pixel centres, half a pixel out.
@@ -95,7 +97,7 @@ Extents child_extents(const Object& ax) {
                 if (const ColorArray* a = o->value(names[k]).array()) add_values(ex.loose[k], *a);
             if (o->type == ObjectType::Patch)
                 if (const ColorArray* v = o->value("Vertices").array())
-                    for (int k = 0; k < 3; ++k) add_values(ex.loose[k], *v, -1, k);
+                    for (int k = 0; k < 3; ++k) add_vertex_column(ex.loose[k], *v, k);
             break;
         }
         default:
@@ -219,9 +221,12 @@ ViewBasis view_basis(double az, double el) {
 
 Value image_extent_data(const Object& image, bool x) {
     const std::vector<double>& given = image.vec(x ? "XData" : "YData");
-    if (!given.empty()) return given;
     const auto [rows, cols] = cdata_size(image);
-    return std::vector<double>{1.0, static_cast<double>(std::max(1, x ? cols : rows))};
+    const double n = std::max(1, x ? cols : rows);
+    if (given.size() >= 2) return given;  // the first and last values count
+    // one value is the first pixel's centre, the others follow one unit apart
+    if (given.size() == 1) return std::vector<double>{given[0], given[0] + n - 1};
+    return std::vector<double>{1.0, n};
 }
 
 AxesLayout layout_axes(Handle ax, double fig_w, double fig_h) {

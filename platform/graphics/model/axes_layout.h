@@ -51,7 +51,8 @@ std::optional<Value> axes_auto_value(Handle ax, const std::string& name);
 // (images: half a pixel beyond the outer pixel centres); NaN for an axis without data.
 std::array<double, 6> data_extent(Handle ax);
 
-// An image's XData or YData: as set, or [1 columns] / [1 rows] of its CData when unset.
+// An image's XData or YData as the centres of its first and last pixels: as set (one value
+// is the first centre, the rest one unit apart), or [1 columns] / [1 rows] when unset.
 Value image_extent_data(const Object& image, bool x);
 
 // Ticks at a "nice" step (1, 2 or 5 times a power of ten) inside [lo, hi], about one per

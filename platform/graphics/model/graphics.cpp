@@ -259,6 +259,28 @@ Handle xlabel(Handle ax, const std::string& s, const Options& opts) { return lab
 Handle ylabel(Handle ax, const std::string& s, const Options& opts) { return label(ax, "YLabel", s, opts); }
 Handle zlabel(Handle ax, const std::string& s, const Options& opts) { return label(ax, "ZLabel", s, opts); }
 
+// ---- 3-D objects -------------------------------------------------------------------------
+
+Handle surface(Handle ax, const Matrix& x, const Matrix& y, const Matrix& z, const Options& opts) {
+    if (!require_axes(ax, "surface")) return {};
+    if (z.empty() || !x.same_shape(z) || !y.same_shape(z)) {
+        log_line("surface: X, Y and Z must be matrices of one size.");
+        return {};
+    }
+    return create_object(ObjectType::Surface, ax,
+                         with_front({{"XData", x}, {"YData", y}, {"ZData", z}, {"CData", z}}, opts));
+}
+
+Handle patch(Handle ax, const Options& opts) {
+    if (!require_axes(ax, "patch")) return {};
+    return create_object(ObjectType::Patch, ax, opts);
+}
+
+Handle light(Handle ax, const Options& opts) {
+    if (!require_axes(ax, "light")) return {};
+    return create_object(ObjectType::Light, ax, opts);
+}
+
 // ---- axes modes -------------------------------------------------------------------------
 
 namespace {

@@ -91,6 +91,17 @@ Handle xlabel(Handle ax, const std::string& s, const Options& opts = {});
 Handle ylabel(Handle ax, const std::string& s, const Options& opts = {});
 Handle zlabel(Handle ax, const std::string& s, const Options& opts = {});
 
+// ---- 3-D objects (drawn by the 3-D renderer) ----------------------------------------------
+
+// A surface over the grid X, Y (matrices of Z's size) added as it is (no newplot); CData
+// (rows x cols x 3 true colour, or one channel through the colour map), FaceColor,
+// EdgeColor, FaceAlpha, FaceLighting and the reflectance strengths as options.
+Handle surface(Handle ax, const Matrix& x, const Matrix& y, const Matrix& z, const Options& opts = {});
+// A patch from Faces and Vertices (or X/Y/ZData) given as options.
+Handle patch(Handle ax, const Options& opts = {});
+// A light of the axes (Position, Style, Color).
+Handle light(Handle ax, const Options& opts = {});
+
 // ---- axes modes -------------------------------------------------------------------------
 
 // "image" (equal data units, limits tight around the data), "equal" (equal data units),

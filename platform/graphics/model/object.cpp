@@ -66,12 +66,11 @@ void store_value(Object& o, std::string_view name, Value v) {
     ++o.version;
 }
 
-bool apply(Object& o, std::string_view name, const Value& v, bool quiet = false) {
+bool apply(Object& o, std::string_view name, const Value& v) {
     const TypeSchema& ts = schema(o.type);
     const int i = ts.index_of(name);
     if (i < 0) {
-        if (!quiet)
-            log_line("There is no " + std::string(name) + " property on the " + ts.name + " class.");
+        log_line("There is no " + std::string(name) + " property on the " + ts.name + " class.");
         return false;
     }
     const PropertySpec& spec = ts.props[static_cast<size_t>(i)];

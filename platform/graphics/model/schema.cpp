@@ -146,8 +146,7 @@ TypeSchema make_figure() {
             choice("Units", {"pixels", "normalized"}), color("Color", Rgb{0.8, 0.8, 0.8}, {"none"}),
             with(arr("Colormap", jet(64)), colormap_check),
             choice("Renderer", {"painters", "zbuffer", "opengl"}), mode("RendererMode"),
-            ref("CurrentAxes"), choice("NextPlot", {"add", "new", "replace", "replacechildren"}),
-            onoff("ZoomMode", false), onoff("RotateMode", false)});
+            ref("CurrentAxes"), onoff("ZoomMode", false), onoff("RotateMode", false)});
     return type_schema(ObjectType::Figure, "figure", std::move(p));
 }
 

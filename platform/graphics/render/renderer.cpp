@@ -403,7 +403,7 @@ struct AxesPainter {
         QRectF bar;
         QImage strip;
         if (L.colorbar_vertical) {
-            bar = QRectF(b.right() + 0.035 * pos.w, b.y, std::max(6.0, 0.045 * pos.w), b.h);
+            bar = QRectF(b.right() + 0.035 * pos.w, b.y, std::max(6.0, 0.035 * pos.w), b.h);
             strip = QImage(1, n, QImage::Format_RGB32);
             for (int r = 0; r < n; ++r) strip.setPixel(0, n - 1 - r, map_row(cmap, r));
         } else {
