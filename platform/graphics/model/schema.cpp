@@ -7,12 +7,12 @@
 #include "platform/core/numfmt.h"
 #include "platform/core/text.h"
 #include "platform/graphics/model/colormap.h"
+#include "platform/ui/root.h"
 
 namespace cw::gfx {
 
 namespace {
 
-double g_default_font_size = 9.0;
 
 using Specs = std::vector<PropertySpec>;
 
@@ -306,9 +306,13 @@ const TypeSchema& schema(ObjectType type) {
     return all[static_cast<size_t>(type)];
 }
 
-double default_font_size() { return g_default_font_size; }
+// One default for windows and plots: the root's text size.
+double default_font_size() { return default_text_font_size(); }
 void set_default_font_size(double points) {
-    if (points > 0 && std::isfinite(points)) g_default_font_size = points;
+    if (points > 0 && std::isfinite(points)) {
+        set_default_text_font_size(points);
+        set_default_axes_font_size(points);
+    }
 }
 
 std::optional<Rgb> color_by_name(std::string_view name) {
