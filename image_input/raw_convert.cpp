@@ -271,10 +271,10 @@ RawConversion convert_raw(const RawConvertCall& call, RawConverterSettings) {
     // The output, under the name the switches ask for, or the one the converter chose for an
     // image of another kind (a grey picture is a PGM).
     const std::string stem = (fs::path(work->path()) / (emu ? name : base)).string();
-    std::string expected = dcraw.ppm == 0 ? ".tiff" : dcraw.rawconv > 1 ? ".pgm" : ".ppm";
+    const std::string expected = dcraw.ppm == 0 ? ".tiff" : dcraw.rawconv > 1 ? ".pgm" : ".ppm";
     std::string found;
-    for (const std::string ext : {expected, std::string(".tiff"), std::string(".ppm"),
-                                  std::string(".pgm")}) {
+    for (const std::string& ext : {expected, std::string(".tiff"), std::string(".ppm"),
+                                   std::string(".pgm")}) {
         std::error_code ec;
         if (fs::is_regular_file(stem + ext, ec)) {
             found = ext;

@@ -25,7 +25,7 @@ struct RawConvertCall {
     bool nomsg = false;        // no progress windows
     bool ask_options = false;  // open the options dialog first (first raw file of a call)
     std::string file_ini;      // the settings file
-    int runmode = 0;
+    int runmode = 0;           // no effect here: the program folder is always looked in first
 };
 
 struct RawConversion {
