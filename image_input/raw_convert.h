@@ -1,59 +1,76 @@
-// Camera raw files: converted by the external raw converter into a TIFF, PPM or PGM file
-// beside the raw file, which the image reader then reads back; and the step after the
-// reader's last file that deletes the converter's output and writes a PNG or JPEG copy.
+// Camera raw files: converted by the external raw converter (Debian's dcraw, or LibRaw's
+// dcraw_emu) into a TIFF, PPM or PGM file, which the image reader then reads back; and the
+// step after the reader's last file that deletes the converter's output and writes a PNG or
+// JPEG copy of the image.
 //
-// Raw conversion is not available yet: convert_raw tells the user so and converts nothing.
+// The converter runs with an argument list, never through a command interpreter, on a link to
+// the raw file in a private temporary folder, so it can neither replace nor leave behind a
+// file beside the raw file. Its exit status and its output are checked; a stale file is never
+// read. With `delfile` 0 the output is then placed beside the raw file under its usual name,
+// or a free one when that name is taken.
 #pragma once
 
+#include <memory>
 #include <string>
+#include <vector>
 
+#include "image_input/dcrawopts.h"
+#include "platform/files/new_file.h"
 #include "platform/image_io/image_io.h"
 
 namespace cw {
 
-// The message shown for camera raw and raw sample files while they cannot be read.
-inline constexpr const char* kRawNotAvailable =
-    "Camera raw and raw sample files are not available yet";
-// Shows kRawNotAvailable in a warning box that stays open.
-void show_raw_not_available();
-
-// The raw converter's settings for one reader call. The reader itself uses only these two:
-// `delfile` 1 deletes the converter's output after the last file, `save` names the copy
-// written then ("png", "jpg", or anything else for none).
-struct RawConverterSettings {
-    int delfile = 1;
-    std::string save;
-};
-
 struct RawConvertCall {
-    std::string fullname;  // the raw file
-    bool nomsg = false;    // no progress windows
+    std::string fullname;      // the raw file
+    bool nomsg = false;        // no progress windows
     bool ask_options = false;  // open the options dialog first (first raw file of a call)
-    std::string file_ini;  // the settings file
-    int runmode = 0;
+    std::string file_ini;      // the settings file
+    int runmode = 0;           // no effect here: the program folder is always looked in first
 };
 
 struct RawConversion {
     RawConverterSettings dcraw;  // the settings as the conversion used them
-    bool done = false;           // false: cancelled or not converted; the reader returns empty
+    bool done = false;           // false: cancelled, refused or failed; the reader returns empty
     std::string rdfname;         // the converter's output file
     std::string format;          // its format word for the read: "tif", "ppm" or "pgm"
     std::string rdfsave;         // the copy written by finish_raw_output
+    std::shared_ptr<PrivateFolder> work;  // holds the output until the final step
 };
 
 // Converts one raw file (the converter road). The record comes back as the conversion left it.
+// `dcraw` is the reader's record; the conversion replaces it by the stored settings.
 RawConversion convert_raw(const RawConvertCall& call, RawConverterSettings dcraw);
 
 struct RawFinish {
     int readraw = 0;  // road of the last file: 1 converter, 2 raw sample file
     RawConverterSettings dcraw;
     std::string rdfname;  // the converter's output (converter road)
-    std::string rdfsave;  // where the copy goes
+    std::string rdfsave;  // where the copy goes (a free name is taken when it exists)
     bool nomsg = false;
+    std::shared_ptr<PrivateFolder> work;  // the converter's private folder, if any
 };
 
-// After the reader's last file: deletes the converter's output and writes the copy that
-// `save` asks for, when `delfile` is 1.
-void finish_raw_output(const RawFinish& finish, const ImageArray& image);
+// After the reader's last file, when `delfile` is 1: deletes the converter's own output and
+// writes the copy that `save` asks for ("png" 8 or 16 bits, "jpg" the top 8 bits).
+void finish_raw_output(RawFinish finish, const ImageArray& image);
+
+// ---- pieces of the conversion ---------------------------------------------------------------
+
+// The 13 keys of section `dcraw`, with their defaults; `verbose` 0 and `del` 1. The switch
+// fields (gamc, bdep, wb, csps) get back the outer blanks the settings file trims, so that
+// neighbouring switches never touch. A settings file that cannot be read gives the defaults.
+RawConverterSettings read_dcraw_settings(const std::string& file_ini);
+// Writes the 13 keys in their order, style "plain". false (and a console line) on failure.
+bool write_dcraw_settings(const std::string& file_ini, const RawConverterSettings& dcraw);
+
+// The command line as the console shows it: `rdir`, the converter's name and the fragments
+// joined as they stand, then the raw file in double quotes. `dcraw` has its fragments derived.
+std::string dcraw_command_text(const RawConverterSettings& dcraw, const std::string& rdir,
+                               const std::string& fullname);
+// The converter's arguments: every fragment split into words at blanks, then the file.
+std::vector<std::string> dcraw_arguments(const RawConverterSettings& dcraw,
+                                         const std::string& file);
+// The program that `libraw` names on this system: "dcraw_emu" for 2, else "dcraw".
+std::string converter_program(int libraw);
 
 }  // namespace cw

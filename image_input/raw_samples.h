@@ -1,13 +1,11 @@
 // Headerless raw sample files: plain sequences of samples whose layout section `rdraw` of the
 // settings file describes (up to five formats, each picked by a file extension), and the two
 // fixed sensor dumps known by their extensions "rrw" and "apr".
-//
-// The lookup of a file's extension is here; reading such files is not available yet: the
-// read functions tell the user so and return an empty image.
 #pragma once
 
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "platform/image_io/image_io.h"
 
@@ -23,8 +21,15 @@ struct RawSampleFormat {
     int whitelvl = 1;   // 2: scale the brightest sample to 0.99 of full scale
     int nskip = 0;      // samples dropped at the start of the file
     int nskipend = 0;   // samples dropped at the end
+    // The stored sample type, optionally followed by "=>" and the result type ("uint16=>uint16",
+    // "uint32=>uint16", "*uint8"); without a result type the samples are read as doubles.
     std::string precision = "uint16=>uint16";
-    std::string endian_str = "ieee-le";
+    std::string endian_str = "ieee-le";  // "ieee-le" or "ieee-be"
+
+    // Keys that name no value at this format's position (a list shorter than the format's
+    // number, or a value that is not a number): such a format is refused when read.
+    std::vector<std::string> missing;
+    int position = 1;  // 1-based number of the format among the extension words
 };
 
 struct RawSampleMatch {
@@ -33,15 +38,21 @@ struct RawSampleMatch {
 };
 
 // The format whose `extension` word equals `fext` (lower case), the last one when a word
-// occurs twice; nullopt when none does or the settings file cannot be read. A key with fewer
-// items than the matched position gives that field its default.
+// occurs twice; nullopt when none does or the settings file cannot be read. A key absent from
+// the section gives its default to every format.
 std::optional<RawSampleMatch> lookup_raw_samples(const std::string& file_ini,
                                                  const std::string& fext);
 
-// Reads a headerless file in the given format.
+// Reads a headerless file in the given format. The image is uint8 or uint16 as the precision's
+// result type says; samples read as doubles come back as uint8 when they were stored in 8
+// bits, else as uint16 (rounded, clipped). Refused with an error box and an empty image: an
+// unknown precision or byte order, a format with missing values, a width below 1, a file that
+// cannot be read, holds no samples, or fewer than one row of them. `runmode` -1 prints
+// diagnostic lines and runs the periodicity diagnostic on a file of the wrong size.
 ImageArray read_raw_samples(const std::string& path, const RawSampleFormat& rdraw, int runmode);
 
-// Reads a fixed sensor dump; `fmt` is "rrw" or "apr".
+// Reads a fixed sensor dump; `fmt` is "rrw" or "apr" (case-blind). A file shorter than its
+// fixed size is refused with an error box and an empty image.
 ImageArray read_sensor_dump(const std::string& path, const std::string& fmt);
 
 }  // namespace cw

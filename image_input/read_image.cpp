@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <memory>
 #include <new>
 #include <optional>
 
@@ -96,6 +97,8 @@ LoadedImage read_all_files(const std::string& fullname, bool nomsg, bool askraw,
     const size_t nfiles = std::max<size_t>(1, fn1.size());
     LoadedImage out;
     RawConverterSettings dcraw;  // delfile 1 until a raw file's settings are read
+    dcraw.delfile = 1;
+    std::shared_ptr<PrivateFolder> work;  // the converter's folder of the current raw file
     ColorArray im_sum;           // several files: their running sum on a 0..255 scale
     int readraw = 0;
     std::string rdfname, rdfsave;
@@ -142,6 +145,7 @@ LoadedImage read_all_files(const std::string& fullname, bool nomsg, bool askraw,
             rdfname = conv.rdfname;
             rdfsave = conv.rdfsave;
             read_format = conv.format;
+            work = std::move(conv.work);
         }
 
         const bool sensor_dump = fext == "rrw" || fext == "apr";
@@ -209,7 +213,8 @@ LoadedImage read_all_files(const std::string& fullname, bool nomsg, bool askraw,
         out.im_orig = std::move(avg);
     }
     if (readraw != 0)
-        finish_raw_output(RawFinish{readraw, dcraw, rdfname, rdfsave, nomsg}, out.im_orig);
+        finish_raw_output(RawFinish{readraw, dcraw, rdfname, rdfsave, nomsg, std::move(work)},
+                          out.im_orig);
     return out;
 }
 

@@ -110,7 +110,6 @@ TEST_F(ReadImage, EachExtensionTakesItsRoad) {
         };
     };
     const std::string size = "37 X 23 pixels...";
-    const std::string not_yet = kRawNotAvailable;
     const std::string lzw = "LZW file compression is not supported";
     const std::vector<test::Rgb> palette = {{255, 0, 0}, {0, 0, 255}, {10, 200, 30}};
     Image8 palette_colours(1, 3, 3);  // indices 2, 0, 1
@@ -138,11 +137,8 @@ TEST_F(ReadImage, EachExtensionTakesItsRoad) {
              ASSERT_TRUE(write_tiff_pages({rgb16, grey}, t.at(name), o).ok());
          },
          "tif", rgb16, loading("non-standard header..."), "", {}, 2},
-        // Phase One raw TIFFs go to the raw converter; anything short of all four signs is a TIFF.
-        {"phase.tif", raw_like_tiff(300, 200, 12000000, "PHASE ONE"), "tif", {}, "", "Raw files",
-         {not_yet}, 0},
-        {"phase_mixed.tif", raw_like_tiff(399, 299, 10000001, "phase"), "tif", {}, "", "Raw files",
-         {not_yet}, 0},
+        // Phase One raw TIFFs go to the raw converter (the raw conversion tests); anything short
+        // of all four signs is a TIFF.
         {"leaf.tif", raw_like_tiff(300, 200, 12000000, "Leaf Aptus"), "tif", Image8(),
          loading("300 X 200 pixels..."), "", {}},
         {"wide.tif", raw_like_tiff(400, 200, 12000000, "Phase One"), "tif", Image8(),
@@ -173,18 +169,18 @@ TEST_F(ReadImage, EachExtensionTakesItsRoad) {
          kUnknownLines("notes.xyz")},
         {"scan", plain(rgb16, "tif"), "", rgb16, loading(size), "Unknown file format: ",
          kUnknownLines("scan")},
-        // Camera raw files, raw sample files and sensor dumps: not available yet.
-        {"IMG_0001.CR2", [](ReadImage& t, const std::string& n) { test::write_file(t.at(n), "raw"); },
-         "cr2", {}, "", "Raw files", {not_yet}, 0},
-        {"shot.nef", [](ReadImage& t, const std::string& n) { test::write_file(t.at(n), "raw"); },
-         "nef", {}, "", "Raw files", {not_yet}, 0},
+        // Sensor dumps too short for their fixed size are refused.
         {"sensor.apr", [](ReadImage& t, const std::string& n) { test::write_file(t.at(n), "raw"); },
-         "apr", {}, loading("non-standard header..."), "Raw files", {not_yet}, 0},
+         "apr", {}, loading("non-standard header..."), "File Error",
+         {"Cannot read the sensor dump " + at("sensor.apr"),
+          "It holds 1 samples; a .apr dump holds 2592 x 1944"}, 0},
         {"sensor.RRW", [](ReadImage& t, const std::string& n) { test::write_file(t.at(n), "raw"); },
-         "rrw", {}, loading("non-standard header..."), "Raw files", {not_yet}, 0},
-        // "rrr" is the headerless extension when the settings name none.
+         "rrw", {}, loading("non-standard header..."), "File Error",
+         {"Cannot read the sensor dump " + at("sensor.RRW"),
+          "It holds 0 samples; a .rrw dump holds 4896 x 2580"}, 0},
+        // "rrr" is the headerless extension when the settings name none: one sample of 1 x 1.
         {"samples.rrr", [](ReadImage& t, const std::string& n) { test::write_file(t.at(n), "raw"); },
-         "rrr", {}, loading(""), "Raw files", {not_yet}, 0},
+         "rrr", Image16(1, 1, 1, uint16_t('r' | 'a' << 8)), loading(""), "", {}, 0},
     };
     for (const DispatchCase& c : cases) {
         SCOPED_TRACE(c.file);
@@ -273,6 +269,7 @@ TEST_F(ReadImage, RawSampleExtensionsComeFromTheSettings) {
     write(pattern8(4, 5, 3), "c.png");
     test::write_file(at("d.rrr"), "samples");
 
+    // Three samples: fewer than one row of 640 or 320.
     for (const char* name : {"a.raw2", "b.RAW2", "d.rrr"}) {
         SCOPED_TRACE(name);
         dlg.shown.clear();
@@ -280,7 +277,10 @@ TEST_F(ReadImage, RawSampleExtensionsComeFromTheSettings) {
         EXPECT_TRUE(got.im_orig.empty());
         EXPECT_TRUE(got.im_info.empty());
         ASSERT_EQ(boxes().size(), 1u);
-        EXPECT_EQ(boxes()[0].lines, std::vector<std::string>{kRawNotAvailable});
+        EXPECT_EQ(boxes()[0].lines.at(0), "Cannot read the raw sample file " + at(name));
+        EXPECT_EQ(boxes()[0].lines.at(1),
+                  std::string("It holds 3 samples, fewer than one row of ") +
+                      (name[0] == 'd' ? "640" : "320"));
     }
     // A standard extension never reaches the raw sample road.
     dlg.shown.clear();
@@ -303,7 +303,8 @@ TEST_F(ReadImage, RawSampleFormatIsTakenAtTheWordsPosition) {
     const std::optional<RawSampleMatch> raw2 = lookup_raw_samples(ini, "raw2");
     ASSERT_TRUE(raw2);
     EXPECT_EQ(raw2->rdraw.width, 320);
-    EXPECT_EQ(raw2->rdraw.height, 1) << "a key with fewer items gives its default";
+    EXPECT_EQ(raw2->rdraw.missing, std::vector<std::string>{"height"})
+        << "a key with fewer items than the format's position refuses the format";
     EXPECT_EQ(raw2->rdraw.precision, "uint8=>uint8");
     EXPECT_EQ(raw2->rdraw.endian_str, "ieee-be");
     EXPECT_EQ(raw2->rdraw.nskip, 16);
@@ -493,7 +494,7 @@ TEST_F(ReadImage, TheAverageIsSavedByItsExtension) {
     EXPECT_FALSE(fs::exists(at("single.png")));
 }
 
-TEST_F(ReadImage, RawFilesAmongSeveralGiveNothing) {
+TEST_F(ReadImage, AFailingRawFileAmongSeveralGivesNothing) {
     write(Image8(2, 3, 3, 50), "one.png");
     test::write_file(at("two.cr2"), "raw");
     const LoadedImage got =
@@ -501,7 +502,7 @@ TEST_F(ReadImage, RawFilesAmongSeveralGiveNothing) {
     EXPECT_TRUE(got.im_orig.empty());
     EXPECT_EQ(got.fmt, "cr2");
     ASSERT_EQ(boxes().size(), 1u);
-    EXPECT_EQ(boxes()[0].lines, std::vector<std::string>{kRawNotAvailable});
+    EXPECT_EQ(boxes()[0].title, "Raw Conversion Error");
 }
 
 }  // namespace

@@ -1,0 +1,42 @@
+// The raw-conversion options dialog: the user edits the converter's settings record, sees the
+// converter's command line change with every edit, and continues or cancels.
+#pragma once
+
+#include <functional>
+#include <string>
+
+#include "image_input/dcrawopts.h"
+
+namespace cw {
+
+struct DcrawParamsResult {
+    std::string answer;          // the caption of the button that ended the dialog, or "Cancel"
+    RawConverterSettings dcraw;  // the edited record (the close box: the record as it came in)
+};
+
+// Opens the dialog on `dcraw` and waits for its answer. The continue button answers its
+// caption with the edited record; Cancel answers "Cancel" with the edited record (the caller
+// stores the edits all the same); the close box answers "Cancel" with the record unchanged.
+//
+// The window itself waits for the program's window framework; until it is built this answers
+// "OK" with the record unchanged, without a window.
+DcrawParamsResult dcraw_params(const RawConverterSettings& dcraw);
+
+// What the image reader calls: the stand-in installed by set_dcraw_params, else dcraw_params.
+DcrawParamsResult ask_dcraw_params(const RawConverterSettings& dcraw);
+
+// Installs a stand-in for the dialog (tests answer with it); an empty function restores the
+// dialog. Returns the stand-in installed before.
+using DcrawParamsFn = std::function<DcrawParamsResult(const RawConverterSettings&)>;
+DcrawParamsFn set_dcraw_params(DcrawParamsFn stand_in);
+
+// The dialog's command-line preview: "Command line:   ", the converter's name, two blanks, all
+// switches of the conversion and "  [filename]", from the record's fragments as derived now.
+std::string showopts_text(const RawConverterSettings& dcraw);
+
+// The colour-space switch that the dialog sets for the record's processing choice: from
+// `colorspace` for a full conversion (rawconv 1 or less), " -D " for raw data, " -D -6 " for
+// raw data at 16 bits, and the record's own `csps` for any larger choice.
+std::string processing_csps(const RawConverterSettings& dcraw);
+
+}  // namespace cw

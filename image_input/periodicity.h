@@ -1,0 +1,59 @@
+// The periodicity diagnostic of headerless raw sample files: when a file does not hold the
+// width x height samples its settings give, a stretch from the middle of the file shows how
+// strongly the signal repeats itself at each lag, and the strongest repeat is proposed as the
+// row length (the format's width).
+#pragma once
+
+#include <complex>
+#include <cstddef>
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace cw {
+
+using ComplexVector = std::vector<std::complex<double>>;
+
+// The Fourier pair the lag profile is computed with: fft X[k] = sum x[n] e^(-2 pi i k n / N),
+// ifft with the 1/N, so that ifft(fft(x)) is x. The platform's FFTW adapter is meant to fill
+// it; until that is in, radix2_fourier does (lengths that are powers of two only).
+struct FourierPair {
+    std::function<ComplexVector(const ComplexVector&)> fft;
+    std::function<ComplexVector(const ComplexVector&)> ifft;
+};
+FourierPair radix2_fourier();
+
+inline constexpr size_t kPeriodScan = 32768;  // samples analysed
+inline constexpr size_t kPeriodLags = 16384;  // lags 0 .. 16383 shown and searched
+
+struct Periodicity {
+    size_t first = 0;              // 1-based number of the first sample analysed
+    std::vector<double> stretch;   // the stretch, mean removed and smoothed (kPeriodScan)
+    std::vector<double> profile;   // strength of the repeat at lags 0 .. kPeriodLags - 1
+    std::optional<int> kperiod;    // the most likely period; none when no peak stands out
+};
+
+// The analysis of the samples (after the start and end drops). nullopt when there are fewer
+// than kPeriodScan + 2 samples, too few for a stretch from the middle.
+std::optional<Periodicity> periodicity(const std::vector<double>& samples,
+                                       const FourierPair& fourier = radix2_fourier());
+
+// The texts the two plot windows show for a period.
+struct PeriodicityPlotTexts {
+    std::string signal_title;   // first window: the stretch
+    std::string profile_title;  // second window: the lag profile
+    std::string profile_xlabel;
+    std::string period_text;    // drawn at the top right of the profile
+    std::string hint_text;      // drawn below it
+};
+PeriodicityPlotTexts periodicity_plot_texts(int kperiod);
+
+// Opens the two plot windows: the stretch, and the lag profile with the proposed period.
+// Not drawn yet: the plain plot windows come with the program's graphics layer.
+void draw_periodicity_plots(const Periodicity& result);
+
+// The whole diagnostic: the analysis, the plots and the console line with the period.
+void periodicity_diagnostic(const std::vector<double>& samples);
+
+}  // namespace cw

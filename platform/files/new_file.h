@@ -1,0 +1,43 @@
+// New files beside the user's own, never replacing one: a free name, a placing step that
+// fails rather than overwrite, and a private working folder that goes with all it holds.
+#pragma once
+
+#include <string>
+
+namespace cw {
+
+// `path` when nothing of that name exists, else the first free one of "stem-1.ext",
+// "stem-2.ext", ... in the same folder ("IMG_0001.tiff" -> "IMG_0001-1.tiff";
+// "a.CR2.tiff" -> "a.CR2-1.tiff"; "notes" -> "notes-1").
+std::string free_name(const std::string& path);
+
+struct PlacedFile {
+    std::string path;   // where the file went; empty on failure
+    std::string error;  // why it failed
+    bool ok() const { return !path.empty(); }
+};
+
+// Puts the content of `src` under the first free name for `wanted` (free_name): a hard link
+// when both lie on one file system, else a copy into a file created exclusively. An existing
+// file is never replaced, even one that appears between the choice of the name and the
+// placing (the next free name is taken then). On failure nothing is left behind.
+PlacedFile place_new_file(const std::string& src, const std::string& wanted);
+
+// A fresh folder in the system's temporary folder that only this user can enter; it is
+// removed with everything in it when the object goes. path() is empty when it could not be
+// made (error() says why).
+class PrivateFolder {
+public:
+    explicit PrivateFolder(const std::string& prefix);
+    ~PrivateFolder();
+    PrivateFolder(const PrivateFolder&) = delete;
+    PrivateFolder& operator=(const PrivateFolder&) = delete;
+    const std::string& path() const { return path_; }  // with a trailing "/"
+    const std::string& error() const { return error_; }
+
+private:
+    std::string path_;
+    std::string error_;
+};
+
+}  // namespace cw
