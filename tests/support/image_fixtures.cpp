@@ -145,4 +145,23 @@ std::string handmade_gif(int width, int height, const std::vector<Rgb>& palette,
     return out;
 }
 
+Image8 pattern8(int rows, int cols, int chans) {
+    Image8 a(rows, cols, chans);
+    for (int r = 0; r < rows; ++r)
+        for (int c = 0; c < cols; ++c)
+            for (int k = 0; k < chans; ++k) a(r, c, k) = uint8_t((r * 31 + c * 17 + k * 101) % 256);
+    return a;
+}
+
+Image16 pattern16(int rows, int cols, int chans) {
+    Image16 a(rows, cols, chans);
+    for (int r = 0; r < rows; ++r)
+        for (int c = 0; c < cols; ++c)
+            for (int k = 0; k < chans; ++k)
+                a(r, c, k) = uint16_t((r * 7919 + c * 104729 + k * 15485863 + 1) % 65536);
+    a(0, 0, 0) = 0;
+    a(rows - 1, cols - 1, chans - 1) = 65535;
+    return a;
+}
+
 }  // namespace cw::test

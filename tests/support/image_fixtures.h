@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/core/array.h"
+
 namespace cw::test {
 
 // One TIFF tag of type SHORT (3), LONG (4) or ASCII (2, the text in `text`).
@@ -33,5 +35,10 @@ using Rgb = std::array<uint8_t, 3>;
 // A GIF89a of one frame with a global palette of up to 256 colours; `indices` row by row.
 std::string handmade_gif(int width, int height, const std::vector<Rgb>& palette,
                          const std::vector<uint8_t>& indices);
+
+// Samples that tell where they are and use the whole range, odd values included (the 16-bit
+// pattern holds 0 and 65535).
+Image8 pattern8(int rows, int cols, int chans);
+Image16 pattern16(int rows, int cols, int chans);
 
 }  // namespace cw::test
