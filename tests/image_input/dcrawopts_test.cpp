@@ -100,7 +100,7 @@ TEST(Dcrawopts, FragmentsOfEachSetting) {
 
 TEST(Dcrawopts, RunningTwiceGivesTheSameAndKeepsTitleAndDel) {
     RawConverterSettings d;
-    d.title = "my title";
+    d.title.emplace("my title");
     d.del = 0;
     d.qual = 2;
     d.verbose = 1;
