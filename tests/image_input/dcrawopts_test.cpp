@@ -98,6 +98,9 @@ TEST(Dcrawopts, FragmentsOfEachSetting) {
     EXPECT_EQ(def_all.size(), 27u);
 }
 
+// GCC 12 warns falsely about engaging an optional<string> member of a local here.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
 TEST(Dcrawopts, RunningTwiceGivesTheSameAndKeepsTitleAndDel) {
     RawConverterSettings d;
     d.title.emplace("my title");
@@ -114,6 +117,7 @@ TEST(Dcrawopts, RunningTwiceGivesTheSameAndKeepsTitleAndDel) {
     EXPECT_EQ(twice.title, std::optional<std::string>("my title"));
     EXPECT_EQ(twice.del, 0);
 }
+#pragma GCC diagnostic pop
 
 TEST(Dcrawopts, PreviewAndConsoleLines) {
     RawConverterSettings d;
