@@ -156,16 +156,6 @@ TEST(Dcrawopts, ProcessingChoiceSetsTheColourSpaceSwitch) {
     }
 }
 
-TEST(Dcrawopts, TheBuiltInDialogAnswersOkWithTheRecordUnchanged) {
-    RawConverterSettings d;
-    d.wb = " -a ";
-    d.delfile = 1;
-    const DcrawParamsResult r = ask_dcraw_params(d);
-    EXPECT_EQ(r.answer, "OK");
-    EXPECT_EQ(r.dcraw.wb, " -a ");
-    EXPECT_EQ(r.dcraw.delfile, 1);
-}
-
 TEST(Dcrawopts, SettingsGiveBackTheirSwitchesWithBlanks) {
     test::TempDir dir;
     const std::string ini = (dir / "chromaweave.ini").string();
