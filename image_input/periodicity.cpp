@@ -2,59 +2,15 @@
 
 #include <algorithm>
 #include <cmath>
-#include <numbers>
 
 #include "image_input/signal_peaks.h"
 #include "platform/core/log.h"
 #include "platform/core/numfmt.h"
+#include "platform/numerics/fft.h"
 
 namespace cw {
 
-namespace {
-
-bool power_of_two(size_t n) { return n > 0 && (n & (n - 1)) == 0; }
-
-// Iterative Cooley-Tukey; `sign` -1 forward, +1 backward (unscaled).
-ComplexVector radix2(ComplexVector a, int sign) {
-    const size_t n = a.size();
-    if (!power_of_two(n)) return {};
-    for (size_t i = 1, j = 0; i < n; ++i) {
-        size_t bit = n >> 1;
-        for (; j & bit; bit >>= 1) j ^= bit;
-        j ^= bit;
-        if (i < j) std::swap(a[i], a[j]);
-    }
-    for (size_t len = 2; len <= n; len <<= 1) {
-        const double ang = sign * 2 * std::numbers::pi / static_cast<double>(len);
-        const std::complex<double> step(std::cos(ang), std::sin(ang));
-        std::vector<std::complex<double>> tw(len / 2);
-        tw[0] = 1;
-        // Twiddles by direct evaluation every so often keep rounding from building up.
-        for (size_t k = 1; k < len / 2; ++k)
-            tw[k] = k % 64 == 0 ? std::polar(1.0, ang * static_cast<double>(k)) : tw[k - 1] * step;
-        for (size_t i = 0; i < n; i += len)
-            for (size_t k = 0; k < len / 2; ++k) {
-                const std::complex<double> u = a[i + k], v = a[i + k + len / 2] * tw[k];
-                a[i + k] = u + v;
-                a[i + k + len / 2] = u - v;
-            }
-    }
-    return a;
-}
-
-}  // namespace
-
-FourierPair radix2_fourier() {
-    return {[](const ComplexVector& x) { return radix2(x, -1); },
-            [](const ComplexVector& x) {
-                ComplexVector y = radix2(x, +1);
-                for (auto& v : y) v /= static_cast<double>(y.size());
-                return y;
-            }};
-}
-
-std::optional<Periodicity> periodicity(const std::vector<double>& samples,
-                                       const FourierPair& fourier) {
+std::optional<Periodicity> periodicity(const std::vector<double>& samples) {
     const size_t n = samples.size();
     if (n / 2 < kPeriodScan / 2 + 1) return std::nullopt;
     Periodicity out;
@@ -69,15 +25,11 @@ std::optional<Periodicity> periodicity(const std::vector<double>& samples,
 
     // Zero padding on both sides keeps the circular transform from wrapping lags around.
     const size_t pad = kPeriodScan / 2, len = 2 * kPeriodScan;
-    ComplexVector padded(len, 0.0);
-    for (size_t i = 0; i < kPeriodScan; ++i) padded[pad + i] = out.stretch[i];
-    ComplexVector spectrum = fourier.fft(padded);
-    if (spectrum.size() != len) return std::nullopt;
-    for (auto& v : spectrum) v = std::abs(v);
-    const ComplexVector back = fourier.ifft(spectrum);
-    if (back.size() != len) return std::nullopt;
-    std::vector<double> lag(len);
-    for (size_t i = 0; i < len; ++i) lag[i] = std::abs(back[i]);
+    std::vector<double> padded(len, 0.0);
+    std::copy(out.stretch.begin(), out.stretch.end(), padded.begin() + static_cast<ptrdiff_t>(pad));
+    std::vector<Complex> spectrum = fft(padded);
+    for (Complex& v : spectrum) v = std::abs(v);
+    const std::vector<double> lag = magnitudes(ifft(spectrum));
 
     // Weights 0.25, 0.5, 0.25 from the values before this step; the two ends kept.
     std::vector<double> smooth = lag;

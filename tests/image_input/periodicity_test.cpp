@@ -1,7 +1,6 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <numbers>
 #include <random>
 
 #include "image_input/periodicity.h"
@@ -22,36 +21,21 @@ std::vector<double> repeated_rows(size_t period, size_t n, unsigned seed = 7) {
     return out;
 }
 
-ComplexVector naive_dft(const ComplexVector& x, int sign) {
-    const size_t n = x.size();
-    ComplexVector out(n);
-    for (size_t k = 0; k < n; ++k)
-        for (size_t j = 0; j < n; ++j)
-            out[k] += x[j] * std::polar(1.0, sign * 2 * std::numbers::pi * double(k * j) / double(n));
-    return out;
-}
-
-TEST(Periodicity, Radix2MatchesTheDefinition) {
-    std::mt19937 rng(3);
-    std::normal_distribution<double> g;
-    const FourierPair f = radix2_fourier();
-    for (size_t n : {1u, 2u, 8u, 64u}) {
-        ComplexVector x(n);
-        for (auto& v : x) v = {g(rng), g(rng)};
-        const ComplexVector X = f.fft(x), want = naive_dft(x, -1);
-        ASSERT_EQ(X.size(), n);
-        for (size_t k = 0; k < n; ++k) EXPECT_LT(std::abs(X[k] - want[k]), 1e-9) << n << " " << k;
-        const ComplexVector back = f.ifft(X);
-        for (size_t k = 0; k < n; ++k) EXPECT_LT(std::abs(back[k] - x[k]), 1e-12);
-    }
-    // The length the diagnostic uses survives a round trip.
-    ComplexVector big(65536);
-    for (auto& v : big) v = g(rng);
-    const ComplexVector back = f.ifft(f.fft(big));
-    double worst = 0;
-    for (size_t i = 0; i < big.size(); ++i) worst = std::max(worst, std::abs(back[i] - big[i]));
-    EXPECT_LT(worst, 1e-10);
-    EXPECT_TRUE(f.fft(ComplexVector(12)).empty()) << "powers of two only";
+// The lag profile of rows of 1234 samples at chosen lags, as first computed with a radix-2
+// transform of our own: the transform behind it may change, the profile may not.
+TEST(Periodicity, TheLagProfileKeepsItsValues) {
+    const auto p = periodicity(repeated_rows(1234, 100000));
+    ASSERT_TRUE(p);
+    const struct {
+        size_t lag;
+        double value;
+    } known[] = {{0, 17737.513497814289}, {1, 13515.426635737949}, {617, 809.18966794847233},
+                 {1234, 9738.8423645010662}, {2468, 8031.7298553167784}, {5000, 178.53069799356649},
+                 {16383, 50.630750882688815}};
+    for (const auto& k : known) EXPECT_NEAR(p->profile[k.lag], k.value, 1e-9 * k.value) << k.lag;
+    double sum = 0;
+    for (double v : p->profile) sum += v;
+    EXPECT_NEAR(sum, 2473850.1777818352, 1e-9 * sum);
 }
 
 TEST(Periodicity, FindsTheRowLength) {
