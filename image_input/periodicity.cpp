@@ -6,7 +6,11 @@
 #include "image_input/signal_peaks.h"
 #include "platform/core/log.h"
 #include "platform/core/numfmt.h"
+#include "platform/graphics/model/graphics.h"
 #include "platform/numerics/fft.h"
+#include "platform/ui/figure_window.h"
+#include "platform/ui/root.h"
+#include "settings/placement.h"
 
 namespace cw {
 
@@ -59,10 +63,65 @@ PeriodicityPlotTexts periodicity_plot_texts(int kperiod) {
             "Most likely periodicity:  " + k, "(Try this number for Width in pixels.)"};
 }
 
-void draw_periodicity_plots(const Periodicity&) {
-    // To be drawn through the graphics layer: two plain windows at figposition([960 480]),
-    // the stretch against its sample number (x up to kPeriodScan, zoom and grid on), then the
-    // profile against lags 0 .. 16383 with the texts of periodicity_plot_texts.
+namespace {
+
+// A plot of y against x in a new plain window at `pos`, with zoom and grid on; the x axis
+// runs from its automatic lower limit (or `xlo`) to `xhi`, the y axis keeps its automatic
+// limits. Returns the window and its axes.
+std::pair<Window, gfx::Handle> plot_window(const WindowPos& pos, const std::string& name,
+                                           const std::vector<double>& x, const std::vector<double>& y,
+                                           std::optional<double> xlo, double xhi) {
+    Window w = open_figure_window({pos.left, pos.bottom, pos.width, pos.height}, name);
+    const gfx::Handle ax = gfx::axes(figure_of(w));
+    gfx::plot(ax, x, y);
+    gfx::zoom(ax, "on");
+    gfx::grid(ax, true);
+    const std::array<double, 4> lim = gfx::axis_limits(ax);
+    gfx::axis_limits(ax, {xlo.value_or(lim[0]), xhi, lim[2], lim[3]});
+    return {w, ax};
+}
+
+std::vector<double> counting(double from, size_t n) {
+    std::vector<double> v(n);
+    for (size_t i = 0; i < n; ++i) v[i] = from + static_cast<double>(i);
+    return v;
+}
+
+}  // namespace
+
+PeriodicityPlots draw_periodicity_plots(const Periodicity& result) {
+    const double dfz = default_text_font_size();
+    const gfx::Options bold = {{"FontWeight", "bold"}};
+    auto sized = [&](double size, gfx::Options o) {
+        o.push_back({"FontSize", size});
+        return o;
+    };
+    const WindowPos p1 = figposition(960, 480);
+    const PeriodicityPlotTexts texts = periodicity_plot_texts(result.kperiod.value_or(0));
+
+    PeriodicityPlots out;
+    const auto [signal, ax1] = plot_window(p1, "Periodicity: signal", counting(1, result.stretch.size()),
+                                           result.stretch, std::nullopt, double(kPeriodScan));
+    gfx::title(ax1, texts.signal_title, sized(dfz, bold));
+    out.signal = signal;
+
+    const auto [profile, ax2] = plot_window(p1, "Periodicity: lag profile", counting(0, result.profile.size()),
+                                            result.profile, 0.0, double(kPeriodLags - 1));
+    out.profile = profile;
+    if (!result.kperiod) {
+        gfx::title(ax2, "Periodicity plot: no periodicity stands out", sized(dfz, bold));
+        return out;
+    }
+    // The period texts at the top right of the plot box, right-aligned.
+    const auto [x0, x1, y0, y1] = gfx::axis_limits(ax2);
+    const double x = 0.05 * x0 + 0.95 * x1;
+    gfx::Options right = bold;
+    right.push_back({"HorizontalAlignment", "right"});
+    gfx::text(ax2, x, 0.08 * y0 + 0.92 * y1, texts.period_text, sized(dfz + 1, right));
+    gfx::text(ax2, x, 0.14 * y0 + 0.86 * y1, texts.hint_text, sized(dfz - 1, right));
+    gfx::title(ax2, texts.profile_title, sized(dfz, bold));
+    gfx::xlabel(ax2, texts.profile_xlabel, sized(dfz, {}));
+    return out;
 }
 
 void periodicity_diagnostic(const std::vector<double>& samples) {

@@ -9,6 +9,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/ui/window.h"
+
 namespace cw {
 
 inline constexpr size_t kPeriodScan = 32768;  // samples analysed
@@ -35,9 +37,13 @@ struct PeriodicityPlotTexts {
 };
 PeriodicityPlotTexts periodicity_plot_texts(int kperiod);
 
-// Opens the two plot windows: the stretch, and the lag profile with the proposed period.
-// Not drawn yet: the plain plot windows come with the program's graphics layer.
-void draw_periodicity_plots(const Periodicity& result);
+// The two plain plot windows of the diagnostic, opened at the same place (figposition of
+// 960 x 480), the profile on top; they stay open until the user closes them.
+struct PeriodicityPlots {
+    Window signal;   // the stretch against its sample number
+    Window profile;  // the lag profile with the proposed period
+};
+PeriodicityPlots draw_periodicity_plots(const Periodicity& result);
 
 // The whole diagnostic: the analysis, the plots and the console line with the period.
 void periodicity_diagnostic(const std::vector<double>& samples);

@@ -3,8 +3,18 @@
 #include <cmath>
 #include <random>
 
+#include <QCoreApplication>
+#include <QImage>
+#include <QWidget>
+
 #include "image_input/periodicity.h"
 #include "platform/core/log.h"
+#include "platform/graphics/model/graphics.h"
+#include "platform/graphics/render/renderer.h"
+#include "platform/ui/figure_window.h"
+#include "platform/ui/root.h"
+#include "settings/placement.h"
+#include "tests/support/fixtures.h"
 
 namespace cw {
 namespace {
@@ -69,7 +79,124 @@ TEST(Periodicity, TheStretchComesFromTheMiddle) {
     EXPECT_FALSE(periodicity({}));
 }
 
-TEST(Periodicity, DiagnosticConsoleLines) {
+// The windows the diagnostic leaves open go when a test ends.
+class PeriodicityPlotsTest : public ::testing::Test {
+protected:
+    void TearDown() override {
+        destroy_all_windows();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+};
+
+// The one axes of a plain window's figure, and the axes' children of one type.
+gfx::Handle only_axes(const Window& w) {
+    const std::vector<gfx::Handle> axes = gfx::children_of(figure_of(w));
+    EXPECT_EQ(axes.size(), 1u);
+    return axes.empty() ? gfx::Handle{} : axes[0];
+}
+std::vector<gfx::Handle> of_type(gfx::Handle ax, const std::string& type) {
+    std::vector<gfx::Handle> out;
+    for (gfx::Handle h : gfx::children_of(ax))
+        if (gfx::type_of(h) == type) out.push_back(h);
+    return out;
+}
+std::string text_of(gfx::Handle ax, const char* which) {
+    return gfx::get_text(gfx::get_handle(ax, which), "String");
+}
+
+TEST_F(PeriodicityPlotsTest, TwoPlainWindowsShowTheSignalAndTheLagProfile) {
+    const double dfz = default_text_font_size();
+    const auto p = periodicity(repeated_rows(640, 70000));
+    ASSERT_TRUE(p && p->kperiod);
+    const PeriodicityPlots plots = draw_periodicity_plots(*p);
+    ASSERT_TRUE(plots.signal);
+    ASSERT_TRUE(plots.profile);
+    EXPECT_EQ(open_windows().size(), 2u);
+
+    // Both at figposition's place for 960 x 480.
+    const WindowPos want = figposition(960, 480);
+    for (const Window& w : {plots.signal, plots.profile}) {
+        EXPECT_EQ(w.position(), (Position{want.left, want.bottom, want.width, want.height}));
+        EXPECT_TRUE(w.widget()->isVisible());
+    }
+
+    // The stretch against its sample number, the x axis cut at the stretch's end.
+    const gfx::Handle ax1 = only_axes(plots.signal);
+    const std::vector<gfx::Handle> line1 = of_type(ax1, "line");
+    ASSERT_EQ(line1.size(), 1u);
+    const std::vector<double> x1 = gfx::get_vector(line1[0], "XData");
+    ASSERT_EQ(x1.size(), kPeriodScan);
+    EXPECT_EQ(x1.front(), 1);
+    EXPECT_EQ(x1.back(), double(kPeriodScan));
+    EXPECT_EQ(gfx::get_vector(line1[0], "YData"), p->stretch);
+    EXPECT_EQ(gfx::axis_limits(ax1)[1], double(kPeriodScan));
+    EXPECT_EQ(text_of(ax1, "Title"), "Original signal: See the Periodicity plot for a clearer measurement.");
+    EXPECT_EQ(gfx::get_text(gfx::get_handle(ax1, "Title"), "FontWeight"), "bold");
+    EXPECT_EQ(gfx::get_number(gfx::get_handle(ax1, "Title"), "FontSize"), dfz);
+    EXPECT_EQ(gfx::get_text(ax1, "XGrid"), "on");
+    EXPECT_EQ(gfx::get_text(figure_of(plots.signal), "ZoomMode"), "on");
+
+    // The profile against lags 0 .. 16383 with the period at the top right.
+    const gfx::Handle ax2 = only_axes(plots.profile);
+    const std::vector<gfx::Handle> line2 = of_type(ax2, "line");
+    ASSERT_EQ(line2.size(), 1u);
+    const std::vector<double> x2 = gfx::get_vector(line2[0], "XData");
+    ASSERT_EQ(x2.size(), kPeriodLags);
+    EXPECT_EQ(x2.front(), 0);
+    EXPECT_EQ(x2.back(), double(kPeriodLags - 1));
+    EXPECT_EQ(gfx::get_vector(line2[0], "YData"), p->profile);
+    const auto [x0, xe, y0, ye] = gfx::axis_limits(ax2);
+    EXPECT_EQ(x0, 0);
+    EXPECT_EQ(xe, double(kPeriodLags - 1));
+    EXPECT_LE(y0, *std::min_element(p->profile.begin(), p->profile.end()));
+    EXPECT_GE(ye, p->profile[0]);
+    const std::vector<gfx::Handle> texts = of_type(ax2, "text");
+    ASSERT_EQ(texts.size(), 2u);
+    const struct {
+        const char* s;
+        double y, size;
+    } want_texts[] = {{"Most likely periodicity:  640", 0.08 * y0 + 0.92 * ye, dfz + 1},
+                      {"(Try this number for Width in pixels.)", 0.14 * y0 + 0.86 * ye, dfz - 1}};
+    for (size_t i = 0; i < 2; ++i) {
+        SCOPED_TRACE(want_texts[i].s);
+        EXPECT_EQ(gfx::get_text(texts[i], "String"), want_texts[i].s);
+        const std::vector<double> at = gfx::get_vector(texts[i], "Position");
+        ASSERT_GE(at.size(), 2u);
+        EXPECT_DOUBLE_EQ(at[0], 0.05 * x0 + 0.95 * xe);
+        EXPECT_DOUBLE_EQ(at[1], want_texts[i].y);
+        EXPECT_EQ(gfx::get_text(texts[i], "HorizontalAlignment"), "right");
+        EXPECT_EQ(gfx::get_text(texts[i], "FontWeight"), "bold");
+        EXPECT_EQ(gfx::get_number(texts[i], "FontSize"), want_texts[i].size);
+    }
+    EXPECT_EQ(text_of(ax2, "Title"),
+              "Periodicity plot: Periodicity is first major peak location (above 0):  640 most likely");
+    EXPECT_EQ(text_of(ax2, "XLabel"), "Zoom in (several times if needed) to see exact peak location:  ");
+    EXPECT_EQ(gfx::get_text(ax2, "YGrid"), "on");
+    EXPECT_EQ(gfx::get_text(figure_of(plots.profile), "ZoomMode"), "on");
+
+    // Pictures for a person: the signal above the profile.
+    const QImage top = gfx::render_figure(figure_of(plots.signal), {960, 480});
+    const QImage bottom = gfx::render_figure(figure_of(plots.profile), {960, 480});
+    QImage both(960, 960, QImage::Format_RGB32);
+    for (int y = 0; y < 480; ++y)
+        for (int x = 0; x < 960; ++x) {
+            both.setPixel(x, y, top.pixel(x, y));
+            both.setPixel(x, y + 480, bottom.pixel(x, y));
+        }
+    EXPECT_TRUE(both.save(QString::fromStdString(test::artifact_path("periodicity_plots.png").string())));
+}
+
+TEST_F(PeriodicityPlotsTest, WithoutAPeriodTheProfileIsShownWithoutOne) {
+    const auto p = periodicity(std::vector<double>(50000, 1000.0));
+    ASSERT_TRUE(p);
+    ASSERT_FALSE(p->kperiod);
+    const PeriodicityPlots plots = draw_periodicity_plots(*p);
+    const gfx::Handle ax2 = only_axes(plots.profile);
+    EXPECT_TRUE(of_type(ax2, "text").empty());
+    EXPECT_EQ(text_of(ax2, "Title"), "Periodicity plot: no periodicity stands out");
+}
+
+TEST_F(PeriodicityPlotsTest, DiagnosticConsoleLines) {
     LogCapture console;
     periodicity_diagnostic(repeated_rows(640, 70000));
     EXPECT_EQ(console.lines(), std::vector<std::string>{"640 is the most likely periodicity."});
