@@ -418,34 +418,55 @@ TEST_F(DcrawParams, TheLayoutIsReadableAtEightTenAndTwelvePoints) {
     }
 }
 
-// The reader opens the real dialog before it converts, and stores what the user chose.
+// The reader opens the real dialog before it converts, stores what the user chose (also on
+// Cancel) and converts only on the continue button.
 TEST_F(DcrawParams, TheReaderConvertsWithTheChoicesMade) {
     TempDir dir;
     FakeConverter fake(dir / "program");
     fs::create_directory_symlink(CW_SOURCE_DIR "/layouts", fs::path(fake.folder()) / "layouts");
     const std::string ini = (dir / "chromaweave.ini").string();
-    write_file(ini, "[dcraw]\nwb = -a\n");
     write_file(dir / "IMG_0001.CR2", "raw bytes");
-
-    soon([] {
-        Window w = find_window(kDcrawParamsWindow);
-        ASSERT_TRUE(w);
-        EXPECT_TRUE(on(w, "radiobutton_AWB")) << "the stored white balance";
-        click(w, "radio_48b");
-        choose(w, "popup_dcremu", 1);
-        click(w, "pushbutton_cont");
-    });
-    const RawConversion out = convert_raw(
-        {.fullname = (dir / "IMG_0001.CR2").string(), .nomsg = true, .ask_options = true, .file_ini = ini},
-        RawConverterSettings{});
-    flush_deletes();
-    EXPECT_TRUE(out.done);
-    const std::vector<std::string> args = fake.args();
-    ASSERT_FALSE(args.empty());
-    EXPECT_EQ(std::vector<std::string>(args.begin(), args.end() - 1),
-              (std::vector<std::string>{"-a", "-o", "1", "-6", "-T", "-b", "0.99"}));
-    EXPECT_EQ(read_dcraw_settings(ini).libraw, 1);
-    EXPECT_EQ(read_dcraw_settings(ini).bdep, " -6 ");
+    const struct {
+        const char* what;
+        void (*end)(Window);
+        bool converted;
+        bool stored;
+    } cases[] = {
+        {"continue", [](Window w) { click(w, "pushbutton_cont"); }, true, true},
+        {"Cancel", [](Window w) { click(w, "pushbutton_cancel"); }, false, true},
+        {"close box", close_box, false, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        write_file(ini, "[dcraw]\nwb = -a\n");
+        fake.clear();
+        soon([&c] {
+            Window w = find_window(kDcrawParamsWindow);
+            ASSERT_TRUE(w);
+            EXPECT_TRUE(on(w, "radiobutton_AWB")) << "the stored white balance";
+            click(w, "radio_48b");
+            choose(w, "popup_dcremu", 1);
+            c.end(w);
+        });
+        const RawConversion out = convert_raw({.fullname = (dir / "IMG_0001.CR2").string(),
+                                               .nomsg = true,
+                                               .ask_options = true,
+                                               .file_ini = ini},
+                                              RawConverterSettings{});
+        flush_deletes();
+        EXPECT_EQ(out.done, c.converted);
+        EXPECT_EQ(fake.ran(), c.converted);
+        if (c.converted) {
+            const std::vector<std::string> args = fake.args();
+            ASSERT_FALSE(args.empty());
+            EXPECT_EQ(std::vector<std::string>(args.begin(), args.end() - 1),
+                      (std::vector<std::string>{"-a", "-o", "1", "-6", "-T", "-b", "0.99"}));
+        }
+        const RawConverterSettings back = read_dcraw_settings(ini);
+        EXPECT_EQ(back.wb, " -a ");
+        EXPECT_EQ(back.libraw, c.stored ? 1 : 3);
+        EXPECT_EQ(back.bdep, c.stored ? " -6 " : " ");
+    }
 }
 
 }  // namespace
