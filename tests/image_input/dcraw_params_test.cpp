@@ -469,5 +469,36 @@ TEST_F(DcrawParams, TheReaderConvertsWithTheChoicesMade) {
     }
 }
 
+// "No white balance" chosen once opens as chosen the next time, and converts without a switch.
+TEST_F(DcrawParams, NoWhiteBalanceIsStillChosenTheNextTime) {
+    TempDir dir;
+    FakeConverter fake(dir / "program");
+    fs::create_directory_symlink(CW_SOURCE_DIR "/layouts", fs::path(fake.folder()) / "layouts");
+    const std::string ini = (dir / "chromaweave.ini").string();
+    write_file(ini, "[gamut]\nmode = 1\n");
+    write_file(dir / "a.nef", "raw bytes");
+    const RawConvertCall call{.fullname = (dir / "a.nef").string(), .nomsg = true, .ask_options = true,
+                              .file_ini = ini};
+    soon([] {
+        Window w = find_window(kDcrawParamsWindow);
+        click(w, "radiobutton_NWB");
+        click(w, "pushbutton_cont");
+    });
+    EXPECT_TRUE(convert_raw(call, {}).done);
+    flush_deletes();
+    soon([] {
+        Window w = find_window(kDcrawParamsWindow);
+        EXPECT_TRUE(on(w, "radiobutton_NWB"));
+        EXPECT_FALSE(on(w, "radiobutton_CWB"));
+        click(w, "pushbutton_cont");
+    });
+    EXPECT_TRUE(convert_raw(call, {}).done);
+    flush_deletes();
+    const std::vector<std::string> args = fake.args();
+    ASSERT_FALSE(args.empty());
+    EXPECT_EQ(std::vector<std::string>(args.begin(), args.end() - 1),
+              (std::vector<std::string>{"-o", "1", "-T", "-b", "0.99"}));
+}
+
 }  // namespace
 }  // namespace cw::test

@@ -190,6 +190,16 @@ TEST(Dcrawopts, SettingsGiveBackTheirSwitchesWithBlanks) {
     EXPECT_EQ(back.verbose, 0) << "per call, never stored";
     EXPECT_EQ(back.del, 1);
 
+    // No white balance is a lone blank, which the file keeps as an empty value: it comes back
+    // as no white balance, not as the default camera white balance.
+    d.wb = " ";
+    ASSERT_TRUE(write_dcraw_settings(ini, d));
+    EXPECT_EQ(read_dcraw_settings(ini).wb, " ");
+    test::write_file(ini, "[dcraw]\nWB =\nwb = -a\n[gamut]\nwb = -a\n");
+    EXPECT_EQ(read_dcraw_settings(ini).wb, " ") << "the first line of the key counts";
+    test::write_file(ini, "[gamut]\nwb =\n[dcraw]\nbdep = -6\n");
+    EXPECT_EQ(read_dcraw_settings(ini).wb, " -w ") << "no key: the default";
+
     // Values that are not numbers fall back to the defaults.
     test::write_file(ini, "[DCRAW]\nLibRaw = two\nqual = 2\n");
     const RawConverterSettings odd = read_dcraw_settings(ini);
