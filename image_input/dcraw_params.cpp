@@ -56,9 +56,12 @@ void refuse_jpeg(Handles& h) {
     if (is_switch(h.dcraw.save, "jpg")) h.dcraw.save = " ";
 }
 
+// A copy is written only when the converted file is deleted.
+bool copy_allowed(const RawConverterSettings& d) { return d.delfile == 1 && d.del != 0; }
+
 // The saved-copy group follows the delete box.
 void follow_delete_box(Handles& h) {
-    const bool on = h.dcraw.delfile == 1 && h.dcraw.del != 0;
+    const bool on = copy_allowed(h.dcraw);
     set_group_enable(h, kSavedCopyGroup, on);
     if (on && sixteen_bits(h.dcraw)) refuse_jpeg(h);
 }
@@ -151,7 +154,7 @@ void depth(Handles& h, const char* tag, const char* bdep) {
     h.dcraw.bdep = bdep;
     if (sixteen_bits(h.dcraw))
         refuse_jpeg(h);
-    else if (h.dcraw.delfile == 1)
+    else if (copy_allowed(h.dcraw))
         h["radiobutton_JPG"].set_enable("on");
     store_and_show(h);
 }

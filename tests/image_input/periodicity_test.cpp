@@ -100,6 +100,16 @@ std::vector<gfx::Handle> of_type(gfx::Handle ax, const std::string& type) {
         if (gfx::type_of(h) == type) out.push_back(h);
     return out;
 }
+// The axes hold one line: y against x counted up from `first_x`.
+void expect_one_line(gfx::Handle ax, double first_x, const std::vector<double>& y) {
+    const std::vector<gfx::Handle> lines = of_type(ax, "line");
+    ASSERT_EQ(lines.size(), 1u);
+    const std::vector<double> x = gfx::get_vector(lines[0], "XData");
+    ASSERT_EQ(x.size(), y.size());
+    EXPECT_EQ(x.front(), first_x);
+    EXPECT_EQ(x.back(), first_x + double(y.size() - 1));
+    EXPECT_EQ(gfx::get_vector(lines[0], "YData"), y);
+}
 std::string text_of(gfx::Handle ax, const char* which) {
     return gfx::get_text(gfx::get_handle(ax, which), "String");
 }
@@ -122,13 +132,7 @@ TEST_F(PeriodicityPlotsTest, TwoPlainWindowsShowTheSignalAndTheLagProfile) {
 
     // The stretch against its sample number, the x axis cut at the stretch's end.
     const gfx::Handle ax1 = only_axes(plots.signal);
-    const std::vector<gfx::Handle> line1 = of_type(ax1, "line");
-    ASSERT_EQ(line1.size(), 1u);
-    const std::vector<double> x1 = gfx::get_vector(line1[0], "XData");
-    ASSERT_EQ(x1.size(), kPeriodScan);
-    EXPECT_EQ(x1.front(), 1);
-    EXPECT_EQ(x1.back(), double(kPeriodScan));
-    EXPECT_EQ(gfx::get_vector(line1[0], "YData"), p->stretch);
+    expect_one_line(ax1, 1, p->stretch);
     EXPECT_EQ(gfx::axis_limits(ax1)[1], double(kPeriodScan));
     EXPECT_EQ(text_of(ax1, "Title"), "Original signal: See the Periodicity plot for a clearer measurement.");
     EXPECT_EQ(gfx::get_text(gfx::get_handle(ax1, "Title"), "FontWeight"), "bold");
@@ -138,13 +142,7 @@ TEST_F(PeriodicityPlotsTest, TwoPlainWindowsShowTheSignalAndTheLagProfile) {
 
     // The profile against lags 0 .. 16383 with the period at the top right.
     const gfx::Handle ax2 = only_axes(plots.profile);
-    const std::vector<gfx::Handle> line2 = of_type(ax2, "line");
-    ASSERT_EQ(line2.size(), 1u);
-    const std::vector<double> x2 = gfx::get_vector(line2[0], "XData");
-    ASSERT_EQ(x2.size(), kPeriodLags);
-    EXPECT_EQ(x2.front(), 0);
-    EXPECT_EQ(x2.back(), double(kPeriodLags - 1));
-    EXPECT_EQ(gfx::get_vector(line2[0], "YData"), p->profile);
+    expect_one_line(ax2, 0, p->profile);
     const auto [x0, xe, y0, ye] = gfx::axis_limits(ax2);
     EXPECT_EQ(x0, 0);
     EXPECT_EQ(xe, double(kPeriodLags - 1));
