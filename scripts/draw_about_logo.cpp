@@ -10,8 +10,8 @@ int main(int argc, char** argv) {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QGuiApplication app(argc, argv);
     const int W = 100, H = 48;
-    QImage img(W, H, QImage::Format_ARGB32);
-    img.fill(Qt::transparent);
+    QImage img(W, H, QImage::Format_RGB32);
+    img.fill(Qt::white);  // opaque: the image reader drops alpha
     QPainter p(&img);
     p.setRenderHint(QPainter::Antialiasing);
     // A small hue ring: the maker's mark.

@@ -14,11 +14,13 @@
 #include <QCloseEvent>
 #include <QWindow>
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <vector>
 
 #include "platform/shell/folders.h"
 #include "platform/ui/root.h"
+#include "tests/support/fixtures.h"
 #include "tests/support/ui_support.h"
 
 namespace cw::test {
@@ -117,6 +119,35 @@ inline bool wait_exposed(QWidget* w) {
 // The window as the screen shows it.
 inline QImage capture(Window w) {
     return QGuiApplication::primaryScreen()->grabWindow(w.widget()->winId()).toImage();
+}
+
+// Opens a dialog at the text size `dfz` (`open` blocks in its wait), checks that every text
+// fits, saves what the screen shows to build/artifacts/<window>_<dfz>pt.png and ends the
+// dialog with `ending_button`. Needs a real X server.
+inline void check_and_capture(const std::string& window_name, int dfz,
+                              const std::function<void()>& open, const std::string& ending_button) {
+    set_default_text_font_size(dfz);
+    QImage shot;
+    std::vector<std::string> problems;
+    QSize size;
+    soon([&] {
+        Window w = find_window(window_name);
+        ASSERT_TRUE(w);
+        ASSERT_TRUE(wait_exposed(w.widget()));
+        problems = text_problems(w);
+        shot = capture(w);
+        size = w.widget()->size();
+        click(w[ending_button]);
+    });
+    open();
+    flush_deletes();
+    std::string list;
+    for (const std::string& p : problems) list += "\n  " + p;
+    EXPECT_TRUE(problems.empty()) << window_name << " at " << dfz << " points:" << list;
+    ASSERT_FALSE(shot.isNull());
+    EXPECT_EQ(shot.size(), size);
+    const auto file = artifact_path(window_name + "_" + std::to_string(dfz) + "pt.png");
+    EXPECT_TRUE(shot.save(QString::fromStdString(file.string())));
 }
 
 // Window tests of the program's own layouts: the program folder is the source tree, which
