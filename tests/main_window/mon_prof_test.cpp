@@ -125,6 +125,23 @@ TEST_F(MonProfDialog, OnlyDisplayProfilesAreTakenWhetherChosenOrTyped) {
     }
 }
 
+TEST_F(MonProfDialog, ReturnInTheBoxTestsTheTypedPathBeforeTheDialogEnds) {
+    struct Case {
+        std::string typed, monprof;
+    };
+    for (const Case& c : {Case{kDisplay, kDisplay}, Case{kPrinter, "/old/lcd.icc"}}) {
+        SCOPED_TRACE(c.typed);
+        MonProfResult r = run([&c](Window w) {
+            auto* box = w["show_file"].as<QLineEdit>();
+            box->setFocus();
+            box->setText(QString::fromStdString(c.typed));
+            press_key(box, Qt::Key_Return);
+        });
+        EXPECT_EQ(r.answer, "OK");
+        EXPECT_EQ(r.monprof, c.monprof);
+    }
+}
+
 TEST_F(MonProfDialog, ResetShowsSRGBAndIntentOneButEndsNothing) {
     MonProfResult r = run([](Window w) {
         click(w["pushbutton_reset"]);
