@@ -28,6 +28,23 @@ namespace cw::test {
 // The user's ways of ending a dialog.
 enum class End { Button, Escape, Return, CloseBox };
 
+// The ending steps of a dialog whose initial answer is "OK", whose two ending buttons
+// pushbutton1 ("OK") and pushbutton2 ("Cancel") answer their captions, and whose Escape
+// answers "No": Return and the close box keep "OK".
+struct EndingCase {
+    const char* what;
+    End how;
+    const char* button;
+    const char* answer;
+};
+inline constexpr EndingCase kOkDialogEndings[] = {
+    {"OK", End::Button, "pushbutton1", "OK"},
+    {"Cancel", End::Button, "pushbutton2", "Cancel"},
+    {"Escape", End::Escape, "", "No"},
+    {"Return", End::Return, "", "OK"},
+    {"close box", End::CloseBox, "", "OK"},
+};
+
 inline void click(Control c) { c.as<QAbstractButton>()->click(); }
 
 // What the window system sends when the close box is clicked.
