@@ -5,6 +5,8 @@
 #include <cstdint>
 #include <limits>
 
+#include "platform/graphics/model/colormap.h"
+
 namespace cw {
 
 namespace {
@@ -303,16 +305,19 @@ std::optional<std::vector<ContourPiece>> parse_contour_matrix(const Matrix& C) {
     return pieces;
 }
 
-std::vector<int> level_colour_rows(const std::vector<ContourPiece>& pieces, int map_rows) {
-    if (map_rows <= 0) return {};
+std::vector<double> level_colour_positions(const std::vector<ContourPiece>& pieces) {
     double lo = std::numeric_limits<double>::infinity(), hi = -lo;
     for (const auto& p : pieces) lo = std::min(lo, p.level), hi = std::max(hi, p.level);
+    std::vector<double> out;
+    out.reserve(pieces.size());
+    for (const auto& p : pieces) out.push_back(hi > lo ? (p.level - lo) / (hi - lo) : 0.5);
+    return out;
+}
+
+std::vector<int> level_colour_rows(const std::vector<ContourPiece>& pieces, int map_rows) {
+    if (map_rows <= 0) return {};
     std::vector<int> rows;
-    rows.reserve(pieces.size());
-    for (const auto& p : pieces) {
-        const double f = hi > lo ? (p.level - lo) / (hi - lo) : 0.5;
-        rows.push_back(std::clamp(static_cast<int>(std::floor(f * map_rows)), 0, map_rows - 1));
-    }
+    for (double f : level_colour_positions(pieces)) rows.push_back(gfx::colormap_row(f, map_rows));
     return rows;
 }
 

@@ -51,9 +51,12 @@ ContourLines contours(const Matrix& X, const Matrix& Y, const Matrix& Z,
 Matrix contour_matrix(const std::vector<ContourPiece>& pieces);
 std::optional<std::vector<ContourPiece>> parse_contour_matrix(const Matrix& C);
 
-// Colour by level: for each piece the 0-based row of a colour map of `map_rows` rows. The
-// levels of the pieces span the map linearly (the lowest takes row 0, the highest the last
-// row); when all pieces share one level they take the middle row. Empty for an empty map.
+// Colour by level: for each piece its position along the colour map, 0 to 1. The levels of
+// the pieces span the map linearly (the lowest at 0, the highest at 1); when all pieces
+// share one level they sit in the middle (0.5).
+std::vector<double> level_colour_positions(const std::vector<ContourPiece>& pieces);
+// The same as 0-based rows of a colour map of `map_rows` rows (the lowest level takes row 0,
+// the highest the last row). Empty for an empty map.
 std::vector<int> level_colour_rows(const std::vector<ContourPiece>& pieces, int map_rows);
 
 // A contour line in space.
