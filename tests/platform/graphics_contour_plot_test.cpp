@@ -254,6 +254,10 @@ TEST_F(ContourPlotTest, InlineLabelsFromARoundedMatrixSitOnTheExactLinesAndCutTh
     EXPECT_TRUE(clabel(Matrix(3, 4, 1, 1.0), c.lines).empty());
     EXPECT_TRUE(log.contains("clabel"));
     EXPECT_TRUE(clabel(c.C, {}).empty());
+    log.clear();
+    EXPECT_TRUE(clabel(Matrix(2, 0, 1), c.lines).empty());
+    EXPECT_TRUE(clabel(Matrix{}, c.lines).empty());
+    EXPECT_TRUE(log.lines().empty()) << "a contour without lines labels nothing quietly";
 }
 
 TEST_F(ContourPlotTest, Contour3LinesStandAtTheirLevelAndGetPlusMarks) {

@@ -231,6 +231,7 @@ ContourPlot floor_contour(Handle ax, const Matrix& x, const Matrix& y, const Mat
 }
 
 std::vector<Handle> clabel(const Matrix& C, const std::vector<Handle>& lines, const Options& opts) {
+    if (C.empty()) return {};  // a contour without lines: nothing to label
     const std::optional<std::vector<ContourPiece>> pieces = parse_contour_matrix(C);
     if (!pieces) {
         log_line("clabel: not a contour matrix.");

@@ -54,6 +54,7 @@ ContourPlot floor_contour(Handle ax, const Matrix& x, const Matrix& y, const Mat
 // it, placed for the axes as it is laid out now. Lines with ZData get a "+" mark on the line
 // with the level text beside it. Options go to the label texts ("Color", "FontSize", ...);
 // the "+" marks take the texts' colour. Returns the handles made (texts, then the marks).
+// An empty C labels nothing; a matrix not of the contour form prints a console line.
 std::vector<Handle> clabel(const Matrix& C, const std::vector<Handle>& lines,
                            const Options& opts = {});
 
