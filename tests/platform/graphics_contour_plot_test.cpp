@@ -48,7 +48,10 @@ Field column_row_field() {
     return f;
 }
 
-Field polar_field(int rows = 30, int cols = 73) {
+double paraboloid(double x, double y) { return x * x + y * y; }
+
+Field polar_field(int rows = 30, int cols = 73,
+                  const std::function<double(double, double)>& z = paraboloid) {
     Field f;
     f.X = Matrix(rows, cols, 1), f.Y = Matrix(rows, cols, 1), f.Z = Matrix(rows, cols, 1);
     for (int i = 0; i < rows; ++i)
@@ -56,9 +59,15 @@ Field polar_field(int rows = 30, int cols = 73) {
             const double r = 0.1 + 1.9 * i / (rows - 1), th = 2 * pi * j / (cols - 1);
             f.X(i, j) = r * std::cos(th);
             f.Y(i, j) = r * std::sin(th);
-            f.Z(i, j) = r * r;
+            f.Z(i, j) = z(f.X(i, j), f.Y(i, j));
         }
     return f;
+}
+
+// C as a caller rounds it for shorter label texts.
+Matrix rounded_to_thousandths(Matrix C) {
+    for (double& v : C.data) v = std::round(1000 * v) / 1000;
+    return C;
 }
 
 ContourPlot contour_of(Handle ax, const Field& f, const std::vector<double>& levels,
@@ -210,10 +219,7 @@ TEST_F(ContourPlotTest, InlineLabelsFromARoundedMatrixSitOnTheExactLinesAndCutTh
     axis(ax, "equal");
     xlim(ax, -2, 2);
     ylim(ax, -2, 2);
-    Matrix rounded = c.C;
-    for (double& v : rounded.data) v = std::round(1000 * v) / 1000;
-
-    const std::vector<Handle> labels = clabel(rounded, c.lines, {{"Color", {0, 0, 0.5}}});
+    const std::vector<Handle> labels = clabel(rounded_to_thousandths(c.C), c.lines, {{"Color", {0, 0, 0.5}}});
     ASSERT_FALSE(labels.empty());
     std::map<std::string, int> per_text;
     for (Handle t : labels) {
@@ -323,23 +329,13 @@ TEST_F(ContourPlotTest, FloorContoursLieFlatAtTheLowerZLimitBeneathTheSurface) {
 // for a person to look at: build/artifacts/contour_plot_labelled_polar.png.
 TEST_F(ContourPlotTest, PictureOfLabelledContoursOverACurvilinearGrid) {
     set(fig, "Position", {1, 1, 640, 560});
-    const int rows = 40, cols = 97;
-    Matrix X(rows, cols, 1), Y(rows, cols, 1), Z(rows, cols, 1);
-    for (int i = 0; i < rows; ++i)
-        for (int j = 0; j < cols; ++j) {
-            const double r = 0.2 + 1.8 * i / (rows - 1), th = 2 * pi * j / (cols - 1);
-            X(i, j) = r * std::cos(th);
-            Y(i, j) = r * std::sin(th);
-            Z(i, j) = X(i, j) * X(i, j) + 0.5 * Y(i, j) * Y(i, j) + 0.6 * X(i, j) * Y(i, j);
-        }
+    const Field f = polar_field(40, 97, [](double x, double y) { return x * x + 0.5 * y * y + 0.6 * x * y; });
     colormap(fig, jet(64));
-    const ContourPlot c = contour(ax, X, Y, Z, {}, {{"LineWidth", 1}});
+    const ContourPlot c = contour(ax, f.X, f.Y, f.Z, {}, {{"LineWidth", 1}});
     ASSERT_FALSE(c.lines.empty());
     axis(ax, "equal");
     title(ax, "Labelled contours over a polar grid");
-    Matrix rounded = c.C;
-    for (double& v : rounded.data) v = std::round(1000 * v) / 1000;
-    EXPECT_FALSE(clabel(rounded, c.lines, {{"Color", {0, 0, 0.5}}}).empty());
+    EXPECT_FALSE(clabel(rounded_to_thousandths(c.C), c.lines, {{"Color", {0, 0, 0.5}}}).empty());
     const QImage img = render_figure(fig);
     ASSERT_FALSE(img.isNull());
     ASSERT_TRUE(img.save(QString::fromStdString(test::artifact_path("contour_plot_labelled_polar.png"))));

@@ -244,10 +244,13 @@ std::vector<double> auto_contour_levels(const Matrix& Z) {
         for (int k = 1; k < 10; ++k) levels.push_back(lo + (hi - lo) * k / 10);
         return levels;
     }
+    // A level that equals an extreme of the data up to rounding would trace the rounding
+    // noise along the data's rim: such levels count as outside.
+    const double margin = step * 1e-9;
     for (auto k = static_cast<long long>(std::floor(lo / step)); ; ++k) {
         const double v = decimal(k, mantissa, exponent);
-        if (v >= hi) break;
-        if (v > lo) levels.push_back(v);
+        if (v >= hi - margin) break;
+        if (v > lo + margin) levels.push_back(v);
     }
     return levels;
 }

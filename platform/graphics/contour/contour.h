@@ -32,8 +32,8 @@ struct ContourLines {
 };
 
 // A handful of round levels (steps of 1, 2, 2.5 or 5 times a power of ten, about five to ten
-// of them) strictly inside the range of the finite values of Z; none when Z is constant or
-// has no finite value.
+// of them) strictly inside the range of the finite values of Z (by more than rounding); none
+// when Z is constant or has no finite value.
 std::vector<double> auto_contour_levels(const Matrix& Z);
 
 // Contours on the grid x = column, y = row. `levels` empty: automatic levels. Explicit
