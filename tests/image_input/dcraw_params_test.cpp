@@ -1,11 +1,6 @@
 // The raw-conversion options dialog, opened offscreen from its layout and worked by script:
 // its opening state, the command-line preview, the groups it enables, and the answers of its
 // buttons, keys and close box.
-#include <QAbstractButton>
-#include <QComboBox>
-#include <QLabel>
-#include <QLineEdit>
-#include <QWindow>
 #include <filesystem>
 
 #include "image_input/dcraw_params.h"
@@ -14,8 +9,7 @@
 #include "platform/ui/root.h"
 #include "settings/inifile.h"
 #include "tests/image_input/raw_fixtures.h"
-#include "tests/support/fixtures.h"
-#include "tests/support/ui_support.h"
+#include "tests/support/dialog_support.h"
 
 namespace cw::test {
 namespace {
@@ -25,39 +19,16 @@ namespace fs = std::filesystem;
 const std::string kDefaultPreview =
     "Command line:   dcrawMS.exe   -w    -o 1   -T  -b 0.99    [filename]";
 
-void click(Window w, const std::string& tag) {
-    auto* b = w[tag].as<QAbstractButton>();
-    ASSERT_TRUE(b) << tag;
-    b->click();
-}
-
-// As the user picks entry `value` (counted from 1) of a popup.
-void choose(Window w, const std::string& tag, int value) {
-    auto* c = w[tag].as<QComboBox>();
-    ASSERT_TRUE(c) << tag;
-    c->setCurrentIndex(value - 1);
-    emit c->activated(value - 1);
-}
-
-void close_box(Window w) {
-    QCoreApplication::postEvent(w.widget()->windowHandle(), new QCloseEvent);
-}
-
 std::string preview(Window w) { return w["text_options"].string(); }
 RawConverterSettings stored(Window w) { return guidata<DcrawParamsHandles>(w).dcraw; }
 bool on(Window w, const std::string& tag) { return w[tag].value() == 1; }
 bool enabled(Window w, const std::string& tag) { return w[tag].enable() == "on"; }
 
-class DcrawParams : public UiTest {
+class DcrawParams : public ProgramWindowTest {
 protected:
     void SetUp() override {
-        UiTest::SetUp();
-        set_program_folder(CW_SOURCE_DIR "/");  // the program's own layouts/
+        ProgramWindowTest::SetUp();
         callbacks(kDcrawParamsWindow) = CallbackTable(kDcrawParamsWindow);
-    }
-    void TearDown() override {
-        set_default_text_font_size(10);
-        UiTest::TearDown();
     }
 
     // Opens the dialog on `d`, runs `script` inside its wait, and returns its answer.
@@ -114,7 +85,7 @@ TEST_F(DcrawParams, OpensWithTheDefaultsAndTheirCommandLine) {
         EXPECT_EQ(w["popupmenu_qual"].strings().at(3).substr(0, 2), "2:");
         // The record stored on the window has its fragments derived.
         EXPECT_EQ(stored(w).allopts.size(), 27u);
-        click(w, "pushbutton_cont");
+        click(w["pushbutton_cont"]);
     });
     EXPECT_EQ(r.answer, "Convert");
     EXPECT_EQ(r.dcraw.wb, " -w ");
@@ -214,7 +185,7 @@ TEST_F(DcrawParams, EveryControlOpensInTheStoredState) {
         c.settings(d);
         const DcrawParamsResult r = run(d, [&c](Window w) {
             c.check(w);
-            click(w, "pushbutton_cancel");
+            click(w["pushbutton_cancel"]);
         });
         EXPECT_EQ(r.answer, "Cancel");
         EXPECT_EQ(r.dcraw.save, c.save_back);
@@ -224,10 +195,10 @@ TEST_F(DcrawParams, EveryControlOpensInTheStoredState) {
 // The user's ways of ending the dialog after the same edits.
 TEST_F(DcrawParams, ButtonsKeysAndTheCloseBox) {
     auto edits = [](Window w) {
-        click(w, "radiobutton_AWB");
-        click(w, "radio_48b");
-        choose(w, "popupmenu_qual", 4);
-        click(w, "checkbox_verbose");
+        click(w["radiobutton_AWB"]);
+        click(w["radio_48b"]);
+        choose_entry(w["popupmenu_qual"], 4);
+        click(w["checkbox_verbose"]);
         EXPECT_EQ(preview(w), "Command line:   dcrawMS.exe   -a   -q 2  -o 1  -6  -T  -v  -b 0.99    [filename]");
     };
     struct Case {
@@ -237,9 +208,9 @@ TEST_F(DcrawParams, ButtonsKeysAndTheCloseBox) {
         bool edited;
     };
     const Case cases[] = {
-        {"continue button", [](Window w) { click(w, "pushbutton_cont"); }, "Convert", true},
-        {"Cancel keeps the edits", [](Window w) { click(w, "pushbutton_cancel"); }, "Cancel", true},
-        {"the close box drops them", close_box, "Cancel", false},
+        {"continue button", [](Window w) { click(w["pushbutton_cont"]); }, "Convert", true},
+        {"Cancel keeps the edits", [](Window w) { click(w["pushbutton_cancel"]); }, "Cancel", true},
+        {"the close box drops them", click_close_box, "Cancel", false},
         {"Escape and Return end nothing",
          [](Window w) {
              press_key(w["edit_title"].widget(), Qt::Key_Escape);
@@ -248,7 +219,7 @@ TEST_F(DcrawParams, ButtonsKeysAndTheCloseBox) {
              press_key(w.widget(), Qt::Key_Return);
              EXPECT_TRUE(waiting(w));
              EXPECT_TRUE(w.widget()->isVisible());
-             soon([w] { click(w, "pushbutton_cont"); });
+             soon([w] { click(w["pushbutton_cont"]); });
          },
          "Convert", true},
     };
@@ -271,40 +242,40 @@ TEST_F(DcrawParams, ButtonsKeysAndTheCloseBox) {
 
 TEST_F(DcrawParams, TheCopyFormatFollowsTheDeleteBoxAndTheDepth) {
     const DcrawParamsResult r = run(RawConverterSettings{}, [](Window w) {
-        click(w, "radio_48b");
-        click(w, "checkbox_del");
+        click(w["radio_48b"]);
+        click(w["checkbox_del"]);
         EXPECT_EQ(stored(w).delfile, 1);
         EXPECT_TRUE(enabled(w, "radiobutton_PNG"));
         EXPECT_TRUE(enabled(w, "text_save"));
         EXPECT_FALSE(enabled(w, "radiobutton_JPG")) << "16 bits: no JPEG";
 
-        click(w, "radio_24b");
+        click(w["radio_24b"]);
         EXPECT_TRUE(enabled(w, "radiobutton_JPG"));
-        click(w, "radiobutton_JPG");
+        click(w["radiobutton_JPG"]);
         EXPECT_TRUE(on(w, "radiobutton_JPG"));
         EXPECT_EQ(stored(w).save, "jpg");
 
         // A 16-bit choice clears the JPEG choice and the stored copy format with it.
-        click(w, "radio_48b_lin");
+        click(w["radio_48b_lin"]);
         EXPECT_FALSE(on(w, "radiobutton_JPG"));
         EXPECT_FALSE(enabled(w, "radiobutton_JPG"));
         EXPECT_EQ(stored(w).save, " ");
         EXPECT_EQ(stored(w).bdep, " -4 ");
 
         // A second click on the chosen format keeps it chosen, as it stays stored.
-        click(w, "radiobutton_PNG");
-        click(w, "radiobutton_PNG");
+        click(w["radiobutton_PNG"]);
+        click(w["radiobutton_PNG"]);
         EXPECT_TRUE(on(w, "radiobutton_PNG"));
         EXPECT_EQ(stored(w).save, "png");
-        click(w, "radio_48b");
+        click(w["radio_48b"]);
         EXPECT_EQ(stored(w).save, "png") << "a PNG copy holds 16 bits";
 
         // Clearing the delete box disables the copy choice but keeps it stored.
-        click(w, "checkbox_del");
+        click(w["checkbox_del"]);
         EXPECT_EQ(stored(w).delfile, 0);
         for (const char* tag : {"radiobutton_PNG", "radiobutton_JPG", "text_save"})
             EXPECT_FALSE(enabled(w, tag)) << tag;
-        click(w, "pushbutton_cont");
+        click(w["pushbutton_cont"]);
     });
     EXPECT_EQ(r.dcraw.save, "png");
     EXPECT_EQ(r.dcraw.delfile, 0);
@@ -314,38 +285,37 @@ TEST_F(DcrawParams, TheCopyFormatFollowsTheDeleteBoxAndTheDepth) {
 TEST_F(DcrawParams, RadiosOfAGroupAndThePopupsSetTheirFields) {
     const DcrawParamsResult r = run(RawConverterSettings{}, [](Window w) {
         // Clicking the chosen radio again leaves it chosen.
-        click(w, "radiobutton_CWB");
+        click(w["radiobutton_CWB"]);
         EXPECT_TRUE(on(w, "radiobutton_CWB"));
-        click(w, "radiobutton_NWB");
+        click(w["radiobutton_NWB"]);
         EXPECT_FALSE(on(w, "radiobutton_CWB"));
         EXPECT_TRUE(on(w, "radiobutton_NWB"));
         EXPECT_EQ(stored(w).wb, " ");
 
         // Raw data: the group goes off; the colour space is still taken, its switch is not.
-        choose(w, "popup_processing", 2);
+        choose_entry(w["popup_processing"], 2);
         EXPECT_FALSE(enabled(w, "popupmenu_CS"));
-        choose(w, "popupmenu_CS", 3);
+        choose_entry(w["popupmenu_CS"], 3);
         EXPECT_EQ(stored(w).colorspace, 2);
         EXPECT_EQ(stored(w).csps, " -D ");
-        choose(w, "popup_processing", 3);
+        choose_entry(w["popup_processing"], 3);
         EXPECT_EQ(stored(w).csps, " -D -6 ");
-        choose(w, "popup_processing", 1);
+        choose_entry(w["popup_processing"], 1);
         EXPECT_EQ(stored(w).csps, " -o 2 ");
         EXPECT_TRUE(enabled(w, "popupmenu_CS"));
-        choose(w, "popupmenu_CS", 5);
+        choose_entry(w["popupmenu_CS"], 5);
         EXPECT_EQ(stored(w).csps, " -o 4 ");
 
-        choose(w, "popup_gamma", 4);
-        choose(w, "popup_dcremu", 1);
-        click(w, "checkbox_ppm");
-        click(w, "check_whitelvl");
+        choose_entry(w["popup_gamma"], 4);
+        choose_entry(w["popup_dcremu"], 1);
+        click(w["checkbox_ppm"]);
+        click(w["check_whitelvl"]);
         EXPECT_EQ(preview(w), "Command line:   dcraw.exe      -o 4    -W  -g 2.2 0   [filename]");
 
         // The title is stored but changes no preview.
-        w["edit_title"].set_string("Test shot");
-        emit w["edit_title"].as<QLineEdit>()->editingFinished();
+        type_into(w["edit_title"], "Test shot");
         EXPECT_EQ(stored(w).title, std::optional<std::string>("Test shot"));
-        click(w, "pushbutton_cont");
+        click(w["pushbutton_cont"]);
     });
     EXPECT_EQ(r.dcraw.colorspace, 4);
     EXPECT_EQ(r.dcraw.dcgamma, 4);
@@ -365,10 +335,10 @@ TEST_F(DcrawParams, HelpButtonsOpenTheirPagesAndTheDialogStays) {
     run(RawConverterSettings{}, [](Window w) {
         for (const char* tag : {"pushbutton_help", "pushbutton_dcrawhelp", "pushbutton_manpage",
                                 "pushbutton_downloads"})
-            click(w, tag);
+            click(w[tag]);
         EXPECT_TRUE(waiting(w));
         EXPECT_EQ(preview(w), kDefaultPreview);
-        click(w, "pushbutton_cancel");
+        click(w["pushbutton_cancel"]);
     });
     set_desktop_opener(before);
     const DcrawHelpPages p = dcraw_help_pages();
@@ -386,34 +356,21 @@ TEST_F(DcrawParams, WithoutItsLayoutTheDialogAnswersCancel) {
     EXPECT_EQ(dialogs_.of_kind("wait").size(), 1u);
 }
 
-// Every caption fits its control at the text sizes a user can choose; a picture of each is
-// left in build/artifacts.
+// Every text fits its control at the text sizes a user can choose (pictures of them are taken
+// under a real X server).
 TEST_F(DcrawParams, TheLayoutIsReadableAtEightTenAndTwelvePoints) {
     for (int dfz : {8, 10, 12}) {
         SCOPED_TRACE(dfz);
         set_default_text_font_size(dfz);
         RawConverterSettings d;
         d.delfile = 1;
-        run(d, [dfz](Window w) {
-            QWidget* top = w.widget();
-            std::vector<std::pair<std::string, QRect>> boxes;
+        run(d, [](Window w) {
+            EXPECT_EQ(text_problems(w), std::vector<std::string>{});
             for (const std::string& tag : w.tags()) {
-                QWidget* c = w[tag].widget();
-                if (!c || c == top) continue;
-                const QRect g = c->geometry();
-                EXPECT_TRUE(top->rect().contains(g)) << tag;
-                QSize need = c->sizeHint();
-                if (auto* l = qobject_cast<QLabel*>(c); l && l->wordWrap())
-                    need = {0, l->heightForWidth(g.width())};
-                EXPECT_LE(need.width(), g.width()) << tag;
-                EXPECT_LE(need.height(), g.height()) << tag;
-                for (const auto& [other, og] : boxes) EXPECT_FALSE(g.intersects(og)) << tag << " over " << other;
-                boxes.emplace_back(tag, g);
+                if (w[tag].widget() == w.widget()) continue;
+                EXPECT_TRUE(w.widget()->rect().contains(w[tag].widget()->geometry())) << tag;
             }
-            const QImage shot = top->grab().toImage();
-            EXPECT_TRUE(shot.save(QString::fromStdString(
-                artifact_path("dcraw_params_" + std::to_string(dfz) + "pt.png").string())));
-            click(w, "pushbutton_cancel");
+            click(w["pushbutton_cancel"]);
         });
     }
 }
@@ -432,9 +389,9 @@ TEST_F(DcrawParams, TheReaderConvertsWithTheChoicesMade) {
         bool converted;
         bool stored;
     } cases[] = {
-        {"continue", [](Window w) { click(w, "pushbutton_cont"); }, true, true},
-        {"Cancel", [](Window w) { click(w, "pushbutton_cancel"); }, false, true},
-        {"close box", close_box, false, false},
+        {"continue", [](Window w) { click(w["pushbutton_cont"]); }, true, true},
+        {"Cancel", [](Window w) { click(w["pushbutton_cancel"]); }, false, true},
+        {"close box", click_close_box, false, false},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -444,8 +401,8 @@ TEST_F(DcrawParams, TheReaderConvertsWithTheChoicesMade) {
             Window w = find_window(kDcrawParamsWindow);
             ASSERT_TRUE(w);
             EXPECT_TRUE(on(w, "radiobutton_AWB")) << "the stored white balance";
-            click(w, "radio_48b");
-            choose(w, "popup_dcremu", 1);
+            click(w["radio_48b"]);
+            choose_entry(w["popup_dcremu"], 1);
             c.end(w);
         });
         const RawConversion out = convert_raw({.fullname = (dir / "IMG_0001.CR2").string(),
@@ -481,8 +438,8 @@ TEST_F(DcrawParams, NoWhiteBalanceIsStillChosenTheNextTime) {
                               .file_ini = ini};
     soon([] {
         Window w = find_window(kDcrawParamsWindow);
-        click(w, "radiobutton_NWB");
-        click(w, "pushbutton_cont");
+        click(w["radiobutton_NWB"]);
+        click(w["pushbutton_cont"]);
     });
     EXPECT_TRUE(convert_raw(call, {}).done);
     flush_deletes();
@@ -490,7 +447,7 @@ TEST_F(DcrawParams, NoWhiteBalanceIsStillChosenTheNextTime) {
         Window w = find_window(kDcrawParamsWindow);
         EXPECT_TRUE(on(w, "radiobutton_NWB"));
         EXPECT_FALSE(on(w, "radiobutton_CWB"));
-        click(w, "pushbutton_cont");
+        click(w["pushbutton_cont"]);
     });
     EXPECT_TRUE(convert_raw(call, {}).done);
     flush_deletes();

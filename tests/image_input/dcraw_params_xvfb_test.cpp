@@ -1,53 +1,36 @@
-// The raw-conversion options dialog on a real X server: placed on the screen, captured to
-// build/artifacts/dcraw_params_xvfb.png, ended by its continue button.
-#include <QAbstractButton>
+// The raw-conversion options dialog on a real X server: centred on the screen, every text
+// fitting its control at 8, 10 and 12 points, captured to build/artifacts/dcraw_params_*pt.png.
 #include <QGuiApplication>
-#include <QImage>
 #include <QScreen>
 
 #include "image_input/dcraw_params.h"
-#include "platform/ui/root.h"
-#include "tests/support/fixtures.h"
-#include "tests/support/ui_support.h"
+#include "tests/support/dialog_support.h"
 
 namespace cw::test {
 namespace {
 
-class DcrawParamsXvfb : public UiTest {
-protected:
-    void SetUp() override {
-        UiTest::SetUp();
-        set_program_folder(CW_SOURCE_DIR "/");
-    }
-};
+using DcrawParamsXvfb = ProgramWindowTest;
 
-TEST_F(DcrawParamsXvfb, TheDialogIsShownCentredAndCaptured) {
+TEST_F(DcrawParamsXvfb, ShownCentredReadableAndCaptured) {
     ASSERT_EQ(QGuiApplication::platformName(), "xcb");
-    set_default_text_font_size(10);
+    // Copies on, at 16 bits: the JPEG choice shows disabled.
     RawConverterSettings d;
     d.delfile = 1;
     d.save = "png";
     d.bdep = " -6 ";
-    QImage shot;
-    QRect screen_rect, window_rect;
-    soon([&] {
-        Window w = find_window(kDcrawParamsWindow);
-        ASSERT_TRUE(w);
-        ASSERT_TRUE(wait_exposed(w.widget()));
-        screen_rect = QGuiApplication::primaryScreen()->geometry();
-        window_rect = w.widget()->frameGeometry();
-        shot = QGuiApplication::primaryScreen()->grabWindow(w.widget()->winId()).toImage();
-        w["pushbutton_cont"].as<QAbstractButton>()->click();
-    });
-    const DcrawParamsResult r = dcraw_params(d);
-    EXPECT_EQ(r.answer, "Convert");
-
-    // No calling window: centred on the screen.
-    EXPECT_NEAR(window_rect.center().x(), screen_rect.center().x(), 2);
-    EXPECT_NEAR(window_rect.center().y(), screen_rect.center().y(), 2);
-    ASSERT_FALSE(shot.isNull());
-    EXPECT_EQ(shot.size(), window_rect.size());
-    EXPECT_TRUE(shot.save(QString::fromStdString(artifact_path("dcraw_params_xvfb.png").string())));
+    for (int dfz : {8, 10, 12}) {
+        SCOPED_TRACE(dfz);
+        QRect window_rect;
+        soon([&] {
+            if (Window w = find_window(kDcrawParamsWindow)) window_rect = w.widget()->frameGeometry();
+        });
+        check_and_capture(kDcrawParamsWindow, dfz, [&] { EXPECT_EQ(dcraw_params(d).answer, "Convert"); },
+                          "pushbutton_cont");
+        // No calling window: centred on the screen.
+        const QRect screen_rect = QGuiApplication::primaryScreen()->geometry();
+        EXPECT_NEAR(window_rect.center().x(), screen_rect.center().x(), 2);
+        EXPECT_NEAR(window_rect.center().y(), screen_rect.center().y(), 2);
+    }
 }
 
 }  // namespace

@@ -5,8 +5,6 @@
 
 #include <QApplication>
 #include <QCoreApplication>
-#include <QElapsedTimer>
-#include <QWindow>
 #include <QKeyEvent>
 #include <QWidget>
 #include <QTimer>
@@ -38,18 +36,6 @@ inline void press_key(QWidget* target, int key) {
     QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier,
                     key == Qt::Key_Escape ? QString(QChar(27)) : QString());
     QCoreApplication::sendEvent(target, &press);
-}
-
-// Under a real X server: waits until the window is on the screen and painted (false after
-// five seconds without it).
-inline bool wait_exposed(QWidget* w) {
-    QElapsedTimer t;
-    t.start();
-    while (!(w->windowHandle() && w->windowHandle()->isExposed()) && t.elapsed() < 5000)
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
-    // A few more rounds so the first paint reaches the server.
-    for (int i = 0; i < 10; ++i) QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-    return w->windowHandle() && w->windowHandle()->isExposed();
 }
 
 class UiTest : public ::testing::Test {
