@@ -343,6 +343,7 @@ TEST_F(DcrawParams, HelpButtonsOpenTheirPagesAndTheDialogStays) {
     set_desktop_opener(before);
     const DcrawHelpPages p = dcraw_help_pages();
     EXPECT_EQ(opened, (std::vector<std::string>{p.help, p.dcrawhelp, p.manpage, p.downloads}));
+    EXPECT_TRUE(fs::is_regular_file(p.help)) << p.help;
     EXPECT_EQ(p.dcrawhelp.substr(0, 8), "https://");
 }
 
