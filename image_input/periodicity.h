@@ -38,7 +38,8 @@ struct PeriodicityPlotTexts {
 PeriodicityPlotTexts periodicity_plot_texts(int kperiod);
 
 // The two plain plot windows of the diagnostic, opened at the same place (figposition of
-// 960 x 480), the profile on top; they stay open until the user closes them.
+// 960 x 480), the profile on top; they stay open until the user closes them. Without a
+// period the profile is drawn without the period's texts, its title saying none stands out.
 struct PeriodicityPlots {
     Window signal;   // the stretch against its sample number
     Window profile;  // the lag profile with the proposed period
