@@ -126,7 +126,11 @@ ColorArray colormap(Handle fig);
 // "on", "off": the figure's zoom mode; "out": the axes back to the limits stored by
 // "reset" (or automatic limits and camera when none); "reset": the current limits become
 // those that "out" returns to. The mouse side lives in the PlotAxes widget.
+// Zoom mode and rotate mode exclude each other: switching one on switches the other off.
 void zoom(Handle ax, const std::string& action);
 void rotate3d(Handle fig, bool on);
+// The camera `factor` times closer (its view angle narrowed; below 1 moves it away). The
+// angle becomes manual; zoom(ax, "out") gives the automatic camera back.
+void camzoom(Handle ax, double factor);
 
 }  // namespace cw::gfx
