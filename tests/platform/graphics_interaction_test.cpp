@@ -17,6 +17,7 @@
 #include "platform/graphics/render/camera.h"
 #include "platform/graphics/widget/axes_interaction.h"
 #include "platform/graphics/widget/capture.h"
+#include "platform/graphics/widget/figure_canvas.h"
 #include "platform/graphics/widget/plot_axes.h"
 #include "platform/graphics/widget/window_loops.h"
 #include "platform/image_io/image_io.h"
@@ -312,11 +313,27 @@ TEST_F(ClickWait, OutsideTheAxesKeysAndClosingEndTheWait) {
 
 // ---- frames ------------------------------------------------------------------------------------
 
-TEST_F(PlotWindow, TheFrameLoopDeliversAClickBetweenFrames) {
+// Counts the paints of a widget.
+class PaintCounter : public QObject {
+public:
+    int paints = 0;
+
+protected:
+    bool eventFilter(QObject*, QEvent* e) override {
+        if (e->type() == QEvent::Paint) ++paints;
+        return false;
+    }
+};
+
+TEST_F(PlotWindow, TheFrameLoopPaintsEachFrameAndDeliversAClickBetweenFrames) {
     bool stop = false;
     int stopped_at = -1;
     QObject::connect(button, &QPushButton::clicked, [&] { stop = true; });
+    PaintCounter counter;
+    FigureCanvas::find(plot)->installEventFilter(&counter);
+    std::vector<int> painted;  // paints seen when each frame starts
     const int frames = run_frames(window.get(), 0.01, [&](int n) {
+        painted.push_back(counter.paints);
         if (stop) {
             stopped_at = n;
             return false;
@@ -334,6 +351,7 @@ TEST_F(PlotWindow, TheFrameLoopDeliversAClickBetweenFrames) {
     });
     EXPECT_EQ(stopped_at, 3);
     EXPECT_EQ(frames, 3);
+    for (size_t i = 1; i < painted.size(); ++i) EXPECT_GT(painted[i], painted[i - 1]) << "frame " << i;
     EXPECT_EQ(gfx::view(ax), (std::array<double, 2>{-28, 20}));
 }
 
