@@ -3,7 +3,6 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
-#include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPushButton>
 #include <QTimer>
@@ -22,9 +21,13 @@
 #include "platform/graphics/widget/window_loops.h"
 #include "platform/image_io/image_io.h"
 #include "tests/support/fixtures.h"
+#include "tests/support/ui_support.h"
 
 namespace cw {
 namespace {
+
+using test::press_key;
+using test::soon;
 
 void send_mouse(QWidget* w, QEvent::Type type, QPointF pos, Qt::MouseButton button = Qt::LeftButton,
                 Qt::KeyboardModifiers mods = Qt::NoModifier) {
@@ -46,14 +49,6 @@ void drag(QWidget* w, QPointF from, QPointF to) {
     send_mouse(w, QEvent::MouseMove, to);
     send_mouse(w, QEvent::MouseButtonRelease, to);
 }
-
-void press_key(QWidget* w, int key, const QString& text) {
-    QKeyEvent e(QEvent::KeyPress, key, Qt::NoModifier, text);
-    QCoreApplication::sendEvent(w, &e);
-}
-
-// Runs `fn` once the wait or loop under test has started.
-void soon(std::function<void()> fn) { QTimer::singleShot(0, qApp, std::move(fn)); }
 
 // A shown 500 x 400 window with a "Stop" button and one PlotAxes at (50, 50) of 400 x 300
 // holding a line over [0 10] x [0 10]. A watchdog hides the window should a wait not end.

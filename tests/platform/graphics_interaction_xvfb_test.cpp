@@ -2,12 +2,9 @@
 // animation runs frame by frame. Left in build/artifacts/interaction_xvfb_*.png.
 #include <gtest/gtest.h>
 
-#include <QApplication>
-#include <QElapsedTimer>
 #include <QGuiApplication>
 #include <QPushButton>
 #include <QScreen>
-#include <QWindow>
 
 #include <memory>
 
@@ -16,17 +13,10 @@
 #include "platform/graphics/widget/plot_axes.h"
 #include "platform/graphics/widget/window_loops.h"
 #include "tests/support/fixtures.h"
+#include "tests/support/ui_support.h"
 
 namespace cw {
 namespace {
-
-bool wait_exposed(QWidget* w) {
-    QElapsedTimer t;
-    t.start();
-    while (!(w->windowHandle() && w->windowHandle()->isExposed()) && t.elapsed() < 5000)
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
-    return w->windowHandle() && w->windowHandle()->isExposed();
-}
 
 TEST(InteractionXvfb, TheCaptureOfAnAnimatedPlotMatchesTheScreen) {
     ASSERT_EQ(QGuiApplication::platformName(), "xcb");
@@ -42,7 +32,7 @@ TEST(InteractionXvfb, TheCaptureOfAnAnimatedPlotMatchesTheScreen) {
     gfx::set(ax, "Color", {1, 1, 0.8});
     gfx::axis_limits(ax, {0, 1, 0, 1});
     window->show();
-    ASSERT_TRUE(wait_exposed(window.get()));
+    ASSERT_TRUE(test::wait_exposed(window.get()));
 
     QImage screen, captured;
     const int frames = run_frames(window.get(), 0.02, [&](int n) {
