@@ -10,6 +10,7 @@
 #include <cmath>
 #include <functional>
 #include <memory>
+#include <tuple>
 
 #include "platform/graphics/model/axes_layout.h"
 #include "platform/graphics/model/graphics.h"
@@ -282,11 +283,17 @@ TEST_F(ClickWait, OutsideTheAxesKeysAndClosingEndTheWait) {
     EXPECT_EQ(c.button, 3);
     EXPECT_LT(c.x, 0);
 
-    soon([&] { press_key(window.get(), Qt::Key_Q, "q"); });
-    c = wait_for_click(window.get());
-    EXPECT_EQ(c.ended, Click::End::Key);
-    EXPECT_EQ(c.key, "q");
-    EXPECT_TRUE(std::isnan(c.x));
+    // keys, Shift alone not counting; a wait named by a widget in the window waits on it
+    for (auto [key, text, want] : {std::tuple{Qt::Key_Q, "q", "q"}, {Qt::Key_Left, "", "left"}}) {
+        soon([&] {
+            press_key(button, Qt::Key_Shift);
+            press_key(button, key, text);
+        });
+        c = wait_for_click(plot);
+        EXPECT_EQ(c.ended, Click::End::Key);
+        EXPECT_EQ(c.key, want);
+        EXPECT_TRUE(std::isnan(c.x));
+    }
 
     // an axes seen in 3-D gives no position
     gfx::view(ax, -30, 20);

@@ -8,6 +8,7 @@
 #include <QComboBox>
 #include <QEventLoop>
 #include <QKeyEvent>
+#include <QKeySequence>
 #include <QLineEdit>
 #include <QMenuBar>
 #include <QMouseEvent>
@@ -78,6 +79,17 @@ int button_number(Qt::MouseButton b) {
     }
 }
 
+bool is_modifier(int key) {
+    return key == Qt::Key_Shift || key == Qt::Key_Control || key == Qt::Key_Alt ||
+           key == Qt::Key_Meta || key == Qt::Key_AltGr || key == Qt::Key_CapsLock;
+}
+
+// What the key types, or its lower-case name for keys that type nothing ("left", "f1").
+std::string key_text(const QKeyEvent& k) {
+    if (!k.text().isEmpty()) return k.text().toStdString();
+    return QKeySequence(k.key()).toString().toLower().toStdString();
+}
+
 // The click's position in the current axes of the window's figure.
 void locate(Click& c, const QWidget* window, QPointF pixel) {
     const FigureCanvas* canvas = FigureCanvas::find(window);
@@ -105,8 +117,10 @@ protected:
         auto* w = qobject_cast<QWidget*>(watched);
         if (!w || !window_ || w->window() != window_) return false;
         if (t == QEvent::KeyPress) {
+            const auto* k = static_cast<QKeyEvent*>(event);
+            if (is_modifier(k->key())) return false;  // half of a shift-click, not a key
             out_.ended = Click::End::Key;
-            out_.key = static_cast<QKeyEvent*>(event)->text().toStdString();
+            out_.key = key_text(*k);
         } else {
             if (takes_clicks(w, window_)) return false;
             const auto* m = static_cast<QMouseEvent*>(event);
@@ -130,6 +144,7 @@ private:
 
 Click wait_for_click(QWidget* window) {
     Click out;
+    if (window) window = window->window();
     WindowWatch watch(window);
     if (watch.closed()) return out;
     QEventLoop loop;
@@ -148,6 +163,7 @@ void drawnow() {
 }
 
 bool pause_window(QWidget* window, double seconds) {
+    if (window) window = window->window();
     WindowWatch watch(window);
     if (watch.closed()) return false;
     if (seconds > 0) {
@@ -163,7 +179,7 @@ bool pause_window(QWidget* window, double seconds) {
 }
 
 int run_frames(QWidget* window, double interval, const std::function<bool(int frame)>& frame) {
-    QPointer<QWidget> guard(window);
+    QPointer<QWidget> guard(window ? window->window() : nullptr);
     int n = 0;
     while (guard && guard->isVisible() && frame(n)) {
         ++n;
