@@ -7,6 +7,7 @@
 
 #include "platform/ui/dialog.h"
 #include "platform/ui/root.h"
+#include "tests/support/dialog_support.h"
 #include "tests/support/ui_support.h"
 #include "tests/support/fixtures.h"
 
