@@ -34,8 +34,8 @@ inline void flush_deletes() {
 // Runs `fn` once the event loop (usually a window's wait) has started.
 inline void soon(std::function<void()> fn) { QTimer::singleShot(0, qApp, std::move(fn)); }
 
-// On a real X server: waits up to 5 s until the window is on screen, then lets its first paint
-// reach the server.
+// On a real X server: waits up to 5 s until the window is on the screen, then lets its first
+// paint reach the server.
 inline bool wait_exposed(QWidget* w) {
     QElapsedTimer t;
     t.start();
