@@ -237,6 +237,7 @@ using ClickWait = PlotWindow;
 TEST_F(ClickWait, AClickOnThePlotGivesDataUnitsAndControlsKeepWorking) {
     int pressed = 0;
     QObject::connect(button, &QPushButton::clicked, [&] { ++pressed; });
+    gfx::zoom(ax, "on");  // the wait takes the click: nothing zooms
     soon([&] {
         click(button, {10, 10});  // the button's callback runs, the wait goes on
         click(plot, at(3.3, 7.1));
@@ -249,6 +250,7 @@ TEST_F(ClickWait, AClickOnThePlotGivesDataUnitsAndControlsKeepWorking) {
     EXPECT_EQ(c.axes, ax);
     EXPECT_NEAR(c.x, 3.3, per_pixel()[0]);
     EXPECT_NEAR(c.y, 7.1, per_pixel()[1]);
+    EXPECT_EQ(gfx::axis_limits(ax), (std::array<double, 4>{0, 10, 0, 10}));
 }
 
 TEST_F(ClickWait, APixelCentreOfAnImageReadsThatPixel) {

@@ -68,6 +68,14 @@ namespace cw {
 
 bool PlotAxes::figure_mode(const char* name) { return gfx::get_text(figure(), name) == "on"; }
 
+void PlotAxes::enterEvent(QEnterEvent* event) {
+    // the pointer tells which mode a press will act in
+    if (figure_mode("ZoomMode")) setCursor(Qt::CrossCursor);
+    else if (figure_mode("RotateMode")) setCursor(Qt::OpenHandCursor);
+    else unsetCursor();
+    QWidget::enterEvent(event);
+}
+
 void PlotAxes::mousePressEvent(QMouseEvent* event) {
     gesture_ = Gesture::None;
     const bool zooming = figure_mode("ZoomMode"), rotating = figure_mode("RotateMode");
