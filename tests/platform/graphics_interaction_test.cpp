@@ -156,6 +156,12 @@ TEST_F(Zoom2D, ZoomOutAfterManyZoomsAndDoubleClickGoHome) {
     EXPECT_EQ(gfx::axis_limits(ax), home);
 }
 
+TEST_F(Zoom2D, ZoomOutWithNothingZoomedKeepsTheLimitsTheProgramSet) {
+    gfx::axis_limits(ax, {1, 4, 2, 3});  // as a caller restoring the limits it drew with
+    gfx::zoom(ax, "out");
+    EXPECT_EQ(gfx::axis_limits(ax), (std::array<double, 4>{1, 4, 2, 3}));
+}
+
 TEST_F(Zoom2D, WithoutZoomModeTheMouseChangesNothing) {
     gfx::zoom(ax, "off");
     drag(plot, at(2, 3), at(6, 8));

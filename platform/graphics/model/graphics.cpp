@@ -382,9 +382,8 @@ void zoom(Handle h, const std::string& action) {
                      {"CameraPositionMode", "auto"}});
         } else if (home.size() == 4) {
             axis_limits(ax, {home[0], home[1], home[2], home[3]});
-        } else {
-            set(ax, {{"XLimMode", "auto"}, {"YLimMode", "auto"}});
         }
+        // with no home nothing was zoomed: limits the program set stay as they are
     } else {
         log_line("zoom: unknown action '" + action + "'.");
     }
