@@ -60,11 +60,7 @@ void PlotAxes::resizeEvent(QResizeEvent* event) {
     follow_geometry();
 }
 
-}  // namespace cw
-
 // ---- zoom and rotate mode ---------------------------------------------------------------------
-
-namespace cw {
 
 bool PlotAxes::figure_mode(const char* name) { return gfx::get_text(figure(), name) == "on"; }
 
