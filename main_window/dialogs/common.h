@@ -12,6 +12,17 @@ namespace cw {
 std::string help_page_path(const std::string& page);
 void open_help_page(const std::string& page);
 
+// The folder with a trailing "/" (an empty text stays empty).
+std::string with_separator(std::string folder);
+bool is_folder(const std::string& path);
+
+// A folder that is missing, created after the user answered "Yes" to the question
+// "Create <folder> ?" titled "Create new folder?". True when the folder now exists; a failed
+// creation says why in a warning box.
+bool agree_and_create_folder(const std::string& folder);
+// The same without the question.
+bool create_folder(const std::string& folder);
+
 // The set-up function of edit boxes and popups that the dialogs show on white.
 void white_background_CreateFcn(Control hObject, const Event&);
 
