@@ -34,10 +34,12 @@ bool create_folder(const std::string& folder) {
     return false;
 }
 
-bool agree_and_create_folder(const std::string& folder) {
+std::string existing_or_agreed(const std::string& folder, std::string& savedir) {
+    if (is_folder(folder)) return folder;
     const std::string answer =
         dialogs().question({"Create " + folder + " ?"}, "Create new folder?", {"Yes", "No"}, "Yes");
-    return strcmpi(answer, "yes") && create_folder(folder);
+    if (strcmpi(answer, "yes") && create_folder(folder)) savedir = folder;
+    return savedir;
 }
 
 void white_background_CreateFcn(Control hObject, const Event&) {

@@ -47,13 +47,7 @@ void show_dir_Callback(Control hObject, const Event&, ProfileFolderRecord& handl
         show(handles);
         return;
     }
-    handles.iccfolder = with_separator(typed);
-    if (!is_folder(handles.iccfolder)) {
-        if (agree_and_create_folder(handles.iccfolder))
-            handles.savedir = handles.iccfolder;
-        else
-            handles.iccfolder = handles.savedir;
-    }
+    handles.iccfolder = existing_or_agreed(with_separator(typed), handles.savedir);
     show(handles);
     set_guidata(hObject, handles);
 }

@@ -45,12 +45,7 @@ void enable_folder_controls(const SaveScreenRecord& h, bool on) {
 
 // A missing folder is created once the user agrees; otherwise the last good folder is back.
 void settle_folder(SaveScreenRecord& h) {
-    if (!is_folder(h.newdir)) {
-        if (agree_and_create_folder(h.newdir))
-            h.savedir = h.newdir;
-        else
-            h.newdir = h.savedir;
-    }
+    h.newdir = existing_or_agreed(h.newdir, h.savedir);
     show_folder(h);
 }
 
