@@ -54,15 +54,21 @@ struct MainWindowBench {
     }
 };
 
-void BM_ProfileChoiceBothFlows(benchmark::State& state) {
-    MainWindowBench b;
+// Alternates two profile files in box n; both flows must hold data at the end.
+void time_choices(benchmark::State& state, MainWindowBench& b, int n) {
     size_t i = 0;
     for (auto _ : state) {
-        b.choose_file(2, kFiles[++i % 2]);
+        b.choose_file(n, kFiles[++i % 2]);
         benchmark::DoNotOptimize(b.h.outarg4.data.data());
     }
     if (b.h.outarg2.cols != 1088 || b.h.outarg4.cols != 1088)
         state.SkipWithError("a flow has no data");
+}
+
+// Box 2 with box 3 chained: both flows re-run.
+void BM_ProfileChoiceBothFlows(benchmark::State& state) {
+    MainWindowBench b;
+    time_choices(state, b, 2);
 }
 BENCHMARK(BM_ProfileChoiceBothFlows)->Unit(benchmark::kMillisecond)->MinTime(2);
 
@@ -70,13 +76,7 @@ BENCHMARK(BM_ProfileChoiceBothFlows)->Unit(benchmark::kMillisecond)->MinTime(2);
 void BM_ProfileChoiceBox4(benchmark::State& state) {
     MainWindowBench b;
     b.choose(3, 2);
-    size_t i = 0;
-    for (auto _ : state) {
-        b.choose_file(4, kFiles[++i % 2]);
-        benchmark::DoNotOptimize(b.h.outarg4.data.data());
-    }
-    if (b.h.outarg2.cols != 1088 || b.h.outarg4.cols != 1088)
-        state.SkipWithError("a flow has no data");
+    time_choices(state, b, 4);
 }
 BENCHMARK(BM_ProfileChoiceBox4)->Unit(benchmark::kMillisecond)->MinTime(2);
 

@@ -39,6 +39,14 @@ ColorArray gamut_sample(const ColorArray& ftarg) {
 
 bool is_round_trip(int code) { return code == 5 || code == 6; }
 
+ColorArray transform_columns(const ColorArray& data, const std::string& iccstring);
+
+// RGB-like values into a profile, through rgb2cmyk when that profile holds CMYK data.
+ColorArray transform_device(const ColorArray& rgb, int cmyk, const std::string& iccstring) {
+    if (cmyk) return transform_columns(rgb2cmyk(rgb, true), iccstring);
+    return transform_columns(rgb, iccstring);
+}
+
 bool same_column(const ColorArray& a, int c1, int c2) {
     const size_t n = static_cast<size_t>(a.chans) * sizeof(double);
     for (int r = 0; r < a.rows; ++r)
@@ -103,17 +111,19 @@ MainWindowState run_flow(MainWindowState h, const FlowSide& s, int nio,
     // A right flow chained behind the left one reads the left flow's results.
     const bool chained = s.f == 1 && h.profile(3) == 8;
 
-    ColorArray temp, tempg;
+    // The source (the target, or the image) and the gamut sample, as device values of the
+    // input box.
+    ColorArray image, tempg;
     if (image_type) {
         out = h.pltype == 11 ? h.ftarg2
                              : icctrancatch(h.ftarg2, "-t1 -i *LabD65 -o " + h.fulltemp(s.in));
-        temp = out;
+        image = out;
         gam = gamut_sample(h.ftarg);
         tempg = gam;
-    } else {
-        if (h.initialize == 1 || h.lastype == 11 || h.lastype == 12) out = h.ftarg;
-        temp = h.ftarg;
+    } else if (h.initialize == 1 || h.lastype == 11 || h.lastype == 12) {
+        out = h.ftarg;
     }
+    const ColorArray& temp = image_type ? image : h.ftarg;
     h[s.input_popup].set_enable("on");
 
     const std::string& bp = h.blackpt[s.f];
@@ -128,7 +138,7 @@ MainWindowState run_flow(MainWindowState h, const FlowSide& s, int nio,
             if (image_type) gam = icctrancatch(h.outgam2, iccstring);
             return;
         }
-        out = transform_columns(rgb2cmyk(temp, h.cmyk(s.in)), iccstring);
+        out = transform_device(temp, h.cmyk(s.in), iccstring);
         if (image_type) gam = icctrancatch(rgb2cmyk(tempg, h.cmyk(s.in)), iccstring);
     };
 
@@ -155,7 +165,7 @@ MainWindowState run_flow(MainWindowState h, const FlowSide& s, int nio,
             "-t" + d + " -i " + h.fulltemp(s.out) + bp + " -o " + h.labtmpr;
         const std::string from_lab =
             "-t" + d + " -i " + h.labtmpr + bp + " -o " + h.fulltemp(s.out);
-        ColorArray lab = transform_columns(rgb2cmyk(temp, h.cmyk(s.out)), to_lab);
+        ColorArray lab = transform_device(temp, h.cmyk(s.out), to_lab);
         out = lab.empty() ? ColorArray() : transform_columns(lab, from_lab);
     } else if (i >= 7) {
         transform("-t" + std::to_string(i - 7) + " -i " + h.fulltemp(s.in) + piece + " -p " +
