@@ -18,6 +18,7 @@ namespace fs = std::filesystem;
 using test::kAdobeFile;
 using test::kCmykFile;
 using test::kSrgbFile;
+using RecordingEngineGuard = test::RecordingEngine;
 
 FilesChoice file_choice(const std::string& path) {
     fs::path p(path);
@@ -183,6 +184,34 @@ TEST_F(ProfileBoxes, PathWithBlanksIsUsedThroughACopy) {
     const std::string other = (dir_ / "Other Profiles" / "Adobe like.icc").string();
     fs::copy_file(kSrgbFile, other);
     EXPECT_NE(blank_free_copy(other), h.fulltemp(2));
+}
+
+// After a replay the box's previous choice is the stored path, blanks and all: a refusal
+// brings it back through its copy, never as a path the engine cannot read.
+TEST_F(ProfileBoxes, RefusalAfterAReplayRestoresTheBlankFreeCopy) {
+    fs::create_directories(dir_ / "My Profiles");
+    const std::string spaced = (dir_ / "My Profiles" / "s RGB.icc").string();
+    fs::copy_file(kSrgbFile, spaced);
+    h.fullname(1) = spaced;
+    h.profile(1) = kLastFile;
+    h = initialize_mappings(Control(), {}, h);
+    EXPECT_EQ(h.fullsave(1), spaced);
+    h = choose_file(1, kCmykFile);
+    EXPECT_TRUE(dialogs_.showed("CMYK profile not allowed for 1 or 3"));
+    EXPECT_EQ(h.fullname(1), spaced);
+    EXPECT_EQ(fs::path(h.fulltemp(1)).filename(), "s_RGB.icc");
+    EXPECT_TRUE(fs::exists(h.fulltemp(1)));
+}
+
+TEST_F(ProfileBoxes, LastFileEntryOfAnEmptyBoxLeavesItEmpty) {
+    RecordingEngineGuard none;
+    h = choose(2, kLastFile);
+    EXPECT_EQ(h.fulltemp(2), "");
+    EXPECT_TRUE(h.iccdesc(2).empty());
+    h = choose(3, kBox3Chain);  // box 2 has nothing to lend
+    EXPECT_EQ(h.fulltemp(3), "");
+    EXPECT_TRUE(h.outarg4.empty());
+    EXPECT_TRUE(none.calls.empty());
 }
 
 TEST_F(ProfileBoxes, FileChoiceInBox1RedrawsOnlyWhenTheViewUsesIt) {
