@@ -6,6 +6,7 @@
 
 #include "platform/ui/root.h"
 #include "tests/main_window/main_window_fixture.h"
+#include "tests/support/dialog_support.h"
 
 namespace cw {
 namespace {
@@ -92,6 +93,28 @@ TEST_F(Menus, MonitorProfileIsWrittenOnlyOnOk) {
     EXPECT_EQ(plots, (std::vector<test::PlotRequest>{{0, 0, {0, 1}}})) << "the preview only";
 }
 
+// The real dialog: a path typed and "OK" is stored; Escape keeps the old profile.
+TEST_F(Menus, RealMonitorProfileDialogEndedByOkOrEscape) {
+    for (test::End how : {test::End::Escape, test::End::Button}) {
+        test::soon([how] {
+            Window d = find_window("chromaweave_mon_prof");
+            ASSERT_TRUE(d.valid());
+            test::type_into(d["show_file"], "*XYZ");
+            test::end_dialog_by(d, how, "pushbutton1", "show_file");
+        });
+        run("Monitor_profile");
+        if (how == test::End::Escape) {
+            EXPECT_EQ(h.monprof, "*sRGB");
+            EXPECT_FALSE(has_key("monprof"));
+        } else {
+            EXPECT_EQ(h.monprof, "*XYZ");
+            EXPECT_EQ(key("monprof"), "*XYZ");
+            EXPECT_EQ(key("mon_intent"), "2");
+        }
+        EXPECT_EQ(h.montemp, h.monprof);
+    }
+}
+
 TEST_F(Menus, ReplayRebuildsTheMonitorCopyWithoutTheDialog) {
     bool opened = false;
     main_window_dialogs().mon_prof = [&](int, const std::string&, const std::string&, int,
@@ -122,6 +145,19 @@ TEST_F(Menus, ProfileFolderIsWrittenOnlyOnOk) {
     EXPECT_EQ(h.iccfolder, "/data/profiles/");
     EXPECT_EQ(key("iccfolder"), "/data/profiles/");
     EXPECT_TRUE(plots.empty());
+}
+
+TEST_F(Menus, RealProfileFolderDialogStoresTheFolderOnOk) {
+    const std::string folder = dir_.path().string();
+    test::soon([folder] {
+        Window d = find_window("chromaweave_profile_folder");
+        ASSERT_TRUE(d.valid());
+        test::type_into(d["show_dir"], folder);
+        test::end_dialog_by(d, test::End::Button, "pushbutton1", "show_dir");
+    });
+    run("Profile_folder");
+    EXPECT_EQ(h.iccfolder, folder + "/");
+    EXPECT_EQ(key("iccfolder"), folder + "/");
 }
 
 TEST_F(Menus, AboutShowsTheProductName) {

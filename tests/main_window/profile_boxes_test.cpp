@@ -28,6 +28,13 @@ FilesChoice file_choice(const std::string& path) {
 // The real colour engine and profile-dump tool, real profiles.
 class ProfileBoxes : public test::MainWindowTest {
 protected:
+    // The lines of section gamut, as text.
+    std::vector<std::string> gamut_keys() const {
+        std::vector<std::string> out;
+        for (const auto& row : ini_readall(h.file_ini).keys)
+            if (row.section == "gamut") out.push_back(row.key + " = " + text_of(row.value));
+        return out;
+    }
     MainWindowState choose_file(int n, const std::string& path) {
         dialogs_.multi_files.push_back(file_choice(path));
         return choose(n, kChooseFile);
@@ -73,14 +80,16 @@ TEST_F(ProfileBoxes, BothFlowsEndToEndWithACmykOutput) {
 
 TEST_F(ProfileBoxes, CmykSourceIsRefusedAndNothingWritten) {
     h = choose_file(1, kSrgbFile);
-    const std::string before = test::read_file(h.file_ini);
+    const std::vector<std::string> before = gamut_keys();
     h = choose_file(1, kCmykFile);
     auto timed = dialogs_.of_kind("timed");
     ASSERT_EQ(timed.size(), 1u);
     EXPECT_EQ(timed[0].lines, (std::vector<std::string>{"CMYK profile not allowed for 1 or 3"}));
     EXPECT_EQ(timed[0].title, "Bad profile choice");
     EXPECT_EQ(timed[0].icon, MsgIcon::Warn);
-    EXPECT_EQ(test::read_file(h.file_ini), before);
+    EXPECT_EQ(gamut_keys(), before);
+    auto recent = ini_read(h.file_ini, {{"recent", "", "last_01", "", std::string()}});
+    EXPECT_EQ(text_of(recent.values[0]), kCmykFile) << "a refused file stays in the recent list";
     EXPECT_EQ(h.fulltemp(1), kSrgbFile);
     EXPECT_EQ(h.cmyk(1), 0);
     EXPECT_EQ(h["popupmenu_P1"].value(), kLastFile);
