@@ -11,6 +11,7 @@
 #include "main_window/menus.h"
 #include "main_window/profile_boxes.h"
 #include "tests/main_window/main_window_fixture.h"
+#include "tests/support/dialog_support.h"
 
 namespace cw {
 namespace {
@@ -103,6 +104,22 @@ TEST_F(Layout, ReadableAtEveryFontSize) {
             EXPECT_LE(fm.horizontalAdvance(text), room) << tag << " at " << dfz << " pt";
             EXPECT_LE(fm.height(), w->height()) << tag << " at " << dfz << " pt";
         }
+    }
+}
+
+// The same with the dialogs' own check: texts whole and no control over another (the frames
+// are panels behind their controls).
+TEST_F(Layout, NoTextCutAndNoControlOverAnother) {
+    win.widget()->show();
+    for (double dfz : {8.0, 10.0, 12.0}) {
+        h.dfz = dfz;
+        setfonts(h);
+        std::string list;
+        for (const std::string& p : test::text_problems(win))
+            if (p.find("frame_") == std::string::npos && p.find("centralwidget") == std::string::npos &&
+                p.find("menubar") == std::string::npos)
+                list += "\n  " + p;
+        EXPECT_TRUE(list.empty()) << "at " << dfz << " points:" << list;
     }
 }
 
