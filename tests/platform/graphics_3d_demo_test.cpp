@@ -1,0 +1,92 @@
+// A 3-D figure for a person to look at, written to build/artifacts: a lit solid with a
+// colour per vertex and its floor contour, a transparent wireframe around it, arrows, dots
+// and the 3-D box with grid, ticks and labels on a grey background.
+#include <gtest/gtest.h>
+
+#include <QImage>
+
+#include <cmath>
+
+#include "platform/graphics/model/graphics.h"
+#include "platform/graphics/model/plot3d.h"
+#include "platform/graphics/render/renderer.h"
+#include "tests/support/fixtures.h"
+
+namespace cw::gfx {
+namespace {
+
+constexpr double kPi = 3.14159265358979323846;
+
+// A gamut-like closed solid: hue around, lightness up; a*, b* bulge with chroma.
+struct Solid {
+    Matrix a, b, L;
+    ColorArray rgb;
+};
+
+Solid gamut_solid(int n, double grow) {
+    Solid s{Matrix(n, n, 1), Matrix(n, n, 1), Matrix(n, n, 1), ColorArray(n, n, 3)};
+    for (int i = 0; i < n; ++i)
+        for (int j = 0; j < n; ++j) {
+            const double light = 1.0 - static_cast<double>(i) / (n - 1);  // 1 at the top row
+            const double hue = 2 * kPi * j / (n - 1);
+            const double chroma = (70 + 25 * std::cos(3 * hue)) * std::sin(kPi * light) * grow;
+            s.a(i, j) = chroma * std::cos(hue);
+            s.b(i, j) = chroma * std::sin(hue);
+            s.L(i, j) = 100 * light;
+            for (int k = 0; k < 3; ++k) {
+                const double v = 0.5 + 0.5 * std::sin(kPi * light) * std::cos(hue - 2 * kPi * k / 3);
+                s.rgb(i, j, k) = std::clamp(0.15 + 0.85 * (light * 0.6 + 0.4 * v), 0.0, 1.0);
+            }
+        }
+    return s;
+}
+
+TEST(Graphics3dDemo, LitSolidInsideATransparentWireframe) {
+    const Handle fig = figure({{"Position", {0, 0, 800, 600}}, {"Color", {0.94, 0.94, 0.94}},
+                               {"Renderer", "opengl"}});
+    const Handle ax = axes(fig);
+    const double bk = 0.3, axc = 0.5 * bk + 0.45;
+    const Solid solid = gamut_solid(64, 1.0);
+    const std::vector<Handle> lit = surfc(ax, solid.a, solid.b, solid.L, solid.rgb,
+        {{"FaceColor", "interp"}, {"EdgeColor", "none"}, {"FaceLighting", "gouraud"},
+         {"AmbientStrength", 0.8}, {"SpecularStrength", 0}, {"DiffuseStrength", 0.5},
+         {"SpecularExponent", 25}, {"SpecularColorReflectance", 0.5}});
+    ASSERT_GE(lit.size(), 2u);
+    hold(ax, true);
+    const Solid wire = gamut_solid(25, 1.35);
+    const Handle w = surface(ax, wire.a, wire.b, wire.L,
+        {{"CData", wire.rgb}, {"FaceColor", {0.8, 0.8, 0.8}}, {"EdgeColor", "flat"},
+         {"FaceAlpha", 0.25}, {"FaceLighting", "none"}});
+    ASSERT_TRUE(w);
+    std::vector<double> x, y, z, u, v, dz;
+    for (int k = 0; k < 24; ++k) {
+        const double h = 2 * kPi * k / 24;
+        x.push_back(60 * std::cos(h));
+        y.push_back(60 * std::sin(h));
+        z.push_back(55);
+        u.push_back(25 * std::cos(h + 0.3));
+        v.push_back(25 * std::sin(h + 0.3));
+        dz.push_back(8);
+    }
+    quiver3(ax, x, y, z, u, v, dz, 0, {{"Color", {0.15, 0.15, 0.15}}, {"LineWidth", 1}});
+    plot3(ax, x, y, std::vector<double>(x.size(), 30.0), ".", {{"MarkerSize", 14}, {"Color", {0.9, 0.2, 0.1}}});
+    set(ax, {{"Color", {bk, bk, bk}}, {"XColor", {axc, axc, axc}}, {"YColor", {axc, axc, axc}},
+             {"ZColor", {axc, axc, axc}}, {"XLim", {-130, 130}}, {"YLim", {-130, 130}}, {"ZLim", {0, 100}}});
+    axis(ax, "vis3d");
+    view(ax, -37.5, 30);
+    xlabel(ax, "a*", {{"FontWeight", "bold"}});
+    ylabel(ax, "b*", {{"FontWeight", "bold"}});
+    zlabel(ax, "L", {{"FontWeight", "bold"}});
+    title(ax, "Lit solid, transparent wireframe", {{"FontWeight", "bold"}});
+    camlight(ax, "left");
+    grid(ax, true);
+
+    const QImage img = render_figure(fig);
+    ASSERT_FALSE(img.isNull());
+    const auto path = test::artifact_path("graphics_3d_demo.png");
+    ASSERT_TRUE(img.save(QString::fromStdString(path.string())));
+    close(fig);
+}
+
+}  // namespace
+}  // namespace cw::gfx
