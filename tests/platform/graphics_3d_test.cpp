@@ -1,0 +1,299 @@
+// The 3-D renderer: where the camera puts points, lighting, shading, transparency and depth
+// under the three renderers, and the 3-D plotting functions' objects.
+#include <gtest/gtest.h>
+
+#include <QImage>
+
+#include <cmath>
+
+#include "platform/graphics/model/graphics.h"
+#include "platform/graphics/model/plot3d.h"
+#include "platform/graphics/render/raster_pass.h"
+#include "platform/graphics/render/renderer.h"
+
+namespace cw::gfx {
+namespace {
+
+constexpr double kPi = 3.14159265358979323846;
+
+// A 200 x 200 figure whose axes position runs from pixel 20 to 180 both ways.
+class Graphics3d : public ::testing::Test {
+protected:
+    void SetUp() override {
+        fig = figure({{"Position", {1, 1, 200, 200}}, {"Color", {0, 0, 0}}});
+        ax = axes(fig, {{"Position", {0.1, 0.1, 0.8, 0.8}}});
+    }
+    void TearDown() override { close(fig); }
+    Camera camera() const { return camera_3d(*lookup(ax), layout_axes(ax)); }
+    Handle fig, ax;
+};
+
+Matrix grid_of(int rows, int cols, double (*f)(int, int)) {
+    Matrix m(rows, cols, 1);
+    for (int i = 0; i < rows; ++i)
+        for (int j = 0; j < cols; ++j) m(i, j) = f(i, j);
+    return m;
+}
+
+struct Sphere {
+    Matrix x, y, z;
+};
+Sphere sphere(int n) {
+    Sphere s{Matrix(n, n, 1), Matrix(n, n, 1), Matrix(n, n, 1)};
+    for (int i = 0; i < n; ++i)
+        for (int j = 0; j < n; ++j) {
+            const double phi = kPi * i / (n - 1), theta = 2 * kPi * j / (n - 1);
+            s.x(i, j) = std::sin(phi) * std::cos(theta);
+            s.y(i, j) = std::sin(phi) * std::sin(theta);
+            s.z(i, j) = std::cos(phi);
+        }
+    return s;
+}
+
+ColorArray uniform(int rows, int cols, double v) { return ColorArray(rows, cols, 3, v); }
+
+double grey(QRgb c) { return (qRed(c) + qGreen(c) + qBlue(c)) / 3.0; }
+
+TEST_F(Graphics3d, KnownPointsProjectWhereTheViewPutsThem) {
+    // a unit cube in a square box: one scale, 160 pixels across the widest extent
+    set(ax, {{"XLim", {0, 1}}, {"YLim", {0, 1}}, {"ZLim", {0, 1}}});
+    axis(ax, "square");
+    struct Case {
+        double az, el;
+        std::array<double, 3> point;
+        double px, py;  // expected pixel
+    };
+    // (-37.5, 30): x goes right and up; the widest half extent of the cube is 0.7837 there
+    const double s = 160 / (2 * 0.78372);
+    const Case cases[] = {
+        {0, 0, {1, 0.5, 0.5}, 180, 100},     {0, 0, {0.5, 0.5, 1}, 100, 20},
+        {0, 0, {0.5, 1, 0.5}, 100, 100},     {90, 0, {0.5, 1, 0.5}, 180, 100},
+        {180, 0, {1, 0.5, 0.5}, 20, 100},    {0, 90, {0.5, 1, 0.5}, 100, 20},
+        {0, -90, {0.5, 1, 0.5}, 100, 180},   {-37.5, 30, {0.5, 0.5, 0.5}, 100, 100},
+        {-37.5, 30, {1, 0.5, 0.5}, 100 + 0.39668 * s, 100 - 0.15219 * s},
+        {-37.5, 30, {0.5, 0.5, 1}, 100, 100 - 0.43301 * s},
+    };
+    for (const Case& c : cases) {
+        view(ax, c.az, c.el);
+        const QPointF p = camera().map(c.point[0], c.point[1], c.point[2]);
+        EXPECT_NEAR(p.x(), c.px, 0.05) << c.az << ", " << c.el;
+        EXPECT_NEAR(p.y(), c.py, 0.05) << c.az << ", " << c.el;
+    }
+    // from the front (0, 0) the far side of the cube is deeper
+    view(ax, 0, 0);
+    EXPECT_GT(camera().project(0.5, 0, 0.5).depth, camera().project(0.5, 1, 0.5).depth);
+
+    // a manual view angle zooms about the target; a manual target comes to the centre
+    const double auto_angle = get_number(ax, "CameraViewAngle");
+    set(ax, "CameraViewAngle", auto_angle / 2);
+    const double zoom = std::tan(auto_angle * kPi / 360) / std::tan(auto_angle * kPi / 720);
+    EXPECT_NEAR(camera().map(1, 0.5, 0.5).x(), 100 + 80 * zoom, 0.05);
+    set(ax, "CameraTarget", {1, 0.5, 0.5});
+    EXPECT_NEAR(camera().map(1, 0.5, 0.5).x(), 100, 0.05);
+    // ZDir reverse turns z upside down
+    set(ax, {{"CameraViewAngleMode", "auto"}, {"CameraTargetMode", "auto"}, {"ZDir", "reverse"}});
+    EXPECT_NEAR(camera().map(0.5, 0.5, 1).y(), 180, 0.05);
+}
+
+TEST_F(Graphics3d, TopViewCameraIsTheFlatOne) {
+    set(ax, {{"XLim", {-2, 6}}, {"YLim", {10, 20}}});
+    view(ax, 0, 90);
+    const AxesLayout L = layout_axes(ax);
+    const Camera flat = Camera::for_axes(L), spatial = camera_3d(*lookup(ax), L);
+    for (const auto& [x, y] : {std::pair{-2.0, 10.0}, {6.0, 20.0}, {1.0, 13.0}}) {
+        EXPECT_NEAR(spatial.map(x, y).x(), flat.map(x, y).x(), 1e-9);
+        EXPECT_NEAR(spatial.map(x, y).y(), flat.map(x, y).y(), 1e-9);
+    }
+    // the automatic camera is deterministic and its angle is what is drawn
+    view(ax, -37.5, 30);
+    EXPECT_EQ(get_number(ax, "CameraViewAngle"), get_number(ax, "CameraViewAngle"));
+    EXPECT_NEAR(get_number(ax, "CameraViewAngle"), 10.3396, 1e-3);  // the unit cube's
+}
+
+TEST_F(Graphics3d, SphereLitFromOneSideIsBrighterOnThatSide) {
+    const Sphere s = sphere(41);
+    set(fig, "Renderer", "zbuffer");
+    const Handle h = surf(ax, s.x, s.y, s.z, uniform(41, 41, 0.8),
+                          {{"FaceColor", "interp"}, {"EdgeColor", "none"}, {"FaceLighting", "gouraud"},
+                           {"SpecularStrength", 0}});
+    ASSERT_TRUE(h);
+    axis(ax, "off");
+    for (const char* side : {"left", "right"}) {
+        delete_objects(findobj(ax, "Type", "light"));
+        ASSERT_TRUE(camlight(ax, side));
+        const QImage img = render_figure(fig);
+        double sum[2] = {0, 0};
+        int count[2] = {0, 0};
+        for (int y = 0; y < img.height(); ++y)
+            for (int x = 0; x < img.width(); ++x) {
+                const QRgb c = img.pixel(x, y);
+                if (x == 100 || grey(c) == 0) continue;  // background, or the middle column
+                sum[x > 100] += grey(c);
+                ++count[x > 100];
+            }
+        ASSERT_GT(count[0], 2000);
+        ASSERT_GT(count[1], 2000);
+        const double left = sum[0] / count[0], right = sum[1] / count[1];
+        if (std::string(side) == "left") EXPECT_GT(left, right * 1.25) << left << " vs " << right;
+        else EXPECT_GT(right, left * 1.25) << left << " vs " << right;
+    }
+}
+
+TEST_F(Graphics3d, FlatShadingIsConstantOverAFaceGouraudIsNot) {
+    const int n = 9;  // big faces
+    const Sphere s = sphere(n);
+    set(fig, "Renderer", "zbuffer");
+    const Handle h = surf(ax, s.x, s.y, s.z, uniform(n, n, 0.8),
+                          {{"FaceColor", "flat"}, {"EdgeColor", "none"}, {"SpecularStrength", 0}});
+    axis(ax, "off");
+    view(ax, 0, 0);
+    camlight(ax, -40, 20);
+    // the face between rows 3, 4 and columns 5, 6 looks at the viewer (at -y)
+    const Camera cam = camera();
+    auto at = [&](int i, int j) { return cam.map(s.x(i, j), s.y(i, j), s.z(i, j)); };
+    const QPointF centre = (at(3, 5) + at(4, 6) + at(3, 6) + at(4, 5)) / 4;
+    // one point in each of the face's two triangles
+    const QPointF p1 = centre + 0.5 * (at(3, 6) - centre), p2 = centre + 0.5 * (at(4, 5) - centre);
+    auto sample = [&](const QImage& img, QPointF p) { return grey(img.pixel(int(p.x()), int(p.y()))); };
+
+    set(h, "FaceLighting", "flat");
+    QImage img = render_figure(fig);
+    EXPECT_GT(sample(img, p1), 0);
+    EXPECT_NEAR(sample(img, p1), sample(img, p2), 1.0);
+    set(h, "FaceLighting", "gouraud");  // the same surface, drawn again
+    img = render_figure(fig);
+    EXPECT_GT(std::abs(sample(img, p1) - sample(img, p2)), 3.0);
+}
+
+// Two flat squares over [0 1] x [0 1] seen from above; the middle pixel shows what wins.
+class Graphics3dLayers : public Graphics3d {
+protected:
+    Handle square(double z, const Rgb& colour, double alpha) {
+        const Matrix x = grid_of(2, 2, [](int, int j) { return double(j); });
+        const Matrix y = grid_of(2, 2, [](int i, int) { return double(i); });
+        Matrix zz(2, 2, 1, z);
+        return surface(ax, x, y, zz, {{"FaceColor", colour}, {"EdgeColor", "none"}, {"FaceAlpha", alpha}});
+    }
+    QRgb middle() const { return render_figure(fig).pixel(100, 100); }
+    void SetUp() override {
+        Graphics3d::SetUp();
+        set(ax, {{"XLim", {0, 1}}, {"YLim", {0, 1}}, {"ZLim", {-2, 2}}});
+    }
+};
+
+::testing::AssertionResult near(QRgb got, int r, int g, int b, int tol = 2) {
+    if (std::abs(qRed(got) - r) <= tol && std::abs(qGreen(got) - g) <= tol && std::abs(qBlue(got) - b) <= tol)
+        return ::testing::AssertionSuccess();
+    return ::testing::AssertionFailure() << "got (" << qRed(got) << ", " << qGreen(got) << ", " << qBlue(got)
+                                         << "), want (" << r << ", " << g << ", " << b << ")";
+}
+
+TEST_F(Graphics3dLayers, RenderersResolveDepthAndTransparency) {
+    struct Case {
+        const char* renderer;
+        double z_first, z_second;  // red is drawn first, blue second
+        double alpha_second;
+        int r, g, b;
+    };
+    const Case cases[] = {
+        {"opengl", 0, 1, 0.5, 128, 0, 128},   // half-transparent blue over red: both show
+        {"opengl", 0, -1, 0.5, 255, 0, 0},    // behind an opaque face it is hidden
+        {"zbuffer", 0, 1, 0.5, 0, 0, 255},    // no blending: the front face is opaque
+        {"zbuffer", 1, 0, 1, 255, 0, 0},      // the face behind stays hidden, whatever the order
+        {"painters", 1, 0, 1, 0, 0, 255},     // draw order, no depth
+    };
+    for (const Case& c : cases) {
+        cla(ax);
+        hold(ax, true);
+        set(fig, "Renderer", c.renderer);
+        square(c.z_first, {1, 0, 0}, 1);
+        square(c.z_second, {0, 0, 1}, c.alpha_second);
+        EXPECT_TRUE(near(middle(), c.r, c.g, c.b)) << c.renderer << " " << c.z_second;
+    }
+}
+
+TEST_F(Graphics3dLayers, FaceAlphaOfAnExistingSurfaceChangesTheNextFrame) {
+    set(fig, "Renderer", "opengl");
+    square(0, {1, 0, 0}, 1);
+    const Handle blue = square(1, {0, 0, 1}, 1);
+    EXPECT_TRUE(near(middle(), 0, 0, 255));
+    set(blue, "FaceAlpha", 0.25);
+    EXPECT_TRUE(near(middle(), 191, 0, 64));
+    set(blue, "FaceAlpha", 0);
+    EXPECT_TRUE(near(middle(), 255, 0, 0));
+}
+
+TEST_F(Graphics3dLayers, LinesAreDepthTested) {
+    set(fig, "Renderer", "zbuffer");
+    square(0, {1, 0, 0}, 1);
+    hold(ax, true);
+    view(ax, 0, 60);
+    const Handle below = plot3(ax, {0.2, 0.8}, {0.5, 0.5}, {-0.3, -0.3}, {{"Color", {0, 1, 0}}, {"LineWidth", 2}});
+    QPointF mid = camera().map(0.5, 0.5, -0.3);  // the square is seen there
+    EXPECT_TRUE(near(render_figure(fig).pixel(int(mid.x()), int(mid.y())), 255, 0, 0));
+    set(below, "ZData", {0.3, 0.3});  // now above the square
+    mid = camera().map(0.5, 0.5, 0.3);
+    EXPECT_TRUE(near(render_figure(fig).pixel(int(mid.x()), int(mid.y())), 0, 255, 0, 40));
+}
+
+TEST_F(Graphics3d, PlottingFunctionsBuildTheirObjects) {
+    const Sphere s = sphere(21);
+    const std::vector<Handle> sc = surfc(ax, s.x, s.y, s.z, uniform(21, 21, 0.5));
+    ASSERT_GT(sc.size(), 2u);
+    EXPECT_EQ(type_of(sc[0]), "surface");
+    EXPECT_EQ(view(ax), (std::array<double, 2>{-37.5, 30}));
+    const double floor_z = get_vector(ax, "ZLim")[0];
+    for (size_t i = 1; i < sc.size(); ++i) {
+        EXPECT_EQ(type_of(sc[i]), "line");
+        for (double z : get_vector(sc[i], "ZData")) EXPECT_EQ(z, floor_z);
+    }
+    // colours by level: the lowest level takes the map's first row, the highest its last
+    const ColorArray map = colormap(fig);
+    EXPECT_EQ(get_rgb(sc[1], "Color"), (Rgb{map(0, 0), map(0, 1), map(0, 2)}));
+    const int last = map.rows - 1;
+    EXPECT_EQ(get_rgb(sc.back(), "Color"), (Rgb{map(last, 0), map(last, 1), map(last, 2)}));
+
+    const Handle m = mesh(ax, s.x, s.y, s.z, uniform(21, 21, 0.2));
+    EXPECT_EQ(get_text(m, "FaceColor"), "none");
+    EXPECT_EQ(get_text(m, "EdgeColor"), "flat");
+    EXPECT_FALSE(mesh(ax, s.x, s.y, s.z, uniform(20, 21, 0.2)));  // colours must fit
+
+    cla(ax);
+    const Handle q = quiver3(ax, {1}, {2}, {3}, {10}, {0}, {-4}, 0, {{"Color", "r"}});
+    const std::vector<double> qx = get_vector(q, "XData"), qz = get_vector(q, "ZData");
+    EXPECT_EQ(qx[0], 1);
+    EXPECT_EQ(qx[1], 11);  // true length with scale 0
+    EXPECT_EQ(qz[1], -1);
+    EXPECT_EQ(get_vector(q, "YData").size(), qx.size());
+
+    // a light to the left of the camera: seen from the front (-y), at smaller x
+    set(ax, {{"XLim", {0, 1}}, {"YLim", {0, 1}}, {"ZLim", {0, 1}}});
+    view(ax, 0, 0);
+    const Handle left = camlight(ax, "left");
+    EXPECT_LT(get_vector(left, "Position")[0], 0.5);
+    EXPECT_LT(get_vector(left, "Position")[1], 0.5);  // on the viewer's side
+    EXPECT_GT(get_vector(left, "Position")[2], 0.5);  // and above
+    EXPECT_EQ(camlight(left, "right"), left);  // moved, not a new light
+    EXPECT_GT(get_vector(left, "Position")[0], 0.5);
+    EXPECT_FALSE(camlight(ax, "behind"));
+}
+
+TEST_F(Graphics3d, Vis3dFreezesTheBoxItShows) {
+    const Sphere s = sphere(11);
+    surf(ax, s.x, s.y, s.z);
+    set(ax, {{"XLim", {-130, 130}}, {"YLim", {-130, 130}}, {"ZLim", {0, 100}}});
+    ASSERT_TRUE(axis(ax, "vis3d"));
+    // the cube that "normal" stretched stays a cube in data units of 260 : 260 : 100
+    const std::vector<double> dar = get_vector(ax, "DataAspectRatio");
+    EXPECT_NEAR(dar[0] / dar[2], 2.6, 1e-9);
+    EXPECT_NEAR(dar[1] / dar[2], 2.6, 1e-9);
+    // and does not change size with the view's angle
+    view(ax, 0, 0);
+    const double w0 = camera().map(130, 0, 50).x() - camera().map(-130, 0, 50).x();
+    view(ax, 90, 0);
+    const double w1 = camera().map(0, 130, 50).x() - camera().map(0, -130, 50).x();
+    EXPECT_NEAR(w0, w1, 1e-9);
+}
+
+}  // namespace
+}  // namespace cw::gfx
