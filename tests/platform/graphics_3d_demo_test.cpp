@@ -34,8 +34,8 @@ Solid gamut_solid(int n, double grow) {
             s.b(i, j) = chroma * std::sin(hue);
             s.L(i, j) = 100 * light;
             for (int k = 0; k < 3; ++k) {
-                const double v = 0.5 + 0.5 * std::sin(kPi * light) * std::cos(hue - 2 * kPi * k / 3);
-                s.rgb(i, j, k) = std::clamp(0.15 + 0.85 * (light * 0.6 + 0.4 * v), 0.0, 1.0);
+                const double v = light + 0.55 * std::sin(kPi * light) * std::cos(hue - 2 * kPi * k / 3);
+                s.rgb(i, j, k) = std::clamp(v, 0.0, 1.0);
             }
         }
     return s;
@@ -58,18 +58,27 @@ TEST(Graphics3dDemo, LitSolidInsideATransparentWireframe) {
         {{"CData", wire.rgb}, {"FaceColor", {0.8, 0.8, 0.8}}, {"EdgeColor", "flat"},
          {"FaceAlpha", 0.25}, {"FaceLighting", "none"}});
     ASSERT_TRUE(w);
+    // mapping vectors from the solid's surface at L 60 out to the wireframe's, and dots
     std::vector<double> x, y, z, u, v, dz;
+    const int row = 26;  // L = 100 * (1 - 26 / 63), about 59
     for (int k = 0; k < 24; ++k) {
-        const double h = 2 * kPi * k / 24;
-        x.push_back(60 * std::cos(h));
-        y.push_back(60 * std::sin(h));
-        z.push_back(55);
-        u.push_back(25 * std::cos(h + 0.3));
-        v.push_back(25 * std::sin(h + 0.3));
-        dz.push_back(8);
+        const int j = k * 63 / 24;
+        const double a0 = solid.a(row, j), b0 = solid.b(row, j), l0 = solid.L(row, j);
+        x.push_back(a0);
+        y.push_back(b0);
+        z.push_back(l0);
+        u.push_back(0.3 * a0);
+        v.push_back(0.3 * b0);
+        dz.push_back(-4);
     }
-    quiver3(ax, x, y, z, u, v, dz, 0, {{"Color", {0.15, 0.15, 0.15}}, {"LineWidth", 1}});
-    plot3(ax, x, y, std::vector<double>(x.size(), 30.0), ".", {{"MarkerSize", 14}, {"Color", {0.9, 0.2, 0.1}}});
+    quiver3(ax, x, y, z, u, v, dz, 0, {{"Color", {0.95, 0.85, 0.2}}, {"LineWidth", 1.5}});
+    std::vector<double> tx, ty, tz;
+    for (size_t k = 0; k < x.size(); ++k) {
+        tx.push_back(x[k] + u[k]);
+        ty.push_back(y[k] + v[k]);
+        tz.push_back(z[k] + dz[k]);
+    }
+    plot3(ax, tx, ty, tz, ".", {{"MarkerSize", 16}, {"Color", {0.9, 0.25, 0.1}}});
     set(ax, {{"Color", {bk, bk, bk}}, {"XColor", {axc, axc, axc}}, {"YColor", {axc, axc, axc}},
              {"ZColor", {axc, axc, axc}}, {"XLim", {-130, 130}}, {"YLim", {-130, 130}}, {"ZLim", {0, 100}}});
     axis(ax, "vis3d");
