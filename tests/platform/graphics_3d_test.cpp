@@ -293,6 +293,91 @@ TEST_F(Graphics3d, Vis3dFreezesTheBoxItShows) {
     view(ax, 90, 0);
     const double w1 = camera().map(0, 130, 50).x() - camera().map(0, -130, 50).x();
     EXPECT_NEAR(w0, w1, 1e-9);
+
+    // "equal": one data unit is as long on every axis
+    set(ax, {{"XLim", {0, 2}}, {"YLim", {0, 1}}, {"ZLim", {0, 1}}});
+    axis(ax, "equal");
+    view(ax, 0, 0);
+    const Camera c = camera();
+    EXPECT_NEAR(c.map(2, 0, 0).x() - c.map(0, 0, 0).x(), 2 * (c.map(0, 0, 0).y() - c.map(0, 0, 1).y()), 1e-9);
+}
+
+TEST_F(Graphics3dLayers, TransparentFacesBlendFarToNearWhateverTheirOrder) {
+    set(fig, "Renderer", "opengl");
+    for (bool blue_first : {true, false}) {
+        cla(ax);
+        square(0, {1, 0, 0}, 1);
+        if (blue_first) square(1, {0, 0, 1}, 0.5);
+        square(0.5, {0, 1, 0}, 0.5);
+        if (!blue_first) square(1, {0, 0, 1}, 0.5);
+        // blue over (green over red)
+        EXPECT_TRUE(near(middle(), 64, 64, 128)) << blue_first;
+    }
+}
+
+TEST_F(Graphics3dLayers, PatchColoursPerVertexOrFlat) {
+    set(fig, "Renderer", "zbuffer");
+    ColorArray verts(3, 3, 1), faces(1, 3, 1), colours(3, 3, 1, 0.0);
+    const double v[3][3] = {{0, 0, 0}, {1, 0, 0}, {0.5, 1, 0}};
+    for (int r = 0; r < 3; ++r)
+        for (int k = 0; k < 3; ++k) {
+            verts(r, k) = v[r][k];
+            colours(r, r) = 1;  // red, green, blue corners
+        }
+    faces(0, 0) = 1, faces(0, 1) = 2, faces(0, 2) = 3;
+    const Handle p = patch(ax, {{"Faces", faces}, {"Vertices", verts}, {"FaceVertexCData", colours},
+                                {"FaceColor", "interp"}, {"EdgeColor", "none"}});
+    ASSERT_TRUE(p);
+    // the centroid (0.5, 1/3) mixes the three corners evenly
+    const QPointF c = camera().map(0.5, 1.0 / 3, 0);
+    EXPECT_TRUE(near(render_figure(fig).pixel(int(c.x()), int(c.y())), 85, 85, 85, 6));
+    set(p, "FaceColor", "flat");  // the first vertex's colour
+    EXPECT_TRUE(near(render_figure(fig).pixel(int(c.x()), int(c.y())), 255, 0, 0));
+}
+
+TEST_F(Graphics3d, LightingStrengthsAndColourReflectance) {
+    const int n = 41;
+    const Sphere s = sphere(n);
+    set(fig, "Renderer", "zbuffer");
+    ColorArray red(n, n, 3, 0.0);
+    for (int i = 0; i < n; ++i)
+        for (int j = 0; j < n; ++j) red(i, j, 0) = 0.6;
+    const Handle h = surf(ax, s.x, s.y, s.z, red, {{"FaceColor", "interp"}, {"EdgeColor", "none"}});
+    axis(ax, "off");
+    view(ax, 0, 0);
+    camlight(ax, 0, 0);  // a headlight: the highlight sits in the middle
+    struct Case {
+        const char* lighting;
+        double ambient, diffuse, specular, reflectance;
+        int r, g, b, tol;  // the middle pixel
+    };
+    const Case cases[] = {
+        {"none", 0.3, 0.6, 0.9, 1, 153, 0, 0, 1},      // unlit: the colour data as they are
+        {"gouraud", 1, 0, 0, 1, 153, 0, 0, 1},         // full ambient alone
+        {"gouraud", 0.2, 0.8, 0, 1, 153, 0, 0, 3},     // facing the light: ambient + diffuse
+        {"gouraud", 0.3, 0.2, 1, 1, 255, 255, 255, 3}, // a white highlight
+        {"gouraud", 0.3, 0.2, 1, 0, 230, 0, 0, 3},     // the highlight in the surface's colour
+    };
+    const QPointF mid = camera().map(0, -1, 0);
+    for (const Case& c : cases) {
+        set(h, {{"FaceLighting", c.lighting}, {"AmbientStrength", c.ambient}, {"DiffuseStrength", c.diffuse},
+                {"SpecularStrength", c.specular}, {"SpecularColorReflectance", c.reflectance}});
+        EXPECT_TRUE(near(render_figure(fig).pixel(int(mid.x()), int(mid.y())), c.r, c.g, c.b, c.tol))
+            << c.lighting << " " << c.ambient << " " << c.specular << " " << c.reflectance;
+    }
+}
+
+TEST_F(Graphics3d, BoxBackPlanesInTheAxesColour) {
+    plot3(ax, {0, 0.1}, {0, 0}, {0, 0}, {{"Color", "w"}});
+    set(ax, {{"Color", {0.3, 0.3, 0.3}}, {"XLim", {-1, 1}}, {"YLim", {-1, 1}}, {"ZLim", {-1, 1}}});
+    // from (-37.5, 30) the floor is seen near its far corner; the corners of the axes
+    // position lie outside the box and keep the figure's colour
+    const QPointF floor_far = camera().map(0.9, 0.9, -1);
+    const QImage img = render_figure(fig);
+    EXPECT_TRUE(near(img.pixel(int(floor_far.x()), int(floor_far.y())), 77, 77, 77));
+    EXPECT_TRUE(near(img.pixel(22, 178), 0, 0, 0));
+    set(ax, "Visible", "off");
+    EXPECT_TRUE(near(render_figure(fig).pixel(int(floor_far.x()), int(floor_far.y())), 0, 0, 0));
 }
 
 }  // namespace
