@@ -97,5 +97,50 @@ TEST(Graphics3dDemo, LitSolidInsideATransparentWireframe) {
     close(fig);
 }
 
+TEST(Graphics3dDemo, LitMapOverAGridStretchedToTheAxes) {
+    const Handle fig = figure({{"Position", {0, 0, 800, 600}}, {"Color", {0.94, 0.94, 0.94}},
+                               {"Renderer", "zbuffer"}});
+    const Handle ax = axes(fig);
+    const int n = 128;
+    Matrix x(n, n, 1), y(n, n, 1), z(n, n, 1);
+    ColorArray rgb(n, n, 3);
+    for (int i = 0; i < n; ++i)
+        for (int j = 0; j < n; ++j) {
+            x(i, j) = 1 + 2 * j;
+            y(i, j) = 1 + 2 * i;
+            const double hue = 2 * kPi * j / (n - 1), light = 1 - static_cast<double>(i) / (n - 1);
+            z(i, j) = 3 + 2 * std::sin(3 * hue) * std::sin(kPi * light) + 1.5 * std::exp(-20 * (light - 0.3) * (light - 0.3));
+            for (int k = 0; k < 3; ++k)
+                rgb(i, j, k) = std::clamp(light + 0.5 * std::sin(kPi * light) * std::cos(hue - 2 * kPi * k / 3), 0.0, 1.0);
+        }
+    ASSERT_TRUE(surf(ax, x, y, z, rgb, {{"FaceColor", "interp"}, {"EdgeColor", "none"}, {"FaceLighting", "gouraud"},
+                                        {"AmbientStrength", 0.8}, {"SpecularStrength", 0}, {"DiffuseStrength", 0.5}}));
+    hold(ax, true);
+    for (int c = 1; c < 256; c += 21) {  // profile lines across the map
+        std::vector<double> px, py, pz;
+        const int j = (c - 1) / 2;
+        for (int i = 0; i < n; ++i) {
+            px.push_back(x(i, j));
+            py.push_back(y(i, j));
+            pz.push_back(z(i, j) + 0.02);
+        }
+        plot3(ax, px, py, pz, {{"Color", {0.1, 0.1, 0.1}}});
+    }
+    set(ax, {{"YDir", "reverse"}, {"Color", {0.6, 0.6, 0.6}}, {"XLim", {1, 256}}, {"YLim", {1, 256}},
+             {"XTick", {0, 42.5, 85, 127.5, 170, 212.5, 255}}, {"XTickLabel", {"R", "Y", "G", "C", "B", "M"}},
+             {"YTick", {0, 51, 102, 153, 204, 255}}, {"YTickLabel", {"100", "80", "60", "40", "20", "0"}}});
+    view(ax, 160, 35);
+    camlight(ax, -45, 45);
+    axis(ax, "normal");
+    grid(ax, true);
+    title(ax, "HL Color differences for S = 0.5;  L(HSL) from 0 to 1\n\\DeltaE*_a_b  [1,2]", {{"FontWeight", "bold"}});
+    xlabel(ax, "Hue", {{"FontWeight", "bold"}});
+    ylabel(ax, "L(HSL)", {{"FontWeight", "bold"}});
+    zlabel(ax, "\\DeltaE*_a_b", {{"FontWeight", "bold"}});
+    const QImage img = render_figure(fig);
+    ASSERT_TRUE(img.save(QString::fromStdString(test::artifact_path("graphics_3d_map.png").string())));
+    close(fig);
+}
+
 }  // namespace
 }  // namespace cw::gfx

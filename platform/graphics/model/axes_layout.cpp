@@ -308,9 +308,16 @@ AxesLayout layout_axes(Handle ax, double fig_w, double fig_h) {
     }
     L.box = box;
 
-    fill_ticks(*o, "X", L.x, box.w);
-    fill_ticks(*o, "Y", L.y, box.h);
-    fill_ticks(*o, "Z", L.z, box.h);
+    double tick_len[3] = {box.w, box.h, box.h};
+    if (!L.two_d) {
+        // in 3-D an axis is as long as its edge looks on screen
+        const View3D v = view3d(*o, L);
+        for (int k = 0; k < 3; ++k)
+            tick_len[k] = v.dims[k] * std::hypot(v.sx * v.basis.right[k], v.sy * v.basis.up[k]);
+    }
+    fill_ticks(*o, "X", L.x, tick_len[0]);
+    fill_ticks(*o, "Y", L.y, tick_len[1]);
+    fill_ticks(*o, "Z", L.z, tick_len[2]);
     return L;
 }
 
