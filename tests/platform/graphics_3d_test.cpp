@@ -380,5 +380,29 @@ TEST_F(Graphics3d, BoxBackPlanesInTheAxesColour) {
     EXPECT_TRUE(near(render_figure(fig).pixel(int(floor_far.x()), int(floor_far.y())), 0, 0, 0));
 }
 
+TEST_F(Graphics3dLayers, WhatLiesBeyondTheLimitsIsCutAway) {
+    set(fig, "Renderer", "zbuffer");
+    set(ax, {{"ZLim", {0, 1}}, {"Visible", "off"}});
+    // an upright sheet from z = -1 to 2 through y = 0.5, and a line along it
+    const Matrix x = grid_of(2, 2, [](int, int j) { return double(j); });
+    const Matrix y(2, 2, 1, 0.5);
+    const Matrix z = grid_of(2, 2, [](int i, int) { return i ? 2.0 : -1.0; });
+    surface(ax, x, y, z, {{"FaceColor", {1, 0, 0}}, {"EdgeColor", "none"}});
+    const Handle l = line(ax, {0.5, 0.5}, {0.4, 0.4}, {{"ZData", {-1, 2}}, {"Color", {0, 1, 0}}, {"LineWidth", 2}});
+    view(ax, -30, 30);
+    const Camera cam = camera();
+    auto pixel = [&](double px, double py, double pz) {
+        const QPointF p = cam.map(px, py, pz);
+        return render_figure(fig).pixel(int(p.x()), int(p.y()));
+    };
+    EXPECT_TRUE(near(pixel(0.2, 0.5, 0.5), 255, 0, 0));
+    EXPECT_TRUE(near(pixel(0.2, 0.5, 1.3), 0, 0, 0));
+    EXPECT_TRUE(near(pixel(0.2, 0.5, -0.3), 0, 0, 0));
+    EXPECT_TRUE(near(pixel(0.5, 0.4, 0.5), 0, 255, 0, 60));
+    EXPECT_TRUE(near(pixel(0.5, 0.4, 1.4), 0, 0, 0));
+    set(l, "Clipping", "off");  // an unclipped line shows beyond the limits
+    EXPECT_TRUE(near(pixel(0.5, 0.4, 1.4), 0, 255, 0, 60));
+}
+
 }  // namespace
 }  // namespace cw::gfx
