@@ -762,11 +762,8 @@ bool paint_axes_box_3d(QPainter& p, const AxesFrame& frame) {
     }
     auto at = [&](const std::array<double, 3>& d) { return cam.map(d[0], d[1], d[2]); };
     // the far plane of each axis: depth grows with the coordinate when m[8 + k] > 0
-    std::array<double, 3> back, front;
-    for (int k = 0; k < 3; ++k) {
-        back[k] = m[8 + k] > 0 ? lo[k] : hi[k];
-        front[k] = m[8 + k] > 0 ? hi[k] : lo[k];
-    }
+    std::array<double, 3> back;
+    for (int k = 0; k < 3; ++k) back[k] = m[8 + k] > 0 ? lo[k] : hi[k];
     auto corner = [&](int k, double vk, int a, double va, int b, double vb) {
         std::array<double, 3> d;
         d[k] = vk;
@@ -831,11 +828,13 @@ bool paint_axes_box_3d(QPainter& p, const AxesFrame& frame) {
         if (!colour[k].isValid()) continue;
         std::array<double, 3> e0, e1;
         if (k < 2) {
-            // the bottom edge on screen, on the side nearer the viewer
+            // the lowest edge on screen: on the lower z plane, on the side whose edge is lower
+            // (the near side seen from above, the far side seen from below)
             const int o = 1 - k;
             const double zb = m[6] > 0 ? hi[2] : lo[2];
-            e0 = corner(k, lo[k], o, front[o], 2, zb);
-            e1 = corner(k, hi[k], o, front[o], 2, zb);
+            const double side = m[4 + o] > 0 ? hi[o] : lo[o];
+            e0 = corner(k, lo[k], o, side, 2, zb);
+            e1 = corner(k, hi[k], o, side, 2, zb);
         } else {
             // the vertical edge furthest left on screen
             double best = 1e300;
