@@ -404,5 +404,21 @@ TEST_F(Graphics3dLayers, WhatLiesBeyondTheLimitsIsCutAway) {
     EXPECT_TRUE(near(pixel(0.5, 0.4, 1.4), 0, 255, 0, 60));
 }
 
+TEST_F(Graphics3dLayers, TransparentFacesLeaveNoSeamsWhereTheyMeet) {
+    // a 4 x 4 grid of half-transparent faces (18 triangles) over an opaque one: where two
+    // triangles meet, a pixel blended twice would show as a darker line
+    set(fig, "Renderer", "opengl");
+    square(0, {1, 0, 0}, 1);
+    const Matrix x = grid_of(4, 4, [](int, int j) { return j / 3.0; });
+    const Matrix y = grid_of(4, 4, [](int i, int) { return i / 3.0 + 0.013 * i * i; });
+    const Matrix z(4, 4, 1, 1.0);
+    surface(ax, x, y, z, {{"FaceColor", {0, 0, 1}}, {"EdgeColor", "none"}, {"FaceAlpha", 0.5}});
+    const QImage img = render_figure(fig);
+    const QRgb want = qRgb(128, 0, 128);
+    for (int py = 22; py < 178; ++py)
+        for (int px = 22; px < 178; ++px)
+            ASSERT_TRUE(near(img.pixel(px, py), qRed(want), qGreen(want), qBlue(want), 1)) << px << ", " << py;
+}
+
 }  // namespace
 }  // namespace cw::gfx
