@@ -405,13 +405,14 @@ TEST_F(Graphics3dLayers, WhatLiesBeyondTheLimitsIsCutAway) {
 }
 
 TEST_F(Graphics3dLayers, TransparentFacesLeaveNoSeamsWhereTheyMeet) {
-    // a 4 x 4 grid of half-transparent faces (18 triangles) over an opaque one: where two
-    // triangles meet, a pixel blended twice would show as a darker line
+    // a 5 x 5 grid of half-transparent faces (32 triangles, their diagonals through pixel
+    // centres) over an opaque one: a pixel blended twice where two triangles meet would
+    // show as a darker line
     set(fig, "Renderer", "opengl");
     square(0, {1, 0, 0}, 1);
-    const Matrix x = grid_of(4, 4, [](int, int j) { return j / 3.0; });
-    const Matrix y = grid_of(4, 4, [](int i, int) { return i / 3.0 + 0.013 * i * i; });
-    const Matrix z(4, 4, 1, 1.0);
+    const Matrix x = grid_of(5, 5, [](int, int j) { return j / 4.0; });
+    const Matrix y = grid_of(5, 5, [](int i, int) { return i / 4.0; });
+    const Matrix z(5, 5, 1, 1.0);
     surface(ax, x, y, z, {{"FaceColor", {0, 0, 1}}, {"EdgeColor", "none"}, {"FaceAlpha", 0.5}});
     const QImage img = render_figure(fig);
     const QRgb want = qRgb(128, 0, 128);
