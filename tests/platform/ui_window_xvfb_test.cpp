@@ -1,29 +1,18 @@
 // A real window on an X server: a dialog from its layout file, shown modal while its caller
 // waits, captured from the screen to build/artifacts/ui_window_xvfb.png.
-#include <QElapsedTimer>
 #include <QGuiApplication>
 #include <QImage>
 #include <QPushButton>
 #include <QScreen>
-#include <QWindow>
 
 #include "platform/ui/dialog.h"
 #include "platform/ui/root.h"
+#include "tests/support/dialog_support.h"
 #include "tests/support/ui_support.h"
 #include "tests/support/fixtures.h"
 
 namespace cw::test {
 namespace {
-
-bool wait_exposed(QWidget* w) {
-    QElapsedTimer t;
-    t.start();
-    while (!(w->windowHandle() && w->windowHandle()->isExposed()) && t.elapsed() < 5000)
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
-    // A few more rounds so the first paint reaches the server.
-    for (int i = 0; i < 10; ++i) QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-    return w->windowHandle() && w->windowHandle()->isExposed();
-}
 
 using XvfbWindowTest = UiTest;
 

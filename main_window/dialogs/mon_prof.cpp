@@ -1,0 +1,127 @@
+#include "main_window/dialogs/mon_prof.h"
+
+#include <filesystem>
+
+#include "colour/geticcontents.h"
+#include "main_window/dialogs/common.h"
+#include "platform/colour_engine/transform_options.h"
+#include "platform/core/text.h"
+#include "platform/ui/dialog.h"
+#include "platform/ui/dialogs.h"
+#include "platform/ui/root.h"
+#include "settings/placement.h"
+
+namespace cw {
+
+namespace {
+
+constexpr const char* kMonProf = "chromaweave_mon_prof";
+constexpr const char* kRefusalTitle = "Bad profile choice";
+constexpr double kRefusalSeconds = 2;
+
+struct MonProfRecord : WindowRecord {
+    std::string monprof;
+    std::string iccfolder;
+    int mon_intent = 1;
+    std::string rootdir;
+};
+
+const DialogRules kMonProfRules{.initial_answer = "OK",
+                                .escape_answer = "No",
+                                .ending_buttons = {"pushbutton1", "pushbutton2"}};
+
+// Whether `profile` may be the monitor profile; a refusal is shown and gives false. A built-in
+// profile of the colour engine has no header to test; a file must exist and be of the display
+// class.
+bool acceptable_monitor_profile(const std::string& profile, const std::string& rootdir) {
+    if (is_builtin_ref(profile)) {
+        if (!builtin_profile_name(profile).empty()) return true;
+    } else if (std::error_code ec; std::filesystem::is_regular_file(profile, ec)) {
+        const IccContents c = geticcontents(rootdir, profile);
+        if (c.iccout.type && strcmpi(*c.iccout.type, "DisplayClass")) return true;
+        dialogs().timed_message({"Monitor profile must be a display profile"}, kRefusalTitle,
+                                MsgIcon::Warn, kRefusalSeconds);
+        return false;
+    }
+    dialogs().timed_message({"Profile not found:", profile}, kRefusalTitle, MsgIcon::Warn,
+                            kRefusalSeconds);
+    return false;
+}
+
+void get_file_Callback(Control, const Event&, MonProfRecord& handles) {
+    const FileChoice f = dialogs().open_file(handles.iccfolder + "*.*", "Monitor profile", "");
+    if (f.cancelled()) return;  // nothing chosen, nothing to refuse
+    if (!acceptable_monitor_profile(f.full(), handles.rootdir)) return;
+    handles.monprof = f.full();
+    handles["show_file"].set_string(handles.monprof);
+    set_guidata(handles.window, handles);
+}
+
+// A typed path meets the same tests as a chosen file; a refused or empty one puts the
+// profile held back in the box.
+void show_file_Callback(Control hObject, const Event&, MonProfRecord& handles) {
+    const std::string typed = hObject.string();
+    if (typed == handles.monprof) return;
+    if (strtrim(typed).empty() || !acceptable_monitor_profile(typed, handles.rootdir)) {
+        hObject.set_string(handles.monprof);
+        return;
+    }
+    handles.monprof = typed;
+    set_guidata(hObject, handles);
+}
+
+void pop_mon_intent_Callback(Control hObject, const Event&, MonProfRecord& handles) {
+    handles.mon_intent = static_cast<int>(hObject.value());
+    set_guidata(hObject, handles);
+}
+
+void pushbutton_reset_Callback(Control hObject, const Event&, MonProfRecord& handles) {
+    handles.monprof = "*sRGB";
+    handles.mon_intent = 1;
+    handles["show_file"].set_string(handles.monprof);
+    handles["pop_mon_intent"].set_value(handles.mon_intent);
+    set_guidata(hObject, handles);
+}
+
+void pushbutton_help_Callback(Control, const Event&) { open_help_page("monitor_profile.html"); }
+
+void register_mon_prof_callbacks() {
+    CallbackTable& t = callbacks(kMonProf);
+    t.add("get_file_Callback", get_file_Callback);
+    t.add("show_file_Callback", show_file_Callback);
+    t.add("pop_mon_intent_Callback", pop_mon_intent_Callback);
+    t.add("pushbutton_reset_Callback", pushbutton_reset_Callback);
+    t.add("pushbutton_help_Callback", pushbutton_help_Callback);
+    t.add("show_file_CreateFcn", white_background_CreateFcn);
+    t.add("pop_mon_intent_CreateFcn", white_background_CreateFcn);
+}
+
+void chromaweave_mon_prof_OpeningFcn(MonProfRecord& h) {
+    h["show_file"].set_string(h.monprof);
+    h["pop_mon_intent"].set_value(h.mon_intent);
+    const double dfz = default_text_font_size();
+    for (const char* tag : {"pushbutton1", "pushbutton2", "pushbutton_reset", "pushbutton_help"})
+        h[tag].set_font_size(dfz);
+    for (const char* tag : {"get_file", "show_file"}) h[tag].set_font_size(dfz - 2);
+    for (const char* tag : {"res_proftitle", "text_intent", "pop_mon_intent"})
+        h[tag].set_font_size(dfz - 1);
+    uiposition(h.window);
+}
+
+}  // namespace
+
+MonProfResult chromaweave_mon_prof(int, const std::string& monprof, const std::string& iccfolder,
+                                   int mon_intent, const std::string& rootdir) {
+    register_mon_prof_callbacks();
+    MonProfRecord rec;
+    rec.monprof = monprof;
+    rec.iccfolder = iccfolder;
+    rec.mon_intent = mon_intent;
+    rec.rootdir = rootdir;
+    return run_dialog(kMonProf, kMonProfRules, rec, chromaweave_mon_prof_OpeningFcn,
+                      [](const MonProfRecord& h) {
+                          return MonProfResult{h.output, h.monprof, h.mon_intent};
+                      });
+}
+
+}  // namespace cw

@@ -1,0 +1,148 @@
+#include "main_window/flows.h"
+
+#include "colour/icctrancatch.h"
+#include "main_window/target.h"
+#include "platform/core/text.h"
+
+namespace cw {
+
+namespace {
+
+// What tells the two flows apart.
+struct FlowSide {
+    int f;        // 0 left, 1 right
+    int in, out;  // boxes
+    const char* input_popup;
+};
+constexpr FlowSide kLeft{0, 1, 2, "popupmenu_P1"};
+constexpr FlowSide kRight{1, 3, 4, "popupmenu_P3"};
+
+ColorArray& output_of(MainWindowState& h, const FlowSide& s) {
+    return s.f == 0 ? h.outarg2 : h.outarg4;
+}
+ColorArray& gamut_of(MainWindowState& h, const FlowSide& s) {
+    return s.f == 0 ? h.outgam2 : h.outgam4;
+}
+
+// Rows and columns 1, 3, ..., 255 of the fully saturated zone.
+ColorArray gamut_sample(const ColorArray& ftarg) {
+    ColorArray g(128, 128, 3);
+    for (int r = 0; r < 128; ++r)
+        for (int c = 0; c < 128; ++c)
+            for (int k = 0; k < 3; ++k) g(r, c, k) = ftarg(2 * r, 2 * c, k);
+    return g;
+}
+
+bool is_round_trip(int code) { return code == 5 || code == 6; }
+
+// Runs a flow; both flows follow the same steps with the differences the code names.
+MainWindowState run_flow(MainWindowState h, const FlowSide& s, int nio,
+                         const std::vector<int>& range) {
+    if (h.fulltemp(s.in).empty() || h.fulltemp(s.out).empty()) return h;
+    h.imgstate[0] = 0;
+    const int i = s.f == 0 ? h.intent_L : h.intent_R;
+    const bool image_type = h.pltype == 11 || h.pltype == 12;
+    ColorArray& out = output_of(h, s);
+    ColorArray& gam = gamut_of(h, s);
+    // A right flow chained behind the left one reads the left flow's results.
+    const bool chained = s.f == 1 && h.profile(3) == 8;
+
+    ColorArray temp, tempg;
+    if (image_type) {
+        out = h.pltype == 11 ? h.ftarg2
+                             : icctrancatch(h.ftarg2, "-t1 -i *LabD65 -o " + h.fulltemp(s.in));
+        temp = out;
+        gam = gamut_sample(h.ftarg);
+        tempg = gam;
+    } else {
+        if (h.initialize == 1 || h.lastype == 11 || h.lastype == 12) out = h.ftarg;
+        temp = h.ftarg;
+    }
+    h[s.input_popup].set_enable("on");
+
+    const std::string& bp = h.blackpt[s.f];
+    const ProfileHeader& in_header = h.iccout(s.in);
+    const std::string piece =
+        (in_header.type && strcmpi(*in_header.type, "OutputClass")) ? " " : bp;
+
+    // One transform of the flow's data (and gamut sample) from the input box's values.
+    auto transform = [&](const std::string& iccstring) {
+        if (chained) {
+            out = icctrancatch(h.outarg2, iccstring);
+            if (image_type) gam = icctrancatch(h.outgam2, iccstring);
+            return;
+        }
+        out = icctrancatch(rgb2cmyk(temp, h.cmyk(s.in)), iccstring);
+        if (image_type) gam = icctrancatch(rgb2cmyk(tempg, h.cmyk(s.in)), iccstring);
+    };
+
+    if (i < 4) {
+        transform("-t" + std::to_string(i) + " -i " + h.fulltemp(s.in) + piece + " -o " +
+                  h.fulltemp(s.out));
+    } else if (nio == 1 && is_round_trip(i)) {
+        // The input box lends itself to the round trip; its own values are kept once, on
+        // entering, and given back when the flow leaves the round trip (intent callbacks).
+        if (!h.roundtrip[s.f]) {
+            std::string& save_full = s.f == 0 ? h.save_full_1 : h.save_full_3;
+            int& save_pop = s.f == 0 ? h.save_pop_P1 : h.save_pop_P3;
+            save_full = h.fulltemp(s.in);
+            h.save_cmyk(s.in) = h.cmyk(s.in);
+            if (h[s.input_popup]) save_pop = static_cast<int>(h[s.input_popup].value());
+            h.roundtrip[s.f] = 1;
+        }
+        h[s.input_popup].set_enable("off");
+        h[s.input_popup].set_value(1);
+        h.fulltemp(s.in) = h.fulltemp(s.out);
+        h.cmyk(s.in) = h.cmyk(s.out);
+        const std::string d = std::to_string(i % 5);
+        const std::string to_lab =
+            "-t" + d + " -i " + h.fulltemp(s.out) + bp + " -o " + h.labtmpr;
+        const std::string from_lab =
+            "-t" + d + " -i " + h.labtmpr + bp + " -o " + h.fulltemp(s.out);
+        ColorArray lab = icctrancatch(rgb2cmyk(temp, h.cmyk(s.out)), to_lab);
+        out = lab.empty() ? ColorArray() : icctrancatch(lab, from_lab);
+    } else if (i >= 7) {
+        transform("-t" + std::to_string(i - 7) + " -i " + h.fulltemp(s.in) + piece + " -p " +
+                  h.fulltemp(s.out) + " -o " + monitor_ref(h) + " -r" +
+                  std::to_string(h.mon_intent - 1));
+    } else if (i == 4) {
+        // No transform: the input data are taken as the output box's device values.
+        if (chained) {
+            out = h.outarg2;
+            if (image_type) gam = h.outgam2;
+        } else if (!(s.f == 0 && h.printest.on == 1)) {
+            out = rgb2cmyk(temp, h.cmyk(s.out));
+            if (image_type) gam = rgb2cmyk(tempg, h.cmyk(s.out));
+        }
+    } else if (s.f == 0 && h.printest.on != 1) {
+        // The left flow with a round-trip code that may not be recomputed now (a box-1
+        // change): taken as no transform.
+        out = rgb2cmyk(temp, h.cmyk(s.out));
+        if (image_type) gam = rgb2cmyk(tempg, h.cmyk(s.out));
+    }
+
+    if (s.f == 0 && h.profile(3) == 8) h = run_flow(std::move(h), kRight, 0, range);
+    return h;
+}
+
+}  // namespace
+
+std::vector<int> all_columns() {
+    std::vector<int> c(kTargetCols);
+    for (int i = 0; i < kTargetCols; ++i) c[i] = i + 1;
+    return c;
+}
+
+std::string monitor_ref(const MainWindowState& h) {
+    return h.montemp.empty() ? h.monprof : h.montemp;
+}
+
+MainWindowState update_L(MainWindowState handles, int nio, const std::vector<int>& range) {
+    return run_flow(std::move(handles), kLeft, nio, range);
+}
+
+MainWindowState update_R(MainWindowState handles, int nio, const std::vector<int>& range) {
+    return run_flow(std::move(handles), kRight, nio, range);
+}
+
+}  // namespace cw

@@ -1,0 +1,24 @@
+// The two data flows: box 1 > box 2 (left, `outarg2`) and box 3 > box 4 (right, `outarg4`).
+// Each builds the option strings that its intent code and black-point choice call for, runs
+// the colour engine and keeps the result in the record. Neither draws nor stores the record.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "main_window/state/main_window_state.h"
+
+namespace cw {
+
+// `nio` 1 lets a round-trip intent (codes 5, 6) be computed; `range` names the target columns
+// the caller changed (the flows always transform the whole source).
+MainWindowState update_L(MainWindowState handles, int nio, const std::vector<int>& range);
+MainWindowState update_R(MainWindowState handles, int nio, const std::vector<int>& range);
+
+// Columns 1..1088, what every box and intent change passes.
+std::vector<int> all_columns();
+
+// The monitor profile as the engine must name it: its blank-free copy once built.
+std::string monitor_ref(const MainWindowState& h);
+
+}  // namespace cw

@@ -1,0 +1,16 @@
+// The rendering-intent popups of the two data flows and the shared black-point popup.
+#pragma once
+
+#include "main_window/state/main_window_state.h"
+#include "platform/ui/window.h"
+
+namespace cw {
+
+// Read the Value from the flow's own popup in the record (any control may run them).
+MainWindowState popupmenu_gamutmap_L_Callback(Control hObject, const Event& e,
+                                              MainWindowState handles);
+MainWindowState popupmenu_gamutmap_R_Callback(Control hObject, const Event& e,
+                                              MainWindowState handles);
+MainWindowState popupmenu_bpc_Callback(Control hObject, const Event& e, MainWindowState handles);
+
+}  // namespace cw

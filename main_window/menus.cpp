@@ -1,0 +1,102 @@
+#include "main_window/menus.h"
+
+#include "main_window/profile_boxes.h"
+#include "main_window/record_io.h"
+#include "main_window/services.h"
+#include "platform/core/text.h"
+#include "platform/ui/root.h"
+#include "plot/bigplot.h"
+#include "settings/shell_open.h"
+
+namespace cw {
+
+void using_Callback(Control, const Event&, MainWindowState) { web(kUsingPage); }
+void documentation_Callback(Control, const Event&, MainWindowState) { web(kDocumentationPage); }
+void troubleshooting_Callback(Control, const Event&, MainWindowState) {
+    web(kTroubleshootingPage);
+}
+void help_Callback(Control, const Event&, MainWindowState) {}
+
+const std::vector<std::pair<std::string, int>>& font_size_table() {
+    static const std::vector<std::pair<std::string, int>> table = [] {
+        std::vector<std::pair<std::string, int>> t;
+        auto add = [&](std::initializer_list<const char*> tags, int less) {
+            for (const char* tag : tags) t.emplace_back(tag, less);
+        };
+        add({"axes1"}, 1);
+        add({"text2", "popupmenu_P1", "popupmenu_P2", "popupmenu_P3", "popupmenu_P4"}, 2);
+        add({"text_WF1", "text_WF2", "pushbutton_View_WF1", "pushbutton_View_WF2",
+             "popupmenu_INW1", "popupmenu_OUTW1", "text_OUTW1", "popupmenu_INW2",
+             "popupmenu_OUTW2", "text_OUTW2", "popupmenu_gamutmap_L", "popupmenu_gamutmap_R",
+             "pushbutton_view_L", "pushbutton_view_R"},
+            1);
+        add({"inp_raw", "inp_mapped", "out_raw", "out_mapped", "pushbutton_resc",
+             "pushbutton_resv", "pushbutton_topv", "pushbutton_axis3d", "text_black",
+             "popupmenu_bpc"},
+            2);
+        add({"pushbutton_help", "pushbutton_exit"}, 1);
+        add({"text_transp", "text_sat", "text_satvar", "text_vector"}, 2);
+        add({"popupmenu_pltype", "popupmenu_pltres"}, 1);
+        add({"popupmenu_HL"}, 2);
+        add({"check_zoom"}, 1);
+        add({"push_zout"}, 2);
+        add({"check_light"}, 1);
+        add({"pushbutton_printest", "edit_printest", "checkbox_HLinvert"}, 2);
+        add({"text_vol"}, 1);
+        add({"toggle_autorotate"}, 2);
+        return t;
+    }();
+    return table;
+}
+
+void setfonts(const MainWindowState& h) {
+    set_default_text_font_size(h.dfz);
+    set_default_axes_font_size(h.dfz);
+    write_gamut(h, {{"fontsize", ini_number(h.dfz)}});
+    for (const auto& [tag, less] : font_size_table()) h[tag].set_font_size(h.dfz - less);
+}
+
+namespace {
+void set_font_choice(MainWindowState h, double dfz) {
+    h.dfz = dfz;
+    setfonts(h);
+    store(h);
+}
+}  // namespace
+
+void Small_fonts_Callback(Control, const Event&, MainWindowState h) { set_font_choice(h, 8); }
+void Normal_fonts_Callback(Control, const Event&, MainWindowState h) { set_font_choice(h, 10); }
+void Large_fonts_Callback(Control, const Event&, MainWindowState h) { set_font_choice(h, 12); }
+
+MainWindowState Monitor_profile_Callback(Control, const Event&, MainWindowState h) {
+    if (h.initialize == 0) {
+        MonProfResult r =
+            main_window_dialogs().mon_prof(0, h.monprof, h.iccfolder, h.mon_intent, h.rootdir);
+        if (strcmpi(r.answer, "OK")) {
+            h.monprof = r.monprof;
+            h.mon_intent = r.mon_intent;
+            write_gamut(h, {{"monprof", h.monprof}, {"mon_intent", ini_number(h.mon_intent)}});
+        }
+    }
+    h = set_montemp(std::move(h));
+    store(h);
+    if (h.initialize == 0 && (h.outype == 2 || h.outype == 4))
+        h = bigplot(h, h.pltin, h.pltout, {0, 1});
+    return h;
+}
+
+void Profile_folder_Callback(Control, const Event&, MainWindowState h) {
+    ProfileFolderResult r = main_window_dialogs().profile_folder(0, h.iccfolder);
+    if (strcmpi(r.answer, "OK") && !r.iccfolder.empty()) {
+        h.iccfolder = r.iccfolder;
+        write_gamut(h, {{"iccfolder", h.iccfolder}});
+    }
+    store(h);
+}
+
+void about_Callback(Control, const Event&, MainWindowState h) {
+    main_window_dialogs().about("Chromaweave", "");
+    store(h);
+}
+
+}  // namespace cw

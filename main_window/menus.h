@@ -1,0 +1,41 @@
+// The main window's help and font menus, and the menu items that open the monitor-profile,
+// profile-folder and About dialogs.
+#pragma once
+
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "main_window/state/main_window_state.h"
+#include "platform/ui/window.h"
+
+namespace cw {
+
+// Addresses of the help pages.
+inline constexpr const char* kUsingPage = "https://chromaweave.example.org/using.html";
+inline constexpr const char* kDocumentationPage = "https://chromaweave.example.org/docs/";
+inline constexpr const char* kTroubleshootingPage =
+    "https://chromaweave.example.org/troubleshooting.html";
+
+void using_Callback(Control hObject, const Event& e, MainWindowState handles);
+void documentation_Callback(Control hObject, const Event& e, MainWindowState handles);
+void troubleshooting_Callback(Control hObject, const Event& e, MainWindowState handles);
+void help_Callback(Control hObject, const Event& e, MainWindowState handles);
+
+void Small_fonts_Callback(Control hObject, const Event& e, MainWindowState handles);
+void Normal_fonts_Callback(Control hObject, const Event& e, MainWindowState handles);
+void Large_fonts_Callback(Control hObject, const Event& e, MainWindowState handles);
+
+// The controls that take the size `dfz` minus 1 or 2, in the order they are set.
+const std::vector<std::pair<std::string, int>>& font_size_table();
+
+// Applies `dfz`: the platform's default text and axes sizes, the key `fontsize`, and the
+// sizes of the controls of the table.
+void setfonts(const MainWindowState& handles);
+
+MainWindowState Monitor_profile_Callback(Control hObject, const Event& e,
+                                         MainWindowState handles);
+void Profile_folder_Callback(Control hObject, const Event& e, MainWindowState handles);
+void about_Callback(Control hObject, const Event& e, MainWindowState handles);
+
+}  // namespace cw

@@ -1,0 +1,256 @@
+#include "main_window/profile_boxes.h"
+
+#include <algorithm>
+#include <filesystem>
+
+#include "colour/geticcontents.h"
+#include "main_window/flows.h"
+#include "main_window/record_io.h"
+#include "main_window/services.h"
+#include "platform/core/text.h"
+#include "platform/ui/dialogs.h"
+#include "plot/bigplot.h"
+
+namespace cw {
+
+namespace {
+
+const char* const kNoFileEntry = "(no profile file chosen yet)";
+
+std::string popup_tag(int n) { return "popupmenu_P" + std::to_string(n); }
+std::string box_key(const char* stem, int n) { return stem + std::to_string(n); }
+
+bool is_cmyk(const ProfileHeader& p) { return p.dataCS && strcmpi(*p.dataCS, "CmykData"); }
+// A dump without the data colour space and the class: nothing can be checked.
+bool unreadable(const ProfileHeader& p) { return !p.dataCS && !p.type; }
+
+IniValue cmyk_vector(const MainWindowState& h) {
+    return ini_numbers({double(h.cmyk(1)), double(h.cmyk(2)), double(h.cmyk(3)),
+                        double(h.cmyk(4))});
+}
+
+// Entry 7 names the box's last file.
+void show_last_file(const MainWindowState& h, int n) {
+    Control pop = h[popup_tag(n)];
+    std::vector<std::string> entries = pop.strings();
+    if (entries.size() < 7) return;
+    entries[6] = h.iccname(n).empty() ? kNoFileEntry : h.iccname(n);
+    const double value = pop.value();
+    pop.set_string(entries);
+    pop.set_value(value);
+}
+
+// The previous accepted file (or nothing) comes back into the box.
+void restore_previous(MainWindowState& h, int n) {
+    h.fullname(n) = h.fullsave(n);
+    h.fulltemp(n) = h.fullsave(n);
+    h.iccname(n) = file_name_of(h.fullsave(n));
+    h.cmyk(n) = h.cmyksave(n);
+}
+
+// A file that cannot be used: the previous choice is restored (through its blank-free copy)
+// and nothing is written.
+MainWindowState refuse(MainWindowState h, int n, const std::vector<std::string>& message) {
+    restore_previous(h, n);
+    h.fulltemp(n) = blank_free_copy(h.fullsave(n));
+    h[popup_tag(n)].set_value(kLastFile);
+    dialogs().timed_message(message, "Bad profile choice", MsgIcon::Warn, 1);
+    return h;
+}
+
+// Accepts the file now in fullname/fulltemp of box n: its header decides. False when refused
+// (the record then holds the previous choice).
+bool accept_file(MainWindowState& h, int n) {
+    IccContents c = geticcontents(h.rootdir, h.fulltemp(n));
+    if (unreadable(c.iccout)) {
+        h = refuse(h, n, {"Profile header cannot be read:", h.iccname(n)});
+        return false;
+    }
+    if ((n == 1 || n == 3) && is_cmyk(c.iccout)) {
+        h = refuse(h, n, {"CMYK profile not allowed for 1 or 3"});
+        return false;
+    }
+    h.iccdesc(n) = c.iccdesc;
+    h.iccout(n) = c.iccout;
+    h.cmyk(n) = is_cmyk(c.iccout) ? 1 : 0;
+    show_last_file(h, n);
+    write_gamut(h, {{box_key("fullname_", n), h.fullname(n)}, {"cmyk", cmyk_vector(h)}});
+    return true;
+}
+
+// Header fields of the box's profile as it now stands.
+void read_header(MainWindowState& h, int n) {
+    const std::string& ref = h.fulltemp(n);
+    if (ref.empty()) {
+        h.iccdesc(n).clear();
+        h.iccout(n) = ProfileHeader();
+        h.cmyk(n) = 0;
+    } else if (ref[0] == '*') {
+        h.iccdesc(n) = {"Profile:      " + ref + " (built into ICCtrans)"};
+        h.iccout(n) = ProfileHeader();
+        h.iccout(n).profile = ref;
+        h.cmyk(n) = 0;
+    } else {
+        IccContents c = geticcontents(h.rootdir, ref);
+        h.iccdesc(n) = c.iccdesc;
+        h.iccout(n) = c.iccout;
+        h.cmyk(n) = is_cmyk(c.iccout) ? 1 : 0;
+    }
+}
+
+MainWindowState box_callback(Control hObject, const Event& e, MainWindowState h, int n) {
+    if (h.satupdate != 1) {
+        Control pop = h[popup_tag(n)];
+        if (!pop) pop = hObject;
+        if (h.initialize == 1) {
+            pop.set_value(h.profile(n));
+        } else {
+            h.profile(n) = static_cast<int>(pop.value());
+            if (n == 3 && h.profile(3) == kBox3Chain && h.intent_L > 4)
+                dialogs().timed_message({"Round-trip or Soft-proofing rendering intents",
+                                         "are not compatible with",
+                                         "\"Profile and output from box 2\" in box 3"},
+                                        "Chromaweave warning", MsgIcon::Warn, 2);
+        }
+        store(h);
+        h = geticc(pop, n, h);
+    }
+    if (n <= 2) h = update_L(h, n == 2 ? 1 : 0, all_columns());
+    else h = update_R(h, n == 4 ? 1 : 0, all_columns());
+    store(h);
+    (void)e;
+
+    auto shown = [&](int box) { return h.actival[0] == box || h.actival[1] == box; };
+    const bool uses_box = shown(n) || (n == 1 && shown(2)) || (n == 3 && shown(4));
+    if (h.initialize != 1 && (uses_box || h.profile(3) == kBox3Chain))
+        h = bigplot(h, h.pltin, h.pltout, {1, 1});
+    return h;
+}
+
+}  // namespace
+
+MainWindowState geticc(Control hObject, int n, MainWindowState h) {
+    Control pop = h[popup_tag(n)];
+    if (!pop) pop = hObject;
+    const std::vector<std::string> entries = pop.strings();
+    const int value = h.profile(n);
+    bool header_read = false;
+
+    if (h.initialize == 1) {
+        h.iccname(n) = file_name_of(h.fullname(n));
+        show_last_file(h, n);
+        pop.set_value(h.profile(n) == kChooseFile ? kLastFile : h.profile(n));
+        if (n == 3 && h.profile(3) == kBox3Chain) {
+            h.fulltemp(3) = h.fulltemp(2);
+            h.iccname(3) = h.iccname(2);
+            h.fullname(3) = h.fullname(2);
+        } else {
+            h.fullsave(n) = h.fullname(n);
+        }
+    } else if (value == kChooseFile) {
+        const std::string title = "Select ICC profile (" + std::to_string(n) + ").";
+        const bool folder_ok = std::filesystem::is_directory(h.iccfolder);
+        FilesChoice files = dialogs().open_files("*.*", title, folder_ok ? h.iccfolder : "");
+        if (files.cancelled()) {
+            restore_previous(h, n);
+        } else {
+            h.iccname(n) = files.names[0];
+            h.fullname(n) = files.folder + files.names[0];
+            h.fulltemp(n) = h.fullname(n);
+            main_window_dialogs().recentfiles(h.file_ini, "recent", "add", h.fullname(n), "", "");
+            if (!accept_file(h, n)) return h;
+            header_read = true;
+        }
+        pop.set_value(kLastFile);
+    } else if (value == kLastFile) {
+        restore_previous(h, n);
+    } else if (n == 3 && value == kBox3Chain) {
+        h.fulltemp(3) = h.fulltemp(2);
+        h.iccname(3) = h.iccname(2);
+        h.fullname(3) = h.fullname(2);
+        h.cmyk(3) = h.cmyk(2);
+    } else if (value == recent_entry(n)) {
+        const std::string title = "Select ICC profile (" + std::to_string(n) + ").";
+        std::string fname =
+            main_window_dialogs().recentfiles(h.file_ini, "recent", "get",
+                                              "ICC Profile " + std::to_string(n),
+                                              h.iccfolder + "*.*", title);
+        if (fname.empty()) {
+            restore_previous(h, n);
+        } else {
+            h.iccname(n) = file_name_of(fname);
+            h.fullname(n) = fname;
+            h.fulltemp(n) = fname;
+            if (!accept_file(h, n)) return h;
+            header_read = true;
+        }
+        pop.set_value(kLastFile);
+    } else {
+        const size_t at = static_cast<size_t>(std::max(value, 1) - 1);
+        const std::string name = at < entries.size() ? strtok(entries[at]).first : "";
+        if (starts_with(name, "*")) {
+            h.fulltemp(n) = h.fullname(n) = h.iccname(n) = name;
+            h.cmyk(n) = 0;
+            write_gamut(h, {{box_key("fullname_", n), name}, {"cmyk", cmyk_vector(h)}});
+        } else {
+            // An entry that names no profile (a separator): the previous choice stays.
+            restore_previous(h, n);
+            h.profile(n) = kLastFile;
+            pop.set_value(kLastFile);
+        }
+    }
+
+    // The common tail.
+    h.fulltemp(n) = blank_free_copy(h.fullname(n));
+    if (value == kChooseFile || value == recent_entry(n)) {
+        h.fullsave(n) = h.fulltemp(n);
+        h.cmyksave(n) = h.cmyk(n);
+        h.profile(n) = kLastFile;
+    }
+    if (!header_read) read_header(h, n);
+    write_gamut(h, {{box_key("profile_", n), ini_number(h.profile(n))}});
+    store(h);
+    return h;
+}
+
+MainWindowState popupmenu_P1_Callback(Control o, const Event& e, MainWindowState h) {
+    return box_callback(o, e, std::move(h), 1);
+}
+MainWindowState popupmenu_P2_Callback(Control o, const Event& e, MainWindowState h) {
+    return box_callback(o, e, std::move(h), 2);
+}
+MainWindowState popupmenu_P3_Callback(Control o, const Event& e, MainWindowState h) {
+    return box_callback(o, e, std::move(h), 3);
+}
+MainWindowState popupmenu_P4_Callback(Control o, const Event& e, MainWindowState h) {
+    return box_callback(o, e, std::move(h), 4);
+}
+
+MainWindowState set_montemp(MainWindowState h) {
+    h.montemp = blank_free_copy(h.monprof);
+    return h;
+}
+
+MainWindowState initialize_mappings(Control hObject, const Event& e, MainWindowState h) {
+    h.initialize = 1;
+    if (h.satupdate == 0) {
+        h = set_montemp(std::move(h));
+        store(h);
+    }
+    using BoxCallback = MainWindowState (*)(Control, const Event&, MainWindowState);
+    const BoxCallback box[] = {popupmenu_P1_Callback, popupmenu_P2_Callback,
+                               popupmenu_P3_Callback, popupmenu_P4_Callback};
+    for (int n = 1; n <= 4; ++n) {
+        const std::string& name = h.fullname(n);
+        std::error_code ec;
+        if (!name.empty() && (name[0] == '*' || std::filesystem::is_regular_file(name, ec))) {
+            Control pop = h[popup_tag(n)];
+            h = box[n - 1](pop ? pop : hObject, e, std::move(h));
+        }
+    }
+    h.initialize = 0;
+    store(h);
+    return h;
+}
+
+}  // namespace cw

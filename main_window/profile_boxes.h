@@ -1,0 +1,30 @@
+// The four profile boxes: choosing a profile (file chooser, last file, recent list, built-in
+// profiles, or box 2's profile and output in box 3), checking it, recording it in the
+// settings, and re-running the box's data flow.
+#pragma once
+
+#include "main_window/state/main_window_state.h"
+#include "platform/ui/window.h"
+
+namespace cw {
+
+// Popup entries with a fixed meaning.
+inline constexpr int kChooseFile = 1, kLastFile = 7, kBox3Chain = 8;
+// The recent-profiles entry of box n.
+inline constexpr int recent_entry(int n) { return n == 3 ? 9 : 8; }
+
+// Resolves the choice shown by box n's popup.
+MainWindowState geticc(Control hObject, int nicc, MainWindowState handles);
+
+MainWindowState popupmenu_P1_Callback(Control hObject, const Event& e, MainWindowState handles);
+MainWindowState popupmenu_P2_Callback(Control hObject, const Event& e, MainWindowState handles);
+MainWindowState popupmenu_P3_Callback(Control hObject, const Event& e, MainWindowState handles);
+MainWindowState popupmenu_P4_Callback(Control hObject, const Event& e, MainWindowState handles);
+
+// Replays the choices held in the record for all four boxes, without dialogs or drawing.
+MainWindowState initialize_mappings(Control hObject, const Event& e, MainWindowState handles);
+
+// Rebuilds `montemp`, the monitor profile's blank-free name.
+MainWindowState set_montemp(MainWindowState handles);
+
+}  // namespace cw

@@ -1,0 +1,30 @@
+// What every main-window callback does with its record: store it on the window, write its
+// settings keys, and name profiles with blank-free paths for the colour engine.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "main_window/state/main_window_state.h"
+#include "settings/inifile.h"
+
+namespace cw {
+
+// Stores the record on the main window (nothing without a window).
+void store(const MainWindowState& h);
+
+// Writes keys of section `gamut` in one write, style "plain". A failed write prints one
+// console line and returns false; the caller goes on (its record and controls stay as set).
+bool write_gamut(const MainWindowState& h, const std::vector<std::pair<std::string, IniValue>>& keys);
+
+// The file name with extension of a path ("/a/b c.icc" -> "b c.icc"); a built-in name as it is.
+std::string file_name_of(const std::string& path);
+
+// The `ProfileRef` of a chosen profile: the path itself when it holds no blank; otherwise a
+// fresh copy named after the file with each blank replaced by "_", in a subfolder of the
+// temporary folder named after the full path (two files of one name never share a copy).
+// The console gets the file name, "  -->  " and the copy's name. A copy that fails is
+// reported on the console; the returned path then names no file and the engine says so.
+std::string blank_free_copy(const std::string& path);
+
+}  // namespace cw

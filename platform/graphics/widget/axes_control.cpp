@@ -1,0 +1,12 @@
+#include "platform/graphics/widget/axes_control.h"
+
+#include "platform/graphics/widget/plot_axes.h"
+
+namespace cw {
+
+gfx::Handle axes_of(const Control& c) {
+    auto* w = c.as<PlotAxes>();
+    return w ? w->axes() : gfx::Handle{};
+}
+
+}  // namespace cw

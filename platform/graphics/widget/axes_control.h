@@ -1,0 +1,13 @@
+// The axes behind an axes control of a window (a PlotAxes placed by a layout file), for code
+// that knows the control only by its tag.
+#pragma once
+
+#include "platform/graphics/model/object.h"
+#include "platform/ui/control.h"
+
+namespace cw {
+
+// The control's axes in its window's figure; no handle when the control is not an axes.
+gfx::Handle axes_of(const Control& c);
+
+}  // namespace cw

@@ -1,0 +1,312 @@
+#include "main_window/flows.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+
+#include "main_window/intents.h"
+#include "tests/main_window/main_window_fixture.h"
+
+namespace cw {
+namespace {
+
+using test::RecordingEngine;
+
+// One case of the left flow: its inputs and the option strings that must reach the engine.
+struct FlowCase {
+    const char* name;
+    int intent;  // intent_L
+    int nio;
+    int bpc;
+    bool output_class_input;  // box 1's profile is of class "OutputClass"
+    bool chained;             // box 3 takes box 2's profile and output
+    bool printest;
+    int cmyk2;  // box 2's CMYK flag
+    std::vector<std::string> want;
+    std::function<void(const MainWindowState&, const RecordingEngine&)> check;
+};
+
+const int kRightIntent = 1;
+
+class Flow : public test::MainWindowTest {};
+class Intents : public test::MainWindowTest {};
+
+class LeftFlow : public test::MainWindowTest, public ::testing::WithParamInterface<FlowCase> {};
+
+TEST_P(LeftFlow, OptionStringsAndResults) {
+    const FlowCase& c = GetParam();
+    h.fulltemp(1) = "/p/in.icc";
+    h.fulltemp(2) = c.cmyk2 ? "/p/out_cmyk.icc" : "/p/out.icc";
+    h.fulltemp(3) = "/p/three.icc";
+    h.fulltemp(4) = "/p/four.icc";
+    h.cmyk(2) = c.cmyk2;
+    h.intent_L = c.intent;
+    h.intent_R = kRightIntent;
+    set_black_point(h, c.bpc);
+    if (c.output_class_input) h.iccout(1).type = "OutputClass";
+    if (c.chained) {
+        h.profile(3) = 8;
+        h.fulltemp(3) = h.fulltemp(2);
+    }
+    h.monprof = "/my profiles/LCD monitor.icc";
+    h.montemp = "/tmp/cw/LCD_monitor.icc";
+    h.mon_intent = 1;
+    h.printest.on = c.printest ? 1 : 0;
+    if (c.printest) h.outarg2 = ColorArray(256, 832, 3, 0.5);
+    h.imgstate = {1, 1};
+
+    RecordingEngine engine;
+    h = update_L(h, c.nio, all_columns());
+    EXPECT_EQ(engine.options(), c.want);
+    EXPECT_EQ(h.imgstate[0], 0) << "the image types' cached data are stale";
+    if (c.check) c.check(h, engine);
+}
+
+const std::string kRt0a = "-t0 -i /p/out.icc -b  -o  *Lab ";
+const std::string kRt0b = "-t0 -i  *Lab  -b  -o /p/out.icc";
+
+INSTANTIATE_TEST_SUITE_P(
+    Flows, LeftFlow,
+    ::testing::Values(
+        FlowCase{"Perceptual", 0, 1, 4, false, false, false, 0,
+                 {"-t0 -i /p/in.icc -b  -o /p/out.icc"},
+                 [](const MainWindowState& h, const RecordingEngine&) {
+                     EXPECT_EQ(h.outarg2.rows, 256);
+                     EXPECT_EQ(h.outarg2.cols, 1088);
+                     EXPECT_EQ(h.outarg2.chans, 3);
+                     EXPECT_TRUE(h.outarg4.empty()) << "the right flow did not run";
+                 }},
+        FlowCase{"AbsoluteWithoutBlackPoint", 3, 1, 1, false, false, false, 0,
+                 {"-t3 -i /p/in.icc  -o /p/out.icc"}, nullptr},
+        FlowCase{"BlackPointOnTheRightOnly", 1, 0, 3, false, false, false, 0,
+                 {"-t1 -i /p/in.icc  -o /p/out.icc"}, nullptr},
+        FlowCase{"OutputClassInputDropsBlackPoint", 1, 1, 4, true, false, false, 0,
+                 {"-t1 -i /p/in.icc  -o /p/out.icc"}, nullptr},
+        FlowCase{"CmykOutput", 1, 1, 4, false, false, false, 1,
+                 {"-t1 -i /p/in.icc -b  -o /p/out_cmyk.icc"},
+                 [](const MainWindowState& h, const RecordingEngine& e) {
+                     EXPECT_EQ(e.calls[0].data.chans, 3) << "RGB data into an RGB profile";
+                     EXPECT_EQ(h.outarg2.chans, 4);
+                 }},
+        FlowCase{"NoTransform", 4, 1, 4, false, false, false, 0, {},
+                 [](const MainWindowState& h, const RecordingEngine&) {
+                     EXPECT_EQ(h.outarg2, h.ftarg);
+                 }},
+        FlowCase{"NoTransformIntoCmyk", 4, 1, 4, false, false, false, 1, {},
+                 [](const MainWindowState& h, const RecordingEngine&) {
+                     EXPECT_EQ(h.outarg2, rgb2cmyk(h.ftarg, true));
+                     EXPECT_EQ(h.outarg2.chans, 4);
+                 }},
+        FlowCase{"PrintTestKeepsTheMeasuredImage", 4, 1, 4, false, false, true, 0, {},
+                 [](const MainWindowState& h, const RecordingEngine&) {
+                     EXPECT_EQ(h.outarg2, ColorArray(256, 832, 3, 0.5));
+                 }},
+        FlowCase{"RoundTripPerceptual", 5, 1, 4, false, false, false, 0, {kRt0a, kRt0b},
+                 [](const MainWindowState& h, const RecordingEngine& e) {
+                     EXPECT_EQ(h.fulltemp(1), "/p/out.icc") << "box 1 borrows box 2";
+                     EXPECT_EQ(h.save_full_1, "/p/in.icc");
+                     EXPECT_EQ(h.roundtrip[0], 1);
+                     EXPECT_EQ(e.calls[1].data.chans, 3) << "the L*a*b* of the first call";
+                     EXPECT_EQ(h.outarg2.chans, 3);
+                 }},
+        FlowCase{"RoundTripColorimetricKeepsBlackPointForOutputClass", 6, 1, 4, true, false,
+                 false, 0,
+                 {"-t1 -i /p/out.icc -b  -o  *Lab ", "-t1 -i  *Lab  -b  -o /p/out.icc"},
+                 nullptr},
+        FlowCase{"RoundTripNotRecomputedForABox1Change", 5, 0, 4, false, false, false, 0, {},
+                 [](const MainWindowState& h, const RecordingEngine&) {
+                     EXPECT_EQ(h.outarg2, h.ftarg);
+                     EXPECT_EQ(h.fulltemp(1), "/p/in.icc");
+                     EXPECT_EQ(h.roundtrip[0], 0);
+                 }},
+        FlowCase{"SoftProofNamesTheMonitorCopy", 7, 1, 4, false, false, false, 0,
+                 {"-t0 -i /p/in.icc -b  -p /p/out.icc -o /tmp/cw/LCD_monitor.icc -r0"},
+                 nullptr},
+        FlowCase{"SoftProofSaturation", 9, 1, 2, false, false, false, 0,
+                 {"-t2 -i /p/in.icc -b  -p /p/out.icc -o /tmp/cw/LCD_monitor.icc -r0"},
+                 nullptr},
+        FlowCase{"ChainedRightFlowTransformsOutarg2", 0, 1, 4, false, true, false, 0,
+                 {"-t0 -i /p/in.icc -b  -o /p/out.icc", "-t1 -i /p/out.icc -b  -o /p/four.icc"},
+                 [](const MainWindowState& h, const RecordingEngine& e) {
+                     EXPECT_EQ(e.calls[1].data, h.outarg2) << "box 3 reads box 2's output";
+                     EXPECT_EQ(h.outarg4.cols, 1088);
+                 }},
+        FlowCase{"ChainedRightFlowWithoutBlackPoint", 2, 1, 2, false, true, false, 0,
+                 {"-t2 -i /p/in.icc -b  -o /p/out.icc", "-t1 -i /p/out.icc  -o /p/four.icc"},
+                 nullptr}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(Flow, FlowWithoutItsOutputBoxDoesNothing) {
+    h.fulltemp(1) = "/p/in.icc";
+    h.profile(3) = 8;
+    h.fulltemp(3) = "/p/in.icc";
+    h.fulltemp(4) = "/p/four.icc";
+    h.imgstate = {1, 1};
+    RecordingEngine engine;
+    h = update_L(h, 1, all_columns());
+    EXPECT_TRUE(engine.calls.empty()) << "nor the chained right flow";
+    EXPECT_TRUE(h.outarg2.empty());
+    EXPECT_EQ(h.imgstate[0], 1);
+}
+
+TEST_F(Flow, FailedTransformLeavesTheFlowWithoutData) {
+    h.fulltemp(1) = "/p/in.icc";
+    h.fulltemp(2) = "/p/out.icc";
+    h.outarg2 = h.ftarg;
+    RecordingEngine engine;
+    engine.fail = true;
+    h = update_L(h, 1, all_columns());
+    EXPECT_TRUE(h.outarg2.empty()) << "no placeholder stored as data";
+    h.intent_L = 5;
+    h = update_L(h, 1, all_columns());
+    EXPECT_EQ(engine.calls.size(), 2u) << "the round trip stops after its failed first half";
+    EXPECT_TRUE(h.outarg2.empty());
+}
+
+TEST_F(Flow, RightFlowRoundTripWaitsForNio) {
+    h.fulltemp(3) = "/p/three.icc";
+    h.fulltemp(4) = "/p/four.icc";
+    h.intent_R = 6;
+    h.outarg4 = ColorArray(2, 2, 3, 0.1);
+    RecordingEngine engine;
+    h = update_R(h, 0, all_columns());
+    EXPECT_TRUE(engine.calls.empty());
+    EXPECT_EQ(h.outarg4, ColorArray(2, 2, 3, 0.1)) << "the right flow keeps its output";
+    h = update_R(h, 1, all_columns());
+    EXPECT_EQ(engine.options(),
+              (std::vector<std::string>{"-t1 -i /p/four.icc -b  -o  *Lab ",
+                                        "-t1 -i  *Lab  -b  -o /p/four.icc"}));
+    EXPECT_EQ(h.fulltemp(3), "/p/four.icc");
+    EXPECT_EQ(h.save_full_3, "/p/three.icc");
+}
+
+TEST_F(Flow, ChainedNoTransformCopiesTheLeftOutput) {
+    h.fulltemp(1) = "/p/in.icc";
+    h.fulltemp(2) = "/p/out.icc";
+    h.fulltemp(3) = "/p/out.icc";
+    h.fulltemp(4) = "/p/four.icc";
+    h.profile(3) = 8;
+    h.intent_R = 4;
+    RecordingEngine engine;
+    h = update_L(h, 1, all_columns());
+    EXPECT_EQ(engine.calls.size(), 1u);
+    EXPECT_EQ(h.outarg4, h.outarg2);
+}
+
+TEST_F(Flow, ImageTypesTransformTheImageAndTheGamutSample) {
+    h.fulltemp(1) = "/p/in.icc";
+    h.fulltemp(2) = "/p/out.icc";
+    h.pltype = 12;
+    h.ftarg2 = ColorArray(20, 30, 3, 50);
+    RecordingEngine engine;
+    h = update_L(h, 1, all_columns());
+    ASSERT_EQ(engine.calls.size(), 3u);
+    EXPECT_EQ(engine.calls[0].options, "-t1 -i *LabD65 -o /p/in.icc");
+    EXPECT_EQ(engine.calls[2].data.rows, 128);
+    EXPECT_EQ(engine.calls[2].data(5, 7, 1), h.ftarg(10, 14, 1)) << "odd rows and columns";
+    EXPECT_EQ(h.outgam2.rows, 128);
+    EXPECT_EQ(h.outarg2.rows, 20);
+}
+
+// Intent popups: the round trip borrows box 1 once and gives it back when the flow leaves.
+TEST_F(Intents, RoundTripBorrowsBox1UntilTheFlowLeavesIt) {
+    h.fulltemp(1) = "/p/in.icc";
+    h.fulltemp(2) = "/p/out.icc";
+    h.cmyk(1) = 0;
+    h.cmyk(2) = 1;
+    h.profile(1) = 7;
+    h["popupmenu_P1"].set_value(7);
+    h.actival = {1, 2};
+    RecordingEngine engine;
+    auto choose = [&](double v) {
+        h["popupmenu_gamutmap_L"].set_value(v);
+        h = popupmenu_gamutmap_L_Callback(h["popupmenu_gamutmap_L"], {}, h);
+    };
+    choose(2);
+    choose(6);
+    EXPECT_EQ(h.save_full_1, "/p/in.icc");
+    EXPECT_EQ(h.save_pop_P1, 7);
+    EXPECT_EQ(h.fulltemp(1), "/p/out.icc");
+    EXPECT_EQ(h.cmyk(1), 1);
+    EXPECT_EQ(h["popupmenu_P1"].value(), 1);
+    EXPECT_EQ(h["popupmenu_P1"].enable(), "off");
+    EXPECT_EQ(key("gamutmap_L"), "6");
+    choose(7);
+    EXPECT_EQ(h.save_full_1, "/p/in.icc") << "not saved again while the round trip lasts";
+    EXPECT_EQ(engine.calls.back().options, "-t1 -i  *Lab  -b  -o /p/out.icc");
+    choose(3);
+    EXPECT_EQ(h.fulltemp(1), "/p/in.icc");
+    EXPECT_EQ(h.cmyk(1), 0);
+    EXPECT_EQ(h["popupmenu_P1"].value(), 7);
+    EXPECT_EQ(h["popupmenu_P1"].enable(), "on");
+    EXPECT_EQ(engine.calls.back().options, "-t2 -i /p/in.icc -b  -o /p/out.icc");
+    EXPECT_EQ(plots.size(), 4u) << "the shown view holds box 2";
+    EXPECT_EQ(plots.back(), (test::PlotRequest{0, 0, {1, 1}}));
+}
+
+TEST_F(Intents, ChainedBox3WarnsAboutASoftProofAndRedraws) {
+    h.profile(3) = 8;
+    h.actival = {3, 4};
+    h["popupmenu_gamutmap_L"].set_value(8);
+    h = popupmenu_gamutmap_L_Callback(Control(), {}, h);
+    EXPECT_EQ(h.intent_L, 7);
+    auto timed = dialogs_.of_kind("timed");
+    ASSERT_EQ(timed.size(), 1u);
+    EXPECT_EQ(timed[0].title, "Chromaweave warning");
+    EXPECT_EQ(timed[0].lines,
+              (std::vector<std::string>{"\"Profile and output from box 2\" in box 3",
+                                        "is not compatible with",
+                                        "Round-trip or Soft-proofing rendering intents",
+                                        "in the left data flow (1 > 2)"}));
+    EXPECT_EQ(plots.size(), 1u);
+}
+
+TEST_F(Intents, PrintTestModeEndsOnAnotherLeftIntent) {
+    h.printest.on = 1;
+    for (const char* tag : {"edit_printest", "pushbutton_printest"})
+        h[tag].set_background_color({1, 0.5, 0.5});
+    h["popupmenu_gamutmap_L"].set_value(5);
+    h = popupmenu_gamutmap_L_Callback(Control(), {}, h);
+    EXPECT_EQ(h.printest.on, 1);
+    EXPECT_EQ(h["edit_printest"].background_color(), (Rgb{1, 0.5, 0.5}));
+    h["popupmenu_gamutmap_L"].set_value(2);
+    h = popupmenu_gamutmap_L_Callback(Control(), {}, h);
+    EXPECT_EQ(h.printest.on, 0);
+    EXPECT_NE(h["edit_printest"].background_color(), (Rgb{1, 0.5, 0.5}));
+}
+
+TEST_F(Intents, RightIntentRedrawsOnlyWhenTheViewUsesBox4) {
+    h.actival = {1, 2};
+    h["popupmenu_gamutmap_R"].set_value(3);
+    h = popupmenu_gamutmap_R_Callback(Control(), {}, h);
+    EXPECT_EQ(h.intent_R, 2);
+    EXPECT_EQ(key("gamutmap_R"), "3");
+    EXPECT_TRUE(plots.empty());
+}
+
+// Black point: which intent callbacks run and what is redrawn.
+TEST_F(Intents, BlackPointChangesRunTheFlowsWhoseFlagChanged) {
+    h.fulltemp = {{"/p/1.icc", "/p/2.icc", "/p/3.icc", "/p/4.icc"}};
+    h.actival = {1, 2};
+    RecordingEngine engine;
+    auto choose = [&](double v) {
+        h["popupmenu_bpc"].set_value(v);
+        h = popupmenu_bpc_Callback(h["popupmenu_bpc"], {}, h);
+    };
+    choose(2);  // 4 -> 2: the right flag only
+    EXPECT_EQ(engine.options(), (std::vector<std::string>{"-t0 -i /p/3.icc  -o /p/4.icc"}));
+    EXPECT_EQ(plots.size(), 1u) << "only step 8's redraw: the view does not hold box 4";
+    EXPECT_EQ(key("blackpt"), "2");
+    engine.calls.clear();
+    choose(3);  // both flags change
+    EXPECT_EQ(engine.options(), (std::vector<std::string>{"-t0 -i /p/1.icc  -o /p/2.icc",
+                                                          "-t0 -i /p/3.icc -b  -o /p/4.icc"}));
+    EXPECT_EQ(plots.size(), 3u) << "the left callback's own redraw, then step 8's";
+    engine.calls.clear();
+    choose(3);
+    EXPECT_TRUE(engine.calls.empty());
+    EXPECT_EQ(plots.size(), 3u);
+}
+
+}  // namespace
+}  // namespace cw

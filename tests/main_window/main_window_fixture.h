@@ -1,0 +1,124 @@
+// The main window as the tests drive it: the real layout with the registered callbacks, a
+// record on a fresh settings file, a recording double in place of the plot engine, scripted
+// message boxes and choosers, and answers for the other subsystems' dialogs.
+#pragma once
+
+#include <QCoreApplication>
+#include <gtest/gtest.h>
+
+#include <array>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "colour/icctrancatch.h"
+#include "main_window/callbacks_table.h"
+#include "main_window/services.h"
+#include "main_window/state/gamut_keys.h"
+#include "main_window/target.h"
+#include "platform/core/log.h"
+#include "platform/shell/folders.h"
+#include "platform/ui/callbacks.h"
+#include "platform/ui/dialogs.h"
+#include "plot/bigplot.h"
+#include "settings/inifile.h"
+#include "tests/support/fixtures.h"
+
+namespace cw::test {
+
+inline const std::string kSysIcc = "/usr/share/color/icc/";
+inline const std::string kSrgbFile = kSysIcc + "sRGB.icc";
+inline const std::string kAdobeFile = kSysIcc + "compatibleWithAdobeRGB1998.icc";
+inline const std::string kCmykFile = kSysIcc + "ghostscript/default_cmyk.icc";
+
+struct PlotRequest {
+    int mplt, nplt;
+    std::array<int, 2> pltflag;
+    bool operator==(const PlotRequest&) const = default;
+};
+
+// The engine double: records each option string and the data it was given, and answers with
+// data of the input's rows and columns (4 channels when the output profile names CMYK).
+struct EngineCall {
+    std::string options;
+    ColorArray data;
+};
+class RecordingEngine {
+public:
+    RecordingEngine() {
+        previous_ = set_transform_engine([this](const ColorArray& d, const std::string& o) {
+            calls.push_back({o, d});
+            if (fail) return EngineResult{ColorArray(), "failed"};
+            std::string out = o.substr(o.rfind(" -o ") + 4);
+            int k = out.find("cmyk") != std::string::npos ? 4 : 3;
+            return EngineResult{ColorArray(d.rows, d.cols, k, 0.25 * (calls.size() % 4)), ""};
+        });
+    }
+    ~RecordingEngine() { set_transform_engine(previous_); }
+    std::vector<std::string> options() const {
+        std::vector<std::string> o;
+        for (const auto& c : calls) o.push_back(c.options);
+        return o;
+    }
+    std::vector<EngineCall> calls;
+    bool fail = false;
+
+private:
+    TransformEngine previous_;
+};
+
+class MainWindowTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        callbacks("chromaweave") = CallbackTable("chromaweave");
+        register_chromaweave_callbacks();
+        saved_dialogs_ = main_window_dialogs();
+        previous_plot_ = set_bigplot_double(
+            [this](MainWindowState h, int m, int n, std::array<int, 2> f) {
+                plots.push_back({m, n, f});
+                return h;
+            });
+        win = open_window("chromaweave");
+        ASSERT_TRUE(win.valid());
+        h.window = win;
+        h.file_ini = (dir_ / "chromaweave.ini").string();
+        write_file(h.file_ini, "[gamut]\n");
+        h.rootdir = program_folder();
+        h.iccfolder = kSysIcc;
+        h = maketarg(Control(), h);
+    }
+    void TearDown() override {
+        set_bigplot_double(previous_plot_);
+        main_window_dialogs() = saved_dialogs_;
+        destroy_all_windows();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+
+    // A key of section gamut as the settings file now holds it ("" when absent).
+    std::string key(const std::string& k) const {
+        auto r = ini_read(h.file_ini, {{"gamut", "", k, "", std::string()}});
+        return text_of(r.values[0]);
+    }
+    bool has_key(const std::string& k) const {
+        for (const auto& row : ini_readall(h.file_ini).keys)
+            if (row.key == lower_key(k)) return true;
+        return false;
+    }
+    static std::string lower_key(std::string k) {
+        for (char& c : k) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+        return k;
+    }
+
+    TempDir dir_;
+    ScriptedDialogs dialogs_;
+    LogCapture log_;
+    Window win;
+    MainWindowState h;
+    std::vector<PlotRequest> plots;
+
+private:
+    MainWindowDialogs saved_dialogs_;
+    BigplotFn previous_plot_;
+};
+
+}  // namespace cw::test

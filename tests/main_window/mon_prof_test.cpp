@@ -1,0 +1,177 @@
+// The monitor-profile dialog: the display-class test on chosen and typed profiles, the
+// reset, the help page and the answers of each way the dialog ends.
+#include <gtest/gtest.h>
+
+#include <functional>
+
+#include "main_window/dialogs/mon_prof.h"
+#include "platform/shell/desktop.h"
+#include "tests/support/dialog_support.h"
+
+namespace cw::test {
+namespace {
+
+const std::string kIcc = "/usr/share/color/icc/";
+const std::string kDisplay = kIcc + "sRGB.icc";
+const std::string kPrinter = kIcc + "ghostscript/default_cmyk.icc";
+const std::string kBin = CW_BINARY_DIR "/bin/";  // holds the profile-dump tool
+constexpr const char* kName = "chromaweave_mon_prof";
+
+class MonProfDialog : public ProgramWindowTest {
+protected:
+    // Opens the dialog on /old/lcd.icc, intent 2, while `drive` acts on it.
+    MonProfResult run(std::function<void(Window)> drive) {
+        soon([drive] {
+            Window w = find_window(kName);
+            ASSERT_TRUE(w);
+            ASSERT_TRUE(waiting(w));
+            drive(w);
+        });
+        MonProfResult r = chromaweave_mon_prof(0, "/old/lcd.icc", kIcc, 2, kBin);
+        EXPECT_FALSE(find_window(kName));
+        flush_deletes();
+        return r;
+    }
+    std::vector<ShownDialog> refusals() const { return dialogs_.of_kind("timed"); }
+};
+
+TEST_F(MonProfDialog, OpensWithTheProfileAndIntentAtTheTextSizes) {
+    set_default_text_font_size(10);
+    run([](Window w) {
+        EXPECT_EQ(w.window_style(), "modal");
+        EXPECT_EQ(w["show_file"].string(), "/old/lcd.icc");
+        EXPECT_EQ(w["pop_mon_intent"].value(), 2);
+        EXPECT_EQ(w["pop_mon_intent"].strings().size(), 4u);
+        for (const char* tag : {"pushbutton1", "pushbutton2", "pushbutton_reset"})
+            EXPECT_EQ(w[tag].font_size(), 10) << tag;
+        for (const char* tag : {"get_file", "show_file"}) EXPECT_EQ(w[tag].font_size(), 8) << tag;
+        for (const char* tag : {"res_proftitle", "text_intent", "pop_mon_intent"})
+            EXPECT_EQ(w[tag].font_size(), 9) << tag;
+        EXPECT_EQ(w["show_file"].background_color(), (Rgb{1, 1, 1}));
+        EXPECT_EQ(w["pop_mon_intent"].background_color(), (Rgb{1, 1, 1}));
+        EXPECT_EQ(w["pushbutton1"].string(), "OK");
+        EXPECT_TRUE(text_problems(w).empty());
+        click(w["pushbutton2"]);
+    });
+}
+
+TEST_F(MonProfDialog, AnswersAndValuesByTheWayTheDialogEnds) {
+    for (const EndingCase& c : kOkDialogEndings) {
+        SCOPED_TRACE(c.what);
+        dialogs_.files = {FileChoice{"sRGB.icc", kIcc}};
+        MonProfResult r = run([&c](Window w) {
+            click(w["get_file"]);
+            EXPECT_EQ(w["show_file"].string(), kDisplay);
+            choose_entry(w["pop_mon_intent"], 4);
+            end_dialog_by(w, c.how, c.button, "pop_mon_intent");
+        });
+        EXPECT_EQ(r.answer, c.answer);
+        // The values edited come back whatever the answer; the caller keeps them on "OK" only.
+        EXPECT_EQ(r.monprof, kDisplay);
+        EXPECT_EQ(r.mon_intent, 4);
+        EXPECT_TRUE(refusals().empty());
+    }
+    const auto opened = dialogs_.of_kind("open");
+    ASSERT_FALSE(opened.empty());
+    EXPECT_EQ(opened[0].title, "Monitor profile");
+    EXPECT_EQ(opened[0].lines.at(0), kIcc + "*.*");
+}
+
+TEST_F(MonProfDialog, OnlyDisplayProfilesAreTakenWhetherChosenOrTyped) {
+    struct Case {
+        const char* what;
+        std::function<void(Window)> act;
+        std::string monprof;           // what the dialog returns
+        std::vector<std::string> box;  // the refusal's lines; empty: none
+        std::deque<FileChoice> files{};  // the file chooser's answers
+    };
+    const std::vector<std::string> not_display{"Monitor profile must be a display profile"};
+    const Case cases[] = {
+        {"a chosen printer profile", [](Window w) { click(w["get_file"]); }, "/old/lcd.icc", not_display,
+         {FileChoice{"default_cmyk.icc", kIcc + "ghostscript/"}}},
+        {"a cancelled chooser", [](Window w) { click(w["get_file"]); }, "/old/lcd.icc", {}},
+        {"a typed display profile", [](Window w) { type_into(w["show_file"], kDisplay); }, kDisplay, {}},
+        {"a typed printer profile", [](Window w) { type_into(w["show_file"], kPrinter); }, "/old/lcd.icc",
+         not_display},
+        {"a typed missing file", [](Window w) { type_into(w["show_file"], "/no/such.icc"); },
+         "/old/lcd.icc", {"Profile not found:", "/no/such.icc"}},
+        {"a typed built-in profile", [](Window w) { type_into(w["show_file"], "*sRGB"); }, "*sRGB", {}},
+        {"a typed unknown built-in name", [](Window w) { type_into(w["show_file"], "*sRGB2"); },
+         "/old/lcd.icc", {"Profile not found:", "*sRGB2"}},
+        {"an emptied box", [](Window w) { type_into(w["show_file"], ""); }, "/old/lcd.icc", {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        dialogs_.shown.clear();
+        dialogs_.files = c.files;
+        MonProfResult r = run([&c](Window w) {
+            c.act(w);
+            // The box shows what the dialog holds.
+            EXPECT_EQ(w["show_file"].string(), c.monprof);
+            click(w["pushbutton1"]);
+        });
+        EXPECT_EQ(r.answer, "OK");
+        EXPECT_EQ(r.monprof, c.monprof);
+        const auto boxes = refusals();
+        if (c.box.empty()) {
+            EXPECT_TRUE(boxes.empty());
+        } else {
+            ASSERT_EQ(boxes.size(), 1u);
+            EXPECT_EQ(boxes[0].lines, c.box);
+            EXPECT_EQ(boxes[0].title, "Bad profile choice");
+            EXPECT_EQ(boxes[0].icon, MsgIcon::Warn);
+            EXPECT_EQ(boxes[0].seconds, 2);
+        }
+    }
+}
+
+TEST_F(MonProfDialog, ReturnInTheBoxTestsTheTypedPathBeforeTheDialogEnds) {
+    struct Case {
+        std::string typed, monprof;
+    };
+    for (const Case& c : {Case{kDisplay, kDisplay}, Case{kPrinter, "/old/lcd.icc"}}) {
+        SCOPED_TRACE(c.typed);
+        MonProfResult r = run([&c](Window w) {
+            auto* box = w["show_file"].as<QLineEdit>();
+            box->setFocus();
+            box->setText(QString::fromStdString(c.typed));
+            press_key(box, Qt::Key_Return);
+        });
+        EXPECT_EQ(r.answer, "OK");
+        EXPECT_EQ(r.monprof, c.monprof);
+    }
+}
+
+TEST_F(MonProfDialog, ResetShowsSRGBAndIntentOneButEndsNothing) {
+    MonProfResult r = run([](Window w) {
+        click(w["pushbutton_reset"]);
+        EXPECT_TRUE(waiting(w));
+        EXPECT_EQ(w["show_file"].string(), "*sRGB");
+        EXPECT_EQ(w["pop_mon_intent"].value(), 1);
+        click(w["pushbutton1"]);
+    });
+    EXPECT_EQ(r.answer, "OK");
+    EXPECT_EQ(r.monprof, "*sRGB");
+    EXPECT_EQ(r.mon_intent, 1);
+}
+
+TEST_F(MonProfDialog, HelpOpensTheLocalPageInTheBrowser) {
+    std::vector<std::string> opened;
+    DesktopOpener previous = set_desktop_opener([&](const std::string& p) {
+        opened.push_back(p);
+        return true;
+    });
+    MonProfResult r = run([](Window w) {
+        click(w["pushbutton_help"]);
+        EXPECT_TRUE(waiting(w));
+        click(w["pushbutton2"]);
+    });
+    set_desktop_opener(previous);
+    ASSERT_EQ(opened.size(), 1u);
+    EXPECT_EQ(opened[0], std::string(CW_SOURCE_DIR) + "/docs/monitor_profile.html");
+    EXPECT_TRUE(std::filesystem::is_regular_file(opened[0]));
+    EXPECT_EQ(r.answer, "Cancel");
+}
+
+}  // namespace
+}  // namespace cw::test
