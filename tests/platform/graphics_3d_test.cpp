@@ -234,6 +234,10 @@ TEST_F(Graphics3dLayers, LinesAreDepthTested) {
     set(below, "ZData", {0.3, 0.3});  // now above the square
     mid = camera().map(0.5, 0.5, 0.3);
     EXPECT_TRUE(near(render_figure(fig).pixel(int(mid.x()), int(mid.y())), 0, 255, 0, 40));
+    // a contour line coloured by level takes the map in force when drawn
+    set(below, {{"Color", "flat"}, {"MapPosition", 1}});
+    colormap(fig, gray(64));
+    EXPECT_TRUE(near(render_figure(fig).pixel(int(mid.x()), int(mid.y())), 255, 255, 255, 40));
 }
 
 TEST_F(Graphics3d, PlottingFunctionsBuildTheirObjects) {
@@ -247,11 +251,10 @@ TEST_F(Graphics3d, PlottingFunctionsBuildTheirObjects) {
         EXPECT_EQ(type_of(sc[i]), "line");
         for (double z : get_vector(sc[i], "ZData")) EXPECT_EQ(z, floor_z);
     }
-    // colours by level: the lowest level takes the map's first row, the highest its last
-    const ColorArray map = colormap(fig);
-    EXPECT_EQ(get_rgb(sc[1], "Color"), (Rgb{map(0, 0), map(0, 1), map(0, 2)}));
-    const int last = map.rows - 1;
-    EXPECT_EQ(get_rgb(sc.back(), "Color"), (Rgb{map(last, 0), map(last, 1), map(last, 2)}));
+    // coloured by level through the map when drawn: the lowest level at the map's start
+    EXPECT_EQ(get_text(sc[1], "Color"), "flat");
+    EXPECT_EQ(get_number(sc[1], "MapPosition"), 0);
+    EXPECT_EQ(get_number(sc.back(), "MapPosition"), 1);
 
     const Handle m = mesh(ax, s.x, s.y, s.z, uniform(21, 21, 0.2));
     EXPECT_EQ(get_text(m, "FaceColor"), "none");

@@ -4,7 +4,6 @@
 #include <limits>
 
 #include "platform/core/log.h"
-#include "platform/graphics/contour/contour.h"
 #include "platform/graphics/model/view3d.h"
 
 namespace cw::gfx {
@@ -63,18 +62,8 @@ std::vector<Handle> surfc(Handle ax, const Matrix& x, const Matrix& y, const Mat
     const Handle s = new_surface(ax, "surfc", x, y, z, with_front({{"CData", c}}, opts));
     if (!s) return {};
     std::vector<Handle> out{s};
-    const double floor_z = layout_axes(ax).z.lo;
-    const ContourLines lines = contours(x, y, z);
-    const ColorArray map = colormap(ax);
-    const std::vector<int> rows = level_colour_rows(lines.pieces, map.rows);
-    const std::vector<ContourPiece3> flat = at_height(lines.pieces, floor_z);
-    for (size_t i = 0; i < flat.size(); ++i) {
-        Rgb colour{0, 0, 0};
-        if (i < rows.size()) colour = {map(rows[i], 0), map(rows[i], 1), map(rows[i], 2)};
-        const Handle h = line(ax, flat[i].x, flat[i].y,
-                              {{"ZData", flat[i].z}, {"Color", colour}, {"Tag", "surfc floor"}});
-        if (h) out.push_back(h);
-    }
+    const ContourPlot floor = floor_contour(ax, x, y, z);
+    out.insert(out.end(), floor.lines.begin(), floor.lines.end());
     return out;
 }
 

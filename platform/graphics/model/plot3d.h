@@ -24,9 +24,9 @@ Handle surf(Handle ax, const Matrix& x, const Matrix& y, const Matrix& z, const 
 Handle surf(Handle ax, const Matrix& x, const Matrix& y, const Matrix& z, const ColorArray& c,
             const Options& opts = {});
 
-// surf and the contour of Z on the floor of the axes (the lower z limit with the surface
-// in place), at automatic levels, one 3-D line per contour piece coloured by its level
-// through the figure's colour map as it is now. Returns the surface, then the lines.
+// surf and the contour of Z on the floor of the axes (floor_contour: the lower z limit with
+// the surface in place, automatic levels, lines coloured by level through the figure's
+// colour map when drawn). Returns the surface, then the lines.
 std::vector<Handle> surfc(Handle ax, const Matrix& x, const Matrix& y, const Matrix& z,
                           const ColorArray& c, const Options& opts = {});
 

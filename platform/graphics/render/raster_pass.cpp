@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "platform/graphics/model/contour_plot.h"
 #include "platform/graphics/model/view3d.h"
 #include "platform/graphics/render/raster3d.h"
 #include "platform/graphics/render/text_layout.h"
@@ -483,7 +484,7 @@ void add_line(const Ctx& c, const Object& o, RBatch& out) {
     const std::vector<double>& y = o.vec("YData");
     const std::vector<double>& z = o.vec("ZData");
     const size_t n = std::min(x.size(), y.size());
-    const std::optional<Rgb> colour = o.rgb("Color");
+    const std::optional<Rgb> colour = line_color(o, c.cmap);  // "flat": by level through the map
     std::vector<RVertex> pts(n);
     std::vector<char> ok(n);
     const std::array<float, 3> cc = colour ? rgbf(*colour) : std::array<float, 3>{0, 0, 0};
