@@ -10,6 +10,7 @@
 #include "platform/graphics/model/plot3d.h"
 #include "platform/graphics/render/raster_pass.h"
 #include "platform/graphics/render/renderer.h"
+#include "platform/graphics/widget/axes_interaction.h"
 
 namespace cw::gfx {
 namespace {
@@ -422,6 +423,23 @@ TEST_F(Graphics3dLayers, TransparentFacesLeaveNoSeamsWhereTheyMeet) {
     for (int py = 22; py < 178; ++py)
         for (int px = 22; px < 178; ++px)
             ASSERT_TRUE(near(img.pixel(px, py), qRed(want), qGreen(want), qBlue(want), 1)) << px << ", " << py;
+}
+
+TEST_F(Graphics3d, BoxZoomCentresWhatItFramed) {
+    // in a stretched box and in a square one, the point at the middle of a zoom box comes
+    // to the middle of the axes, enlarged
+    for (const char* mode : {"normal", "square"}) {
+        cla_reset(ax);
+        plot3(ax, {0, 10}, {0, 4}, {0, 1});
+        axis(ax, mode);
+        const QPointF before = camera().map(7, 1, 0.8);
+        const double step_before = camera().map(8, 1, 0.8).x() - before.x();
+        zoom_box(ax, before - QPointF(20, 10), before + QPointF(20, 10));  // 4 times closer
+        const QPointF after = camera().map(7, 1, 0.8);
+        EXPECT_NEAR(after.x(), 100, 0.5) << mode;
+        EXPECT_NEAR(after.y(), 100, 0.5) << mode;
+        EXPECT_NEAR((camera().map(8, 1, 0.8).x() - after.x()) / step_before, 4, 1e-6) << mode;
+    }
 }
 
 }  // namespace
