@@ -152,12 +152,12 @@ void triangle(const RVertex& v0, const RVertex& v1in, const RVertex& v2in, const
 
 // One covered pixel of a line or dot: depth-tested with a bias, blended by coverage.
 inline void plot(const Target& t, int x, int y, float z, float r, float g, float b, float cov,
-                 bool depth, float bias) {
+                 Depth depth, float bias) {
     if (cov <= 0.0f || x < t.clip.left() || x > t.clip.right()) return;
-    if (depth) {
+    if (depth != Depth::None) {
         float& zb = t.z(x, y);
         if (z + bias < zb) return;
-        if (cov >= 0.5f) zb = std::max(zb, z);
+        if (depth == Depth::TestWrite && cov >= 0.5f) zb = std::max(zb, z);
     }
     blend(t.at(x, y), r, g, b, cov);
 }
@@ -165,7 +165,7 @@ inline void plot(const Target& t, int x, int y, float z, float r, float g, float
 // An antialiased segment: along its major axis one pixel centre a step, across it the
 // covered part of each pixel. Pixel centres in [start, end) so joined segments meet once.
 void segment(const RVertex& a0, const RVertex& b0, float width, bool flat, const Target& t, int y0,
-             int y1, bool depth, float bias) {
+             int y1, Depth depth, float bias) {
     const float w = std::max(width, 1.0f), strength = std::min(width, 1.0f) * a0.a;
     const bool steep = std::abs(b0.y - a0.y) > std::abs(b0.x - a0.x);
     const RVertex *a = &a0, *b = &b0;
@@ -216,7 +216,7 @@ void segment(const RVertex& a0, const RVertex& b0, float width, bool flat, const
     }
 }
 
-void dot(const RVertex& c, float radius, const Target& t, int y0, int y1, bool depth, float bias) {
+void dot(const RVertex& c, float radius, const Target& t, int y0, int y1, Depth depth, float bias) {
     const int ya = std::max(y0, static_cast<int>(std::floor(c.y - radius - 1)));
     const int yb = std::min(y1 - 1, static_cast<int>(std::ceil(c.y + radius + 1)));
     const int xa = static_cast<int>(std::floor(c.x - radius - 1)), xb = static_cast<int>(std::ceil(c.x + radius + 1));
@@ -277,7 +277,7 @@ void rasterise(QImage& img, const QRect& clip_in, const std::vector<RBatch>& bat
                          [](const TriRef& a, const TriRef& b) { return a.key < b.key; });
     }
 
-    auto lines_of = [&](const RBatch& b, int y0, int y1, bool depth) {
+    auto lines_of = [&](const RBatch& b, int y0, int y1, Depth depth) {
         for (const RSegment& s : b.segs)
             segment(b.verts[s.v[0]], b.verts[s.v[1]], s.width, s.flat, t, y0, y1, depth, opts.line_bias);
         for (const RDot& d : b.dots) dot(b.verts[d.v], d.radius, t, y0, y1, depth, opts.line_bias);
@@ -291,7 +291,7 @@ void rasterise(QImage& img, const QRect& clip_in, const std::vector<RBatch>& bat
                     const auto& tr = b.tris[sorted[i].tri];
                     triangle(b.verts[tr[0]], b.verts[tr[1]], b.verts[tr[2]], t, y0, y1, Depth::None, false);
                 }
-                lines_of(b, y0, y1, false);
+                lines_of(b, y0, y1, Depth::None);
             }
             return;
         }
@@ -301,13 +301,16 @@ void rasterise(QImage& img, const QRect& clip_in, const std::vector<RBatch>& bat
                 if (blend_pass && is_transparent(b, tr)) continue;
                 triangle(b.verts[tr[0]], b.verts[tr[1]], b.verts[tr[2]], t, y0, y1, Depth::TestWrite, false);
             }
+        for (const RBatch& b : batches)
+            for (const RSegment& s : b.outline)
+                segment(b.verts[s.v[0]], b.verts[s.v[1]], s.width, s.flat, t, y0, y1, Depth::Test, opts.line_bias);
         for (const TriRef& r : sorted) {
             const RBatch& b = batches[r.batch];
             const auto& tr = b.tris[r.tri];
             if (b.verts[tr[0]].a <= 0.0f) continue;
             triangle(b.verts[tr[0]], b.verts[tr[1]], b.verts[tr[2]], t, y0, y1, Depth::Test, true);
         }
-        for (const RBatch& b : batches) lines_of(b, y0, y1, true);
+        for (const RBatch& b : batches) lines_of(b, y0, y1, Depth::TestWrite);
     };
 
     int n = opts.threads > 0 ? opts.threads

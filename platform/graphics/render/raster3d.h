@@ -42,6 +42,9 @@ struct RBatch {
     std::vector<std::array<std::uint32_t, 3>> tris;
     std::vector<RSegment> segs;
     std::vector<RDot> dots;
+    // The silhouettes of opaque faces, drawn right after them (antialiased, depth-tested,
+    // without depth writes) so that faces get smooth outlines; depth modes only.
+    std::vector<RSegment> outline;
 };
 
 enum class DepthMode { Painters, ZBuffer, Blend };

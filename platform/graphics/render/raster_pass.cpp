@@ -168,6 +168,41 @@ std::array<float, 3> lit_colour(const Shade& s, const std::array<float, 3>& c) {
 
 // ---- surfaces -------------------------------------------------------------------------------
 
+// Antialiased outlines along the silhouettes of a surface's faces: the grid's border and
+// every edge between a face turned to the viewer and one turned away. quad_tri holds the
+// first of each quad's triangles (a, d, e), (a, e, b), where a = (i, j), b = (i, j + 1),
+// d = (i + 1, j), e = (i + 1, j + 1).
+void add_outline(RBatch& out, const std::vector<std::int64_t>& quad_tri, int rows, int cols) {
+    auto orient = [&](std::int64_t t) {
+        if (t < 0) return 0;
+        const auto& tr = out.tris[static_cast<size_t>(t)];
+        const RVertex &p = out.verts[tr[0]], &q = out.verts[tr[1]], &r = out.verts[tr[2]];
+        const float area = (q.x - p.x) * (r.y - p.y) - (q.y - p.y) * (r.x - p.x);
+        return area > 0 ? 1 : area < 0 ? -1 : 0;
+    };
+    auto tri = [&](int i, int j, int k) -> std::int64_t {  // triangle k of quad (i, j), or -1
+        if (i < 0 || j < 0 || i >= rows - 1 || j >= cols - 1) return -1;
+        const std::int64_t t = quad_tri[static_cast<size_t>(i) * (cols - 1) + j];
+        return t < 0 ? -1 : t + k;
+    };
+    auto vertex = [&](std::int64_t t, int k) { return out.tris[static_cast<size_t>(t)][static_cast<size_t>(k)]; };
+    // an edge seen from triangle ta (its vertices ka, kb) and from tb
+    auto edge = [&](std::int64_t ta, int ka, int kb, std::int64_t tb, int kb1, int kb2) {
+        const int sa = orient(ta), sb = orient(tb);
+        const bool silhouette = (ta < 0) != (tb < 0) ? (sa != 0 || sb != 0) : sa * sb < 0;
+        if (!silhouette) return;
+        if (ta >= 0) out.outline.push_back({{vertex(ta, ka), vertex(ta, kb)}, 1.0f, false});
+        else out.outline.push_back({{vertex(tb, kb1), vertex(tb, kb2)}, 1.0f, false});
+    };
+    for (int i = 0; i < rows; ++i)
+        for (int j = 0; j < cols; ++j) {
+            if (j + 1 < cols) edge(tri(i, j, 1), 0, 2, tri(i - 1, j, 0), 1, 2);    // (i, j)-(i, j+1)
+            if (i + 1 < rows) edge(tri(i, j, 0), 0, 1, tri(i, j - 1, 1), 2, 1);    // (i, j)-(i+1, j)
+            if (i + 1 < rows && j + 1 < cols && tri(i, j, 0) >= 0)
+                edge(tri(i, j, 0), 0, 2, tri(i, j, 1), 0, 1);                      // the diagonal
+        }
+}
+
 void add_surface(const Ctx& c, const Object& o, RBatch& out) {
     const ColorArray* Z = o.value("ZData").array();
     if (!Z || Z->empty()) return;
@@ -226,6 +261,11 @@ void add_surface(const Ctx& c, const Object& o, RBatch& out) {
                 }
         }
         const std::array<float, 3> constant = rgbf(face_rgb);
+        // the first of each quad's two triangles (a, d, e), (a, e, b) in out.tris; -1: none
+        std::vector<std::int64_t> quad_tri(static_cast<size_t>(rows - 1) * (cols - 1), -1);
+        auto mark = [&](int i, int j) {
+            quad_tri[static_cast<size_t>(i) * (cols - 1) + j] = static_cast<std::int64_t>(out.tris.size());
+        };
         const bool shared = face != Fill::Flat && (gouraud || !lit);
         if (shared) {
             const auto base = static_cast<std::uint32_t>(out.verts.size());
@@ -238,6 +278,7 @@ void add_surface(const Ctx& c, const Object& o, RBatch& out) {
                     if (!(ok[id(i, j)] && ok[id(i, j + 1)] && ok[id(i + 1, j)] && ok[id(i + 1, j + 1)])) continue;
                     const auto a = base + static_cast<std::uint32_t>(id(i, j));
                     const auto b = a + 1, d = a + static_cast<std::uint32_t>(cols), e = d + 1;
+                    mark(i, j);
                     out.tris.push_back({a, d, e});
                     out.tris.push_back({a, e, b});
                 }
@@ -257,10 +298,12 @@ void add_surface(const Ctx& c, const Object& o, RBatch& out) {
                         const Shade& s = gouraud ? vshade[q] : fs;
                         out.verts.push_back(coloured(screen[q], lit ? lit_colour(s, cc) : cc, alpha));
                     }
+                    mark(i, j);
                     out.tris.push_back({base, base + 1, base + 2});
                     out.tris.push_back({base, base + 2, base + 3});
                 }
         }
+        if (alpha >= 1 && c.mode != DepthMode::Painters) add_outline(out, quad_tri, rows, cols);
     }
 
     if (edge != Fill::None && !o.is("LineStyle", "none")) {
@@ -645,30 +688,34 @@ void clip_to_limits(RBatch& b, const Unproject& unproject, Limits lim) {
     }
     b.tris = std::move(tris);
 
-    std::vector<RSegment> segs;
-    segs.reserve(b.segs.size());
-    for (RSegment s : b.segs) {
-        const auto i0 = s.v[0], i1 = s.v[1];
-        if ((code[i0] | code[i1]) == 0) {
+    auto clip_segments = [&](std::vector<RSegment>& list) {
+        std::vector<RSegment> segs;
+        segs.reserve(list.size());
+        for (RSegment s : list) {
+            const auto i0 = s.v[0], i1 = s.v[1];
+            if ((code[i0] | code[i1]) == 0) {
+                segs.push_back(s);
+                continue;
+            }
+            if (code[i0] & code[i1]) continue;
+            double t0 = 0, t1 = 1;
+            for (int p = 0; p < 6 && t0 <= t1; ++p) {
+                const double da = lim.outside(data[i0], p), db = lim.outside(data[i1], p);
+                if (da > 0 && db > 0) t0 = 2;  // wholly outside
+                else if (da > 0) t0 = std::max(t0, da / (da - db));
+                else if (db > 0) t1 = std::min(t1, da / (da - db));
+            }
+            if (t0 >= t1) continue;
+            const RVertex a = b.verts[i0], c = b.verts[i1];
+            RVertex na = mix(a, c, static_cast<float>(t0)), nc = mix(a, c, static_cast<float>(t1));
+            if (s.flat) na.r = a.r, na.g = a.g, na.b = a.b, na.a = a.a;  // a flat segment keeps its colour
+            s.v = {add(na, {}), add(nc, {})};
             segs.push_back(s);
-            continue;
         }
-        if (code[i0] & code[i1]) continue;
-        double t0 = 0, t1 = 1;
-        for (int p = 0; p < 6 && t0 <= t1; ++p) {
-            const double da = lim.outside(data[i0], p), db = lim.outside(data[i1], p);
-            if (da > 0 && db > 0) t0 = 2;  // wholly outside
-            else if (da > 0) t0 = std::max(t0, da / (da - db));
-            else if (db > 0) t1 = std::min(t1, da / (da - db));
-        }
-        if (t0 >= t1) continue;
-        const RVertex a = b.verts[i0], c = b.verts[i1];
-        RVertex na = mix(a, c, static_cast<float>(t0)), nc = mix(a, c, static_cast<float>(t1));
-        if (s.flat) na.r = a.r, na.g = a.g, na.b = a.b, na.a = a.a;  // a flat segment keeps its colour
-        s.v = {add(na, {}), add(nc, {})};
-        segs.push_back(s);
-    }
-    b.segs = std::move(segs);
+        list = std::move(segs);
+    };
+    clip_segments(b.segs);
+    clip_segments(b.outline);
     b.dots.erase(std::remove_if(b.dots.begin(), b.dots.end(), [&](const RDot& d) { return code[d.v] != 0; }),
                  b.dots.end());
 }
