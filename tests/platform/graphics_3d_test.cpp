@@ -442,5 +442,24 @@ TEST_F(Graphics3d, BoxZoomCentresWhatItFramed) {
     }
 }
 
+TEST_F(Graphics3dLayers, OpaqueSurfacesHaveSmoothOutlines) {
+    set(fig, "Renderer", "zbuffer");
+    set(ax, "Visible", "off");
+    square(0, {1, 0, 0}, 1);
+    view(ax, -30, 40);  // the square's edges run aslant
+    const QImage img = render_figure(fig);
+    // across the edge from (0, 0) to (1, 0), partly covered pixels take part of the colour
+    const QPointF a = camera().map(0.5, 0, 0), inward = camera().map(0.5, 0.2, 0) - a;
+    int partial = 0;
+    for (int k = -4; k <= 4; ++k) {
+        const QPointF p = a + inward * (k / 8.0);
+        for (int dx = -2; dx <= 2; ++dx) {
+            const QRgb c = img.pixel(int(p.x()) + dx, int(p.y()));
+            if (qRed(c) > 30 && qRed(c) < 225 && qGreen(c) == 0) ++partial;
+        }
+    }
+    EXPECT_GT(partial, 0);
+}
+
 }  // namespace
 }  // namespace cw::gfx
