@@ -461,5 +461,18 @@ TEST_F(Graphics3dLayers, OpaqueSurfacesHaveSmoothOutlines) {
     EXPECT_GT(partial, 0);
 }
 
+TEST_F(Graphics3dLayers, HeightsThroughTheColourMapWithoutColourData) {
+    colormap(fig, gray(64));
+    const Matrix x = grid_of(2, 2, [](int, int j) { return double(j); });
+    const Matrix y = grid_of(2, 2, [](int i, int) { return double(i); });
+    const Matrix z = grid_of(2, 2, [](int, int j) { return double(j); });
+    const Handle h = surface(ax, x, y, z, {{"FaceColor", "interp"}, {"EdgeColor", "none"}});
+    ASSERT_TRUE(h);
+    const QImage img = render_figure(fig);
+    EXPECT_LT(grey(img.pixel(25, 100)), 20);   // low: the map's first rows
+    EXPECT_GT(grey(img.pixel(175, 100)), 235); // high: its last
+    EXPECT_NEAR(grey(img.pixel(100, 100)), 128, 8);
+}
+
 }  // namespace
 }  // namespace cw::gfx
