@@ -1,12 +1,13 @@
 // One frame of the 3-D gamut view at 800 x 600: a lit 128 x 128-vertex surface with its
 // floor contour, a 73 x 73 transparent wireframe and the 3-D box, rendered as the plot
-// widget does on every step of a rotation.
+// widget does on every step of a rotation; on one thread (/1) and on several (/0).
 #include <benchmark/benchmark.h>
 
 #include <cmath>
 
 #include "platform/graphics/model/graphics.h"
 #include "platform/graphics/model/plot3d.h"
+#include "platform/graphics/render/raster3d.h"
 #include "platform/graphics/render/renderer.h"
 
 namespace {
@@ -51,6 +52,7 @@ void BM_Render3dGamutFrame(benchmark::State& state) {
     grid(ax, true);
     view(ax, -37.5, 30);
     camlight(ax, "left");
+    set_raster_threads(static_cast<int>(state.range(0)));  // 1: one core, 0: as many as useful
     QImage img(800, 600, QImage::Format_ARGB32_Premultiplied);
     double az = -37.5;
     for (auto _ : state) {
@@ -59,8 +61,9 @@ void BM_Render3dGamutFrame(benchmark::State& state) {
         paint_figure(img, fig);
         benchmark::DoNotOptimize(img.constBits());
     }
+    set_raster_threads(0);
     close(fig);
 }
-BENCHMARK(BM_Render3dGamutFrame)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Render3dGamutFrame)->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond);
 
 }  // namespace

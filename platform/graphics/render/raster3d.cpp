@@ -1,6 +1,7 @@
 #include "platform/graphics/render/raster3d.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <limits>
 #include <thread>
@@ -241,7 +242,11 @@ bool is_transparent(const RBatch& b, const std::array<std::uint32_t, 3>& t) {
     return b.verts[t[0]].a < 0.999f;
 }
 
+std::atomic<int> g_threads{0};
+
 }  // namespace
+
+void set_raster_threads(int n) { g_threads = std::max(0, n); }
 
 void rasterise(QImage& img, const QRect& clip_in, const std::vector<RBatch>& batches,
                const RasterOptions& opts) {
@@ -313,8 +318,8 @@ void rasterise(QImage& img, const QRect& clip_in, const std::vector<RBatch>& bat
         for (const RBatch& b : batches) lines_of(b, y0, y1, Depth::TestWrite);
     };
 
-    int n = opts.threads > 0 ? opts.threads
-                             : static_cast<int>(std::clamp(std::thread::hardware_concurrency(), 1u, 4u));
+    int n = opts.threads > 0 ? opts.threads : g_threads.load();
+    if (n <= 0) n = static_cast<int>(std::clamp(std::thread::hardware_concurrency(), 1u, 4u));
     n = std::clamp(n, 1, std::max(1, clip.height() / 16));
     if (n == 1) {
         band(clip.top(), clip.bottom() + 1);

@@ -52,8 +52,12 @@ enum class DepthMode { Painters, ZBuffer, Blend };
 struct RasterOptions {
     DepthMode mode = DepthMode::Blend;
     float line_bias = 0.004f;  // depth by which lines and dots win over coplanar faces
-    int threads = 0;           // 0: as many as useful (at most 4)
+    int threads = 0;           // 0: set_raster_threads' choice
 };
+
+// The number of threads a frame uses when its options leave it open (0: as many as useful,
+// at most 4); 1 draws on the calling thread alone (measuring the one-core speed).
+void set_raster_threads(int n);
 
 // Draws the batches into `img` (32-bit formats), clipped to `clip`.
 void rasterise(QImage& img, const QRect& clip, const std::vector<RBatch>& batches,
