@@ -33,7 +33,10 @@ std::optional<ColorArray> box_data(const MainWindowState& h, int box, bool& fail
         case 3:
             if (box == 3 && h.profile(3) == 8 && !h.outarg2.empty()) return h.outarg2;
             if (h.ftarg.empty()) return std::nullopt;
-            if (h.pltype == 11) return h.ftarg2;
+            if (h.pltype == 11) {
+                if (h.ftarg2.empty()) return std::nullopt;  // no image chosen yet
+                return h.ftarg2;
+            }
             if (h.pltype == 12) {
                 // The chart is L*a*b*: without a profile the box has no device values of it.
                 if (h.fulltemp(box).empty() || h.ftarg2.empty()) return std::nullopt;
