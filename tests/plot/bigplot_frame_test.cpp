@@ -67,6 +67,10 @@ TEST_P(FrameTable, RedrawsWritesAndStoresAsAsked) {
         EXPECT_TRUE(gamut_keys().empty());
     }
     EXPECT_FALSE(log_.contains("not available"));
+    // The controls follow the plot type on every call, drawn or not.
+    if (fc.pltype != 13) {
+        EXPECT_EQ(win["popupmenu_pltres"].strings(), pltres_list(fc.pltype));
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -297,6 +301,20 @@ TEST_F(PlotTest, AreaTableAxesGoBeforeTheNextDrawing) {
         EXPECT_EQ(!gfx::is_valid(table), c.removed) << "lastplot " << c.lastplot;
         EXPECT_TRUE(gfx::is_valid(ax1()));
         gfx::delete_object(table);
+    }
+}
+
+TEST_F(PlotTest, AxisModeOf3dPlotsFollowsTheOptions) {
+    struct Case { int axis3d; const char* data_aspect; const char* box_aspect; };
+    // Values outside 1..5 leave the mode of the case before them.
+    for (Case c : {Case{1, "manual", "auto"}, Case{2, "manual", "auto"}, Case{3, "auto", "manual"},
+                   Case{6, "auto", "manual"}, Case{0, "auto", "manual"},
+                   Case{4, "manual", "manual"}, Case{5, "auto", "auto"}}) {
+        h.axis3d = c.axis3d;
+        gfx::make_current(ax1());
+        set3daxis(h);
+        EXPECT_EQ(gfx::get_text(ax1(), "DataAspectRatioMode"), c.data_aspect) << c.axis3d;
+        EXPECT_EQ(gfx::get_text(ax1(), "PlotBoxAspectRatioMode"), c.box_aspect) << c.axis3d;
     }
 }
 

@@ -182,6 +182,19 @@ TEST_F(CmykPreviewTest, MappedCmykOutputNeedsNoWarning) {
     EXPECT_TRUE(dialogs_.of_kind("timed").empty());
 }
 
+TEST_F(CmykPreviewTest, RawCmykInputIsMappedLikeTheOutput) {
+    h.fulltemp(4) = kSrgbFile;
+    h.outarg4 = zoned_target();
+    FailingEngine engine("never");
+    const MainWindowState r = bigplot(h, 2, 4, {0, 1});  // a workflow view: box 2 as input
+    ASSERT_EQ(engine.calls.size(), 1u);
+    EXPECT_EQ(engine.calls[0], "-t0 -i " + kCmykFile + " -o " + kSrgbFile);
+    expect_cyan(centre_pixel());
+    EXPECT_EQ(r.outype, 4);
+    EXPECT_EQ(win["inp_mapped"].background_color(), (Rgb{1, 1, 0.8}));
+    EXPECT_TRUE(dialogs_.showed("CMYK input cannot be displayed unmapped"));
+}
+
 TEST(PreviewImage, ValuesAreRoundedAndClipped) {
     ColorArray a(1, 4, 3, 0);
     const double v[] = {-0.2, 0.5, 0.499, 1.5};
