@@ -56,4 +56,33 @@ void BM_RenderFlatPlot(benchmark::State& state) {
 }
 BENCHMARK(BM_RenderFlatPlot)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
+// A colour-difference map's contours as the plot draws them: a 256 x 256 curvilinear grid,
+// automatic levels, the line objects, labels from the rounded matrix, and one redraw.
+void BM_ContourPlotLabelled256(benchmark::State& state) {
+    cw::Matrix X(256, 256, 1), Y(256, 256, 1), Z(256, 256, 1);
+    for (int i = 0; i < 256; ++i)
+        for (int j = 0; j < 256; ++j) {
+            const double r = 5 + 100.0 * i / 255, th = 6.283185307179586 * j / 255;
+            X(i, j) = r * std::cos(th);
+            Y(i, j) = r * std::sin(th);
+            Z(i, j) = std::sin(X(i, j) / 20) * std::cos(Y(i, j) / 25) + X(i, j) * X(i, j) / 5000;
+        }
+    const Handle fig = figure({{"Position", {1, 1, 760, 620}}});
+    const Handle ax = axes(fig);
+    QImage img(760, 620, QImage::Format_ARGB32_Premultiplied);
+    size_t lines = 0;
+    for (auto _ : state) {
+        const ContourPlot c = contour(ax, X, Y, Z);
+        cw::Matrix rounded = c.C;
+        for (double& v : rounded.data) v = std::round(1000 * v) / 1000;
+        clabel(rounded, c.lines, {{"Color", {0, 0, 0.5}}});
+        paint_figure(img, fig);
+        lines = c.lines.size();
+        benchmark::DoNotOptimize(img.constBits());
+    }
+    state.counters["lines"] = static_cast<double>(lines);
+    close(fig);
+}
+BENCHMARK(BM_ContourPlotLabelled256)->Unit(benchmark::kMillisecond);
+
 }  // namespace

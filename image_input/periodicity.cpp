@@ -2,59 +2,19 @@
 
 #include <algorithm>
 #include <cmath>
-#include <numbers>
 
 #include "image_input/signal_peaks.h"
 #include "platform/core/log.h"
 #include "platform/core/numfmt.h"
+#include "platform/graphics/model/graphics.h"
+#include "platform/numerics/fft.h"
+#include "platform/ui/figure_window.h"
+#include "platform/ui/root.h"
+#include "settings/placement.h"
 
 namespace cw {
 
-namespace {
-
-bool power_of_two(size_t n) { return n > 0 && (n & (n - 1)) == 0; }
-
-// Iterative Cooley-Tukey; `sign` -1 forward, +1 backward (unscaled).
-ComplexVector radix2(ComplexVector a, int sign) {
-    const size_t n = a.size();
-    if (!power_of_two(n)) return {};
-    for (size_t i = 1, j = 0; i < n; ++i) {
-        size_t bit = n >> 1;
-        for (; j & bit; bit >>= 1) j ^= bit;
-        j ^= bit;
-        if (i < j) std::swap(a[i], a[j]);
-    }
-    for (size_t len = 2; len <= n; len <<= 1) {
-        const double ang = sign * 2 * std::numbers::pi / static_cast<double>(len);
-        const std::complex<double> step(std::cos(ang), std::sin(ang));
-        std::vector<std::complex<double>> tw(len / 2);
-        tw[0] = 1;
-        // Twiddles by direct evaluation every so often keep rounding from building up.
-        for (size_t k = 1; k < len / 2; ++k)
-            tw[k] = k % 64 == 0 ? std::polar(1.0, ang * static_cast<double>(k)) : tw[k - 1] * step;
-        for (size_t i = 0; i < n; i += len)
-            for (size_t k = 0; k < len / 2; ++k) {
-                const std::complex<double> u = a[i + k], v = a[i + k + len / 2] * tw[k];
-                a[i + k] = u + v;
-                a[i + k + len / 2] = u - v;
-            }
-    }
-    return a;
-}
-
-}  // namespace
-
-FourierPair radix2_fourier() {
-    return {[](const ComplexVector& x) { return radix2(x, -1); },
-            [](const ComplexVector& x) {
-                ComplexVector y = radix2(x, +1);
-                for (auto& v : y) v /= static_cast<double>(y.size());
-                return y;
-            }};
-}
-
-std::optional<Periodicity> periodicity(const std::vector<double>& samples,
-                                       const FourierPair& fourier) {
+std::optional<Periodicity> periodicity(const std::vector<double>& samples) {
     const size_t n = samples.size();
     if (n / 2 < kPeriodScan / 2 + 1) return std::nullopt;
     Periodicity out;
@@ -69,15 +29,11 @@ std::optional<Periodicity> periodicity(const std::vector<double>& samples,
 
     // Zero padding on both sides keeps the circular transform from wrapping lags around.
     const size_t pad = kPeriodScan / 2, len = 2 * kPeriodScan;
-    ComplexVector padded(len, 0.0);
-    for (size_t i = 0; i < kPeriodScan; ++i) padded[pad + i] = out.stretch[i];
-    ComplexVector spectrum = fourier.fft(padded);
-    if (spectrum.size() != len) return std::nullopt;
-    for (auto& v : spectrum) v = std::abs(v);
-    const ComplexVector back = fourier.ifft(spectrum);
-    if (back.size() != len) return std::nullopt;
-    std::vector<double> lag(len);
-    for (size_t i = 0; i < len; ++i) lag[i] = std::abs(back[i]);
+    std::vector<double> padded(len, 0.0);
+    std::copy(out.stretch.begin(), out.stretch.end(), padded.begin() + static_cast<ptrdiff_t>(pad));
+    std::vector<Complex> spectrum = fft(padded);
+    for (Complex& v : spectrum) v = std::abs(v);
+    const std::vector<double> lag = magnitudes(ifft(spectrum));
 
     // Weights 0.25, 0.5, 0.25 from the values before this step; the two ends kept.
     std::vector<double> smooth = lag;
@@ -107,10 +63,65 @@ PeriodicityPlotTexts periodicity_plot_texts(int kperiod) {
             "Most likely periodicity:  " + k, "(Try this number for Width in pixels.)"};
 }
 
-void draw_periodicity_plots(const Periodicity&) {
-    // To be drawn through the graphics layer: two plain windows at figposition([960 480]),
-    // the stretch against its sample number (x up to kPeriodScan, zoom and grid on), then the
-    // profile against lags 0 .. 16383 with the texts of periodicity_plot_texts.
+namespace {
+
+// A plot of y against x in a new plain window at `pos`, with zoom and grid on; the x axis
+// runs from its automatic lower limit (or `xlo`) to `xhi`, the y axis keeps its automatic
+// limits. Returns the window and its axes.
+std::pair<Window, gfx::Handle> plot_window(const WindowPos& pos, const std::string& name,
+                                           const std::vector<double>& x, const std::vector<double>& y,
+                                           std::optional<double> xlo, double xhi) {
+    Window w = open_figure_window({pos.left, pos.bottom, pos.width, pos.height}, name);
+    const gfx::Handle ax = gfx::axes(figure_of(w));
+    gfx::plot(ax, x, y);
+    gfx::zoom(ax, "on");
+    gfx::grid(ax, true);
+    const std::array<double, 4> lim = gfx::axis_limits(ax);
+    gfx::axis_limits(ax, {xlo.value_or(lim[0]), xhi, lim[2], lim[3]});
+    return {w, ax};
+}
+
+std::vector<double> counting(double from, size_t n) {
+    std::vector<double> v(n);
+    for (size_t i = 0; i < n; ++i) v[i] = from + static_cast<double>(i);
+    return v;
+}
+
+}  // namespace
+
+PeriodicityPlots draw_periodicity_plots(const Periodicity& result) {
+    const double dfz = default_text_font_size();
+    const gfx::Options bold = {{"FontWeight", "bold"}};
+    auto sized = [&](double size, gfx::Options o) {
+        o.push_back({"FontSize", size});
+        return o;
+    };
+    const WindowPos p1 = figposition(960, 480);
+    const PeriodicityPlotTexts texts = periodicity_plot_texts(result.kperiod.value_or(0));
+
+    PeriodicityPlots out;
+    const auto [signal, ax1] = plot_window(p1, "Periodicity: signal", counting(1, result.stretch.size()),
+                                           result.stretch, std::nullopt, double(kPeriodScan));
+    gfx::title(ax1, texts.signal_title, sized(dfz, bold));
+    out.signal = signal;
+
+    const auto [profile, ax2] = plot_window(p1, "Periodicity: lag profile", counting(0, result.profile.size()),
+                                            result.profile, 0.0, double(kPeriodLags - 1));
+    out.profile = profile;
+    if (!result.kperiod) {
+        gfx::title(ax2, "Periodicity plot: no periodicity stands out", sized(dfz, bold));
+        return out;
+    }
+    // The period texts at the top right of the plot box, right-aligned.
+    const auto [x0, x1, y0, y1] = gfx::axis_limits(ax2);
+    const double x = 0.05 * x0 + 0.95 * x1;
+    gfx::Options right = bold;
+    right.push_back({"HorizontalAlignment", "right"});
+    gfx::text(ax2, x, 0.08 * y0 + 0.92 * y1, texts.period_text, sized(dfz + 1, right));
+    gfx::text(ax2, x, 0.14 * y0 + 0.86 * y1, texts.hint_text, sized(dfz - 1, right));
+    gfx::title(ax2, texts.profile_title, sized(dfz, bold));
+    gfx::xlabel(ax2, texts.profile_xlabel, sized(dfz, {}));
+    return out;
 }
 
 void periodicity_diagnostic(const std::vector<double>& samples) {

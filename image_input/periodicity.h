@@ -4,25 +4,14 @@
 // row length (the format's width).
 #pragma once
 
-#include <complex>
 #include <cstddef>
-#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
 
+#include "platform/ui/window.h"
+
 namespace cw {
-
-using ComplexVector = std::vector<std::complex<double>>;
-
-// The Fourier pair the lag profile is computed with: fft X[k] = sum x[n] e^(-2 pi i k n / N),
-// ifft with the 1/N, so that ifft(fft(x)) is x. The platform's FFTW adapter is meant to fill
-// it; until that is in, radix2_fourier does (lengths that are powers of two only).
-struct FourierPair {
-    std::function<ComplexVector(const ComplexVector&)> fft;
-    std::function<ComplexVector(const ComplexVector&)> ifft;
-};
-FourierPair radix2_fourier();
 
 inline constexpr size_t kPeriodScan = 32768;  // samples analysed
 inline constexpr size_t kPeriodLags = 16384;  // lags 0 .. 16383 shown and searched
@@ -36,8 +25,7 @@ struct Periodicity {
 
 // The analysis of the samples (after the start and end drops). nullopt when there are fewer
 // than kPeriodScan + 2 samples, too few for a stretch from the middle.
-std::optional<Periodicity> periodicity(const std::vector<double>& samples,
-                                       const FourierPair& fourier = radix2_fourier());
+std::optional<Periodicity> periodicity(const std::vector<double>& samples);
 
 // The texts the two plot windows show for a period.
 struct PeriodicityPlotTexts {
@@ -49,9 +37,14 @@ struct PeriodicityPlotTexts {
 };
 PeriodicityPlotTexts periodicity_plot_texts(int kperiod);
 
-// Opens the two plot windows: the stretch, and the lag profile with the proposed period.
-// Not drawn yet: the plain plot windows come with the program's graphics layer.
-void draw_periodicity_plots(const Periodicity& result);
+// The two plain plot windows of the diagnostic, opened at the same place (figposition of
+// 960 x 480), the profile on top; they stay open until the user closes them. Without a
+// period the profile is drawn without the period's texts, its title saying none stands out.
+struct PeriodicityPlots {
+    Window signal;   // the stretch against its sample number
+    Window profile;  // the lag profile with the proposed period
+};
+PeriodicityPlots draw_periodicity_plots(const Periodicity& result);
 
 // The whole diagnostic: the analysis, the plots and the console line with the period.
 void periodicity_diagnostic(const std::vector<double>& samples);

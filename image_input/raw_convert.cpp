@@ -105,6 +105,15 @@ void write_copy(const ImageArray& image, const std::string& wanted, const std::s
     }
 }
 
+// Whether the key's first line in the section holds an empty value. A read answers an empty
+// value with the key's default, which for `wb` would turn "no white balance" (stored as a
+// lone blank, which the settings file keeps as nothing) into camera white balance.
+bool stored_empty(const std::string& file_ini, const std::string& key) {
+    for (const IniWriteRow& row : ini_readall(file_ini).keys)
+        if (strcmpi(row.section, kSection) && strcmpi(row.key, key)) return strtrim(text_of(row.value)).empty();
+    return false;
+}
+
 }  // namespace
 
 RawConverterSettings read_dcraw_settings(const std::string& file_ini) {
@@ -124,8 +133,10 @@ RawConverterSettings read_dcraw_settings(const std::string& file_ini) {
     };
     RawConverterSettings s;
     std::vector<IniValue> v;
+    bool no_white_balance = false;
     try {
         v = ini_read(file_ini, rows).values;
+        no_white_balance = stored_empty(file_ini, "wb");
     } catch (const IniError& e) {
         log_line(e.what());
         return s;
@@ -136,7 +147,7 @@ RawConverterSettings read_dcraw_settings(const std::string& file_ini) {
     };
     s.gamc = switch_text(text_of(v[0]));
     s.bdep = switch_text(text_of(v[1]));
-    s.wb = switch_text(text_of(v[2]));
+    s.wb = no_white_balance ? " " : switch_text(text_of(v[2]));
     s.colorspace = n(3, d.colorspace);
     s.csps = switch_text(text_of(v[4]));
     s.delfile = n(5, d.delfile);

@@ -17,7 +17,7 @@ public:
     template <class R>
     void add(const std::string& name, R (*fn)(Control, const Event&, MainWindowState)) {
         t_.add<MainWindowState>(name, [fn](Control c, const Event& e, MainWindowState& h) {
-            fn(c, e, h);
+            fn(c, e, std::move(h));
         });
     }
 

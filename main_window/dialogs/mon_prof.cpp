@@ -3,7 +3,7 @@
 #include <filesystem>
 
 #include "colour/geticcontents.h"
-#include "main_window/dialogs/help_page.h"
+#include "main_window/dialogs/common.h"
 #include "platform/colour_engine/transform_options.h"
 #include "platform/core/text.h"
 #include "platform/ui/dialog.h"
@@ -84,10 +84,6 @@ void pushbutton_reset_Callback(Control hObject, const Event&, MonProfRecord& han
 }
 
 void pushbutton_help_Callback(Control, const Event&) { open_help_page("monitor_profile.html"); }
-
-void white_background_CreateFcn(Control hObject, const Event&) {
-    hObject.set_background_color({1, 1, 1});
-}
 
 void register_mon_prof_callbacks() {
     CallbackTable& t = callbacks(kMonProf);

@@ -2,7 +2,7 @@
 
 #include <filesystem>
 
-#include "main_window/dialogs/help_page.h"
+#include "main_window/dialogs/common.h"
 #include "platform/core/text.h"
 #include "platform/shell/folders.h"
 #include "platform/ui/dialog.h"
@@ -91,15 +91,13 @@ void pushbutton_reset_Callback(Control hObject, const Event&, ProfileFolderRecor
 
 void pushbutton_help_Callback(Control, const Event&) { open_help_page("profile_folder.html"); }
 
-void show_dir_CreateFcn(Control hObject, const Event&) { hObject.set_background_color({1, 1, 1}); }
-
 void register_profile_folder_callbacks() {
     CallbackTable& t = callbacks(kProfileFolder);
     t.add("change_dir_Callback", change_dir_Callback);
     t.add("show_dir_Callback", show_dir_Callback);
     t.add("pushbutton_reset_Callback", pushbutton_reset_Callback);
     t.add("pushbutton_help_Callback", pushbutton_help_Callback);
-    t.add("show_dir_CreateFcn", show_dir_CreateFcn);
+    t.add("show_dir_CreateFcn", white_background_CreateFcn);
 }
 
 void chromaweave_profile_folder_OpeningFcn(ProfileFolderRecord& h) {

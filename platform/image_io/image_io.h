@@ -21,6 +21,8 @@
 
 #include "platform/core/array.h"
 
+class QImage;
+
 namespace cw {
 
 // A decoded picture: exactly one of u8 and u16 holds it (both empty: no picture).
@@ -109,6 +111,10 @@ ImageIoOutcome write_image_file(const ImageArray& image, const std::string& path
 // A TIFF file of several pages, each 8 or 16 bits, grey or colour.
 ImageIoOutcome write_tiff_pages(const std::vector<ImageArray>& pages, const std::string& path,
                                 const ImageWriteOptions& options = {});
+
+// A picture that Qt holds (a window capture, a rendered plot) as our array: colour as 8-bit
+// RGB with alpha dropped, grey as one channel, 16-bit pictures as 16-bit.
+ImageArray image_from_qimage(const QImage& img);
 
 // The format word that the file's magic numbers name ("tif", "png", "jpg", "gif", "bmp",
 // "ppm", "pgm", "pbm", "hdf", "pcx", "xwd"), or "" when they name none of these.

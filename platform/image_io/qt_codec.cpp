@@ -293,3 +293,11 @@ ImageIoOutcome qt_write(const ImageArray& image, const std::string& path,
 }
 
 }  // namespace cw::image_codec
+
+namespace cw {
+
+ImageArray image_from_qimage(const QImage& img) {
+    return image_codec::from_qimage(img, false, image_codec::is_16bit_format(img.format()));
+}
+
+}  // namespace cw

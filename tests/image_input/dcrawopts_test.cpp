@@ -156,16 +156,6 @@ TEST(Dcrawopts, ProcessingChoiceSetsTheColourSpaceSwitch) {
     }
 }
 
-TEST(Dcrawopts, TheBuiltInDialogAnswersOkWithTheRecordUnchanged) {
-    RawConverterSettings d;
-    d.wb = " -a ";
-    d.delfile = 1;
-    const DcrawParamsResult r = ask_dcraw_params(d);
-    EXPECT_EQ(r.answer, "OK");
-    EXPECT_EQ(r.dcraw.wb, " -a ");
-    EXPECT_EQ(r.dcraw.delfile, 1);
-}
-
 TEST(Dcrawopts, SettingsGiveBackTheirSwitchesWithBlanks) {
     test::TempDir dir;
     const std::string ini = (dir / "chromaweave.ini").string();
@@ -199,6 +189,16 @@ TEST(Dcrawopts, SettingsGiveBackTheirSwitchesWithBlanks) {
     EXPECT_EQ(back.qual, 4);
     EXPECT_EQ(back.verbose, 0) << "per call, never stored";
     EXPECT_EQ(back.del, 1);
+
+    // No white balance is a lone blank, which the file keeps as an empty value: it comes back
+    // as no white balance, not as the default camera white balance.
+    d.wb = " ";
+    ASSERT_TRUE(write_dcraw_settings(ini, d));
+    EXPECT_EQ(read_dcraw_settings(ini).wb, " ");
+    test::write_file(ini, "[dcraw]\nWB =\nwb = -a\n[gamut]\nwb = -a\n");
+    EXPECT_EQ(read_dcraw_settings(ini).wb, " ") << "the first line of the key counts";
+    test::write_file(ini, "[gamut]\nwb =\n[dcraw]\nbdep = -6\n");
+    EXPECT_EQ(read_dcraw_settings(ini).wb, " -w ") << "no key: the default";
 
     // Values that are not numbers fall back to the defaults.
     test::write_file(ini, "[DCRAW]\nLibRaw = two\nqual = 2\n");

@@ -10,6 +10,7 @@
 #include "platform/core/text.h"
 #include "platform/ui/beep.h"
 #include "platform/ui/dialogs.h"
+#include "platform/ui/window.h"
 #include "tests/support/fixtures.h"
 
 namespace cw {
@@ -206,10 +207,13 @@ TEST_F(RawSamples, TheWrongWidthIsFoundByThePeriodicityDiagnostic) {
     want.push_back("640 is the most likely periodicity.");
     want.push_back("Read count = 64017;  specified WxH = 600x100 = 60000");
     EXPECT_EQ(console.lines(), want);
+    EXPECT_EQ(open_windows().size(), 2u) << "the diagnostic's plot windows stay open";
+    destroy_all_windows();
     // Without the diagnostic mode the same file prints only the reshape lines.
     console.clear();
     read_image(at("a.rrr"), false, true, ini);
     EXPECT_EQ(console.lines(), reshape_lines("600x100 = 60000", "64017", "106"));
+    EXPECT_TRUE(open_windows().empty());
 }
 
 TEST_F(RawSamples, CopiesAfterReadingNeverReplaceAFile) {

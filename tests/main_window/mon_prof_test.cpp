@@ -56,20 +56,7 @@ TEST_F(MonProfDialog, OpensWithTheProfileAndIntentAtTheTextSizes) {
 }
 
 TEST_F(MonProfDialog, AnswersAndValuesByTheWayTheDialogEnds) {
-    struct Case {
-        const char* what;
-        End how;
-        const char* button;
-        std::string answer;
-    };
-    const Case cases[] = {
-        {"OK", End::Button, "pushbutton1", "OK"},
-        {"Cancel", End::Button, "pushbutton2", "Cancel"},
-        {"Escape", End::Escape, "", "No"},
-        {"Return", End::Return, "", "OK"},
-        {"close box", End::CloseBox, "", "OK"},
-    };
-    for (const Case& c : cases) {
+    for (const EndingCase& c : kOkDialogEndings) {
         SCOPED_TRACE(c.what);
         dialogs_.files = {FileChoice{"sRGB.icc", kIcc}};
         MonProfResult r = run([&c](Window w) {
@@ -135,6 +122,23 @@ TEST_F(MonProfDialog, OnlyDisplayProfilesAreTakenWhetherChosenOrTyped) {
             EXPECT_EQ(boxes[0].icon, MsgIcon::Warn);
             EXPECT_EQ(boxes[0].seconds, 2);
         }
+    }
+}
+
+TEST_F(MonProfDialog, ReturnInTheBoxTestsTheTypedPathBeforeTheDialogEnds) {
+    struct Case {
+        std::string typed, monprof;
+    };
+    for (const Case& c : {Case{kDisplay, kDisplay}, Case{kPrinter, "/old/lcd.icc"}}) {
+        SCOPED_TRACE(c.typed);
+        MonProfResult r = run([&c](Window w) {
+            auto* box = w["show_file"].as<QLineEdit>();
+            box->setFocus();
+            box->setText(QString::fromStdString(c.typed));
+            press_key(box, Qt::Key_Return);
+        });
+        EXPECT_EQ(r.answer, "OK");
+        EXPECT_EQ(r.monprof, c.monprof);
     }
 }
 

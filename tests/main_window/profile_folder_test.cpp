@@ -62,20 +62,7 @@ TEST_F(ProfileFolderDialog, OpensWithTheSeparatorAtTheTextSizes) {
 }
 
 TEST_F(ProfileFolderDialog, AnswersAndTheFolderByTheWayTheDialogEnds) {
-    struct Case {
-        const char* what;
-        End how;
-        const char* button;
-        std::string answer;
-    };
-    const Case cases[] = {
-        {"OK", End::Button, "pushbutton1", "OK"},
-        {"Cancel", End::Button, "pushbutton2", "Cancel"},
-        {"Escape", End::Escape, "", "No"},
-        {"Return", End::Return, "", "OK"},
-        {"close box", End::CloseBox, "", "OK"},
-    };
-    for (const Case& c : cases) {
+    for (const EndingCase& c : kOkDialogEndings) {
         SCOPED_TRACE(c.what);
         dialogs_.folders = {sub("other")};
         ProfileFolderResult r = run(start_, [&c](Window w) {

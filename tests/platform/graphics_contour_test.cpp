@@ -188,6 +188,9 @@ TEST(Contours, AutomaticLevelsAreRoundAndInsideTheData) {
         {-0.4, 0.4, {-0.3, -0.2, -0.1, 0, 0.1, 0.2, 0.3}},
         {1e-4, 1.8e-3, {2e-4, 4e-4, 6e-4, 8e-4, 1e-3, 1.2e-3, 1.4e-3, 1.6e-3}},
         {3, 3, {}},
+        // extremes off a round level by rounding only: x^2 + y^2 at radius 2 may be 4 + 1 ulp
+        {0, 4 + 8.9e-16, {0.5, 1, 1.5, 2, 2.5, 3, 3.5}},
+        {-1e-17, 1, {0.1, 0.2, 0.3, 0.4, 0.5, 0.6, 0.7, 0.8, 0.9}},
     };
     for (const Case& k : cases) {
         Matrix Z(1, 3, 1);

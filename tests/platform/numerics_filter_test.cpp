@@ -48,6 +48,19 @@ TEST(Filter2AndConv2, HandWorkedShapesAndOffsets) {
     for (const auto& c : cases) EXPECT_EQ(c.result, c.expected) << c.what;
 }
 
+// The smoothing kernel of the difference maps: ones(2) convolved six times more with ones(2)
+// is the outer product of the binomial row 1 7 21 35 35 21 7 1 with itself.
+TEST(Filter2AndConv2, RepeatedFullConvolutionGrowsTheBinomialKernel) {
+    const Matrix ones = mat({{1, 1}, {1, 1}});
+    Matrix k = ones;
+    for (int i = 0; i < 6; ++i) k = conv2(k, ones);
+    const double b[8] = {1, 7, 21, 35, 35, 21, 7, 1};
+    ASSERT_EQ(k.rows, 8);
+    ASSERT_EQ(k.cols, 8);
+    for (int i = 0; i < 8; ++i)
+        for (int j = 0; j < 8; ++j) EXPECT_EQ(k(i, j), b[i] * b[j]) << i << ", " << j;
+}
+
 TEST(Filter2AndConv2, KernelLargerThanInput) {
     EXPECT_TRUE(filter2(mat({{1, 1, 1}}), mat({{5}}), FilterShape::valid).empty());
     EXPECT_EQ(filter2(mat({{1, 1, 1}}), mat({{5}})), mat({{5}}));

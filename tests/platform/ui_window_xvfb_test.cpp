@@ -1,11 +1,9 @@
 // A real window on an X server: a dialog from its layout file, shown modal while its caller
 // waits, captured from the screen to build/artifacts/ui_window_xvfb.png.
-#include <QElapsedTimer>
 #include <QGuiApplication>
 #include <QImage>
 #include <QPushButton>
 #include <QScreen>
-#include <QWindow>
 
 #include "platform/ui/dialog.h"
 #include "platform/ui/root.h"

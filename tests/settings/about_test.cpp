@@ -65,5 +65,24 @@ TEST_F(AboutBox, ASecondNameReplacesTheFirstAndTheCloseBoxEndsTheWait) {
     EXPECT_FALSE(find_window("about_lumicor"));
 }
 
+TEST_F(AboutBox, ASecondCallWhileItIsOpenReusesTheBox) {
+    size_t boxes_seen = 0;
+    soon([&] {
+        Window first = find_window("about_lumicor");
+        ASSERT_TRUE(first);
+        soon([&, first] {
+            for (const Window& w : open_windows()) boxes_seen += w.name() == "about_lumicor";
+            EXPECT_EQ(find_window("about_lumicor"), first);
+            EXPECT_EQ(first.title(), "About Lumicor");
+            EXPECT_EQ(gfx::lookup(axes_of(first["BigLogobox"]))->children.size(), 1u);
+            click(first["closebutton"]);
+        });
+        about_lumicor("Lumicor");
+    });
+    about_lumicor("Chromaweave");
+    EXPECT_EQ(boxes_seen, 1u);
+    EXPECT_FALSE(find_window("about_lumicor"));
+}
+
 }  // namespace
 }  // namespace cw::test

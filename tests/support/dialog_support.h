@@ -4,7 +4,6 @@
 
 #include <QAbstractButton>
 #include <QComboBox>
-#include <QElapsedTimer>
 #include <QGuiApplication>
 #include <QLabel>
 #include <QLineEdit>
@@ -12,7 +11,6 @@
 #include <QScreen>
 #include <QStyle>
 #include <QCloseEvent>
-#include <QWindow>
 #include <filesystem>
 #include <functional>
 #include <string>
@@ -27,6 +25,23 @@ namespace cw::test {
 
 // The user's ways of ending a dialog.
 enum class End { Button, Escape, Return, CloseBox };
+
+// The ending steps of a dialog whose initial answer is "OK", whose two ending buttons
+// pushbutton1 ("OK") and pushbutton2 ("Cancel") answer their captions, and whose Escape
+// answers "No": Return and the close box keep "OK".
+struct EndingCase {
+    const char* what;
+    End how;
+    const char* button;
+    const char* answer;
+};
+inline constexpr EndingCase kOkDialogEndings[] = {
+    {"OK", End::Button, "pushbutton1", "OK"},
+    {"Cancel", End::Button, "pushbutton2", "Cancel"},
+    {"Escape", End::Escape, "", "No"},
+    {"Return", End::Return, "", "OK"},
+    {"close box", End::CloseBox, "", "OK"},
+};
 
 inline void click(Control c) { c.as<QAbstractButton>()->click(); }
 
@@ -103,17 +118,6 @@ inline std::vector<std::string> text_problems(Window w) {
         placed.emplace_back(tag, wid->geometry());
     }
     return out;
-}
-
-// Waits until a real window is on the screen and painted.
-inline bool wait_exposed(QWidget* w) {
-    QElapsedTimer t;
-    t.start();
-    while (!(w->windowHandle() && w->windowHandle()->isExposed()) && t.elapsed() < 5000)
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
-    // A few more rounds so the first paint reaches the server.
-    for (int i = 0; i < 10; ++i) QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-    return w->windowHandle() && w->windowHandle()->isExposed();
 }
 
 // The window as the screen shows it.

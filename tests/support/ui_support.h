@@ -5,8 +5,10 @@
 
 #include <QApplication>
 #include <QCoreApplication>
+#include <QElapsedTimer>
 #include <QKeyEvent>
 #include <QWidget>
+#include <QWindow>
 #include <QTimer>
 #include <gtest/gtest.h>
 #include <functional>
@@ -32,9 +34,21 @@ inline void flush_deletes() {
 // Runs `fn` once the event loop (usually a window's wait) has started.
 inline void soon(std::function<void()> fn) { QTimer::singleShot(0, qApp, std::move(fn)); }
 
-inline void press_key(QWidget* target, int key) {
-    QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier,
-                    key == Qt::Key_Escape ? QString(QChar(27)) : QString());
+// On a real X server: waits up to 5 s until the window is on the screen, then lets its first
+// paint reach the server.
+inline bool wait_exposed(QWidget* w) {
+    QElapsedTimer t;
+    t.start();
+    while (!(w->windowHandle() && w->windowHandle()->isExposed()) && t.elapsed() < 5000)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+    for (int i = 0; i < 10; ++i) QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    return w->windowHandle() && w->windowHandle()->isExposed();
+}
+
+// A key press typing `text` (Escape types its control character when no text is given).
+inline void press_key(QWidget* target, int key, QString text = {}) {
+    if (text.isEmpty() && key == Qt::Key_Escape) text = QString(QChar(27));
+    QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier, text);
     QCoreApplication::sendEvent(target, &press);
 }
 

@@ -5,6 +5,8 @@
 #include <cstdint>
 #include <limits>
 
+#include "platform/graphics/model/colormap.h"
+
 namespace cw {
 
 namespace {
@@ -242,10 +244,13 @@ std::vector<double> auto_contour_levels(const Matrix& Z) {
         for (int k = 1; k < 10; ++k) levels.push_back(lo + (hi - lo) * k / 10);
         return levels;
     }
+    // A level that equals an extreme of the data up to rounding would trace the rounding
+    // noise along the data's rim: such levels count as outside.
+    const double margin = step * 1e-9;
     for (auto k = static_cast<long long>(std::floor(lo / step)); ; ++k) {
         const double v = decimal(k, mantissa, exponent);
-        if (v >= hi) break;
-        if (v > lo) levels.push_back(v);
+        if (v >= hi - margin) break;
+        if (v > lo + margin) levels.push_back(v);
     }
     return levels;
 }
@@ -303,16 +308,19 @@ std::optional<std::vector<ContourPiece>> parse_contour_matrix(const Matrix& C) {
     return pieces;
 }
 
-std::vector<int> level_colour_rows(const std::vector<ContourPiece>& pieces, int map_rows) {
-    if (map_rows <= 0) return {};
+std::vector<double> level_colour_positions(const std::vector<ContourPiece>& pieces) {
     double lo = std::numeric_limits<double>::infinity(), hi = -lo;
     for (const auto& p : pieces) lo = std::min(lo, p.level), hi = std::max(hi, p.level);
+    std::vector<double> out;
+    out.reserve(pieces.size());
+    for (const auto& p : pieces) out.push_back(hi > lo ? (p.level - lo) / (hi - lo) : 0.5);
+    return out;
+}
+
+std::vector<int> level_colour_rows(const std::vector<ContourPiece>& pieces, int map_rows) {
+    if (map_rows <= 0) return {};
     std::vector<int> rows;
-    rows.reserve(pieces.size());
-    for (const auto& p : pieces) {
-        const double f = hi > lo ? (p.level - lo) / (hi - lo) : 0.5;
-        rows.push_back(std::clamp(static_cast<int>(std::floor(f * map_rows)), 0, map_rows - 1));
-    }
+    for (double f : level_colour_positions(pieces)) rows.push_back(gfx::colormap_row(f, map_rows));
     return rows;
 }
 

@@ -32,8 +32,8 @@ struct ContourLines {
 };
 
 // A handful of round levels (steps of 1, 2, 2.5 or 5 times a power of ten, about five to ten
-// of them) strictly inside the range of the finite values of Z; none when Z is constant or
-// has no finite value.
+// of them) strictly inside the range of the finite values of Z (by more than rounding); none
+// when Z is constant or has no finite value.
 std::vector<double> auto_contour_levels(const Matrix& Z);
 
 // Contours on the grid x = column, y = row. `levels` empty: automatic levels. Explicit
@@ -51,9 +51,12 @@ ContourLines contours(const Matrix& X, const Matrix& Y, const Matrix& Z,
 Matrix contour_matrix(const std::vector<ContourPiece>& pieces);
 std::optional<std::vector<ContourPiece>> parse_contour_matrix(const Matrix& C);
 
-// Colour by level: for each piece the 0-based row of a colour map of `map_rows` rows. The
-// levels of the pieces span the map linearly (the lowest takes row 0, the highest the last
-// row); when all pieces share one level they take the middle row. Empty for an empty map.
+// Colour by level: for each piece its position along the colour map, 0 to 1. The levels of
+// the pieces span the map linearly (the lowest at 0, the highest at 1); when all pieces
+// share one level they sit in the middle (0.5).
+std::vector<double> level_colour_positions(const std::vector<ContourPiece>& pieces);
+// The same as 0-based rows of a colour map of `map_rows` rows (the lowest level takes row 0,
+// the highest the last row). Empty for an empty map.
 std::vector<int> level_colour_rows(const std::vector<ContourPiece>& pieces, int map_rows);
 
 // A contour line in space.

@@ -61,4 +61,16 @@ bool is_colormap(const ColorArray& map) {
                        [](double v) { return v >= 0.0 && v <= 1.0; });
 }
 
+int colormap_row(double position, int rows) {
+    if (rows <= 0) return 0;
+    const double p = std::clamp(position, 0.0, 1.0);
+    return std::clamp(static_cast<int>(std::floor(p * rows)), 0, rows - 1);
+}
+
+std::optional<Rgb> colormap_color(const ColorArray& map, double position) {
+    if (std::isnan(position) || map.rows < 1 || map.cols != 3 || map.chans != 1) return std::nullopt;
+    const int r = colormap_row(position, map.rows);
+    return Rgb{map(r, 0), map(r, 1), map(r, 2)};
+}
+
 }  // namespace cw::gfx

@@ -2,7 +2,10 @@
 // channel, as a figure's Colormap stores them). Row 1 colours the low end of CLim.
 #pragma once
 
+#include <optional>
+
 #include "platform/core/array.h"
+#include "platform/graphics/model/value.h"
 
 namespace cw::gfx {
 
@@ -14,5 +17,11 @@ ColorArray gray(int m = 64);
 ColorArray flip_rows(const ColorArray& map);
 // A colour map is an N x 3 matrix (N >= 1) of values in 0..1.
 bool is_colormap(const ColorArray& map);
+
+// The 0-based row of a map of `rows` rows at `position` along it: 0 is the first row, 1
+// the last, the span cut into `rows` equal parts (positions outside 0..1 take the end rows).
+int colormap_row(double position, int rows);
+// The colour of that row; nullopt for an empty or malformed map or a NaN position.
+std::optional<Rgb> colormap_color(const ColorArray& map, double position);
 
 }  // namespace cw::gfx

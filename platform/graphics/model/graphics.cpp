@@ -365,7 +365,9 @@ ColorArray colormap(Handle fig) {
 void zoom(Handle h, const std::string& action) {
     const std::string a = lower(action);
     if (a == "on" || a == "off") {
-        set(ancestor_figure(h), "ZoomMode", a);
+        const Handle fig = ancestor_figure(h);
+        if (a == "on") set(fig, "RotateMode", "off");
+        set(fig, "ZoomMode", a);
         return;
     }
     const Handle ax = is_type(h, ObjectType::Axes) ? h : get_handle(ancestor_figure(h), "CurrentAxes");
@@ -380,14 +382,28 @@ void zoom(Handle h, const std::string& action) {
                      {"CameraPositionMode", "auto"}});
         } else if (home.size() == 4) {
             axis_limits(ax, {home[0], home[1], home[2], home[3]});
-        } else {
-            set(ax, {{"XLimMode", "auto"}, {"YLimMode", "auto"}});
         }
+        // with no home nothing was zoomed: limits the program set stay as they are
     } else {
         log_line("zoom: unknown action '" + action + "'.");
     }
 }
 
-void rotate3d(Handle fig, bool on) { set(ancestor_figure(fig), "RotateMode", on ? "on" : "off"); }
+void rotate3d(Handle fig, bool on) {
+    const Handle f = ancestor_figure(fig);
+    if (on) set(f, "ZoomMode", "off");
+    set(f, "RotateMode", on ? "on" : "off");
+}
+
+void camzoom(Handle ax, double factor) {
+    if (!require_axes(ax, "camzoom")) return;
+    if (!(factor > 0) || !std::isfinite(factor)) {
+        log_line("camzoom: the factor must be a positive number.");
+        return;
+    }
+    constexpr double kDeg = 3.14159265358979323846 / 180;
+    const double half = get_number(ax, "CameraViewAngle") * kDeg / 2;
+    set(ax, "CameraViewAngle", 2 * std::atan(std::tan(half) / factor) / kDeg);
+}
 
 }  // namespace cw::gfx

@@ -20,6 +20,7 @@
 #include "platform/core/array.h"
 #include "platform/graphics/model/axes_layout.h"
 #include "platform/graphics/model/colormap.h"
+#include "platform/graphics/model/contour_plot.h"  // contour, contour3, clabel, floor contours
 #include "platform/graphics/model/object.h"
 
 namespace cw::gfx {
@@ -123,10 +124,15 @@ std::array<double, 2> view(Handle ax);
 
 void colormap(Handle fig, const ColorArray& map);  // refused unless N x 3 in 0..1
 ColorArray colormap(Handle fig);
-// "on", "off": the figure's zoom mode; "out": the axes back to the limits stored by
-// "reset" (or automatic limits and camera when none); "reset": the current limits become
-// those that "out" returns to. The mouse side lives in the PlotAxes widget.
+// "on", "off": the figure's zoom mode; "out": a 3-D view back to the automatic camera, a 2-D
+// one back to the limits stored by "reset" or by the first zoom with the mouse (unchanged
+// when none are stored); "reset": the current limits become those that "out" returns to.
+// The mouse side lives in the PlotAxes widget.
+// Zoom mode and rotate mode exclude each other: switching one on switches the other off.
 void zoom(Handle ax, const std::string& action);
 void rotate3d(Handle fig, bool on);
+// The camera `factor` times closer (its view angle narrowed; below 1 moves it away). The
+// angle becomes manual; zoom(ax, "out") gives the automatic camera back.
+void camzoom(Handle ax, double factor);
 
 }  // namespace cw::gfx

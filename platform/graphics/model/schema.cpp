@@ -185,7 +185,10 @@ TypeSchema make_axes() {
 
 TypeSchema make_line() {
     Specs p = common();
-    add(p, {vec("XData", {}), vec("YData", {}), vec("ZData", {}), color("Color", Rgb{0, 0, 1}),
+    add(p, {vec("XData", {}), vec("YData", {}), vec("ZData", {}),
+            // "flat": the colour of the figure's colour map at MapPosition (0 first row, 1
+            // last), read when drawn, so a new map recolours the line (contours by level)
+            color("Color", Rgb{0, 0, 1}, {"flat"}), with(num("MapPosition", 0.5), unit_interval),
             choice("LineStyle", kLineStyles), with(num("LineWidth", 0.5), positive),
             choice("Marker", kMarkers), with(num("MarkerSize", 6), positive),
             color("MarkerEdgeColor", "auto", {"auto", "none"}),

@@ -8,6 +8,7 @@
 
 #include "platform/graphics/model/axes_layout.h"
 #include "platform/graphics/model/colormap.h"
+#include "platform/graphics/model/contour_plot.h"
 #include "platform/graphics/render/camera.h"
 #include "platform/graphics/render/raster_pass.h"
 #include "platform/graphics/render/text_layout.h"
@@ -116,12 +117,18 @@ double marker_pixels(const Object& line) {
     return line.text("Marker") == "." ? std::max(1.5, px / 3) : px;
 }
 
-void draw_line(QPainter& p, const Object& o, const Camera& cam) {
+// A line's own Color, or for "flat" (contours coloured by level) the figure's map.
+QColor drawn_color(const Object& line, const ColorArray& cmap) {
+    const std::optional<Rgb> c = line_color(line, cmap);
+    return c ? to_qcolor(*c) : QColor();
+}
+
+void draw_line(QPainter& p, const Object& o, const Camera& cam, const ColorArray& cmap) {
     const std::vector<double>& x = o.vec("XData");
     const std::vector<double>& y = o.vec("YData");
     const std::vector<double>& z = o.vec("ZData");
     const size_t n = std::min(x.size(), y.size());
-    const QColor color = color_of(o, "Color");
+    const QColor color = drawn_color(o, cmap);
     std::vector<QPointF> pts(n);
     std::vector<bool> ok(n);
     for (size_t i = 0; i < n; ++i) {
@@ -381,7 +388,7 @@ struct AxesPainter {
         for (size_t i = 0; i < entries.size(); ++i) {
             const Object& l = *entries[i].line;
             const double cy = y + pad + row_h * (static_cast<double>(i) + 0.5);
-            const QColor c = color_of(l, "Color");
+            const QColor c = drawn_color(l, cmap);
             if (!l.is("LineStyle", "none") && c.isValid()) {
                 p.setPen(line_pen(c, l.number("LineWidth"), l.text("LineStyle")));
                 p.drawLine(QPointF(x + pad, cy), QPointF(x + pad + sample, cy));
@@ -476,7 +483,7 @@ void paint_axes(QImage& img, QPainter& p, const Object& ax, double fig_w, double
         const bool clip = o->on("Clipping");
         if (clip) p.setClipRect(qrect(L.box));
         switch (o->type) {
-        case ObjectType::Line: draw_line(p, *o, cam); break;
+        case ObjectType::Line: draw_line(p, *o, cam, cmap); break;
         case ObjectType::Image: draw_image(p, *o, cam, cmap, L.clim); break;
         case ObjectType::Text: draw_text_object(p, *o, text_anchor(*o, cam, L.box, fig_h)); break;
         default: break;

@@ -5,6 +5,7 @@
 #include <QPainter>
 #include <QPointer>
 
+#include <cmath>
 #include <unordered_map>
 
 #include "platform/graphics/model/graphics.h"
@@ -29,9 +30,18 @@ void repaint_figure(gfx::Handle fig) {
 }  // namespace
 
 FigureCanvas* FigureCanvas::of(QWidget* w) {
-    QWidget* window = w->window();
-    if (auto* c = window->findChild<FigureCanvas*>(QString(), Qt::FindDirectChildrenOnly)) return c;
-    return new FigureCanvas(window);
+    if (FigureCanvas* c = find(w)) return c;
+    return new FigureCanvas(w->window());
+}
+
+FigureCanvas* FigureCanvas::find(const QWidget* w) {
+    return w->window()->findChild<FigureCanvas*>(QString(), Qt::FindDirectChildrenOnly);
+}
+
+QPointF figure_pixel(const QWidget* w, QPointF pos) {
+    // the canvas covers its window, so window coordinates are figure pixels
+    const QPointF p = w->mapTo(w->window(), pos);
+    return {std::floor(p.x()) + 0.5, std::floor(p.y()) + 0.5};
 }
 
 FigureCanvas::FigureCanvas(QWidget* window) : QWidget(window) {

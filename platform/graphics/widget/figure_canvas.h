@@ -4,6 +4,7 @@
 // boxes, as axes do). The canvas lets mouse input through to the PlotAxes widgets above it.
 #pragma once
 
+#include <QPointF>
 #include <QWidget>
 
 #include "platform/graphics/model/object.h"
@@ -15,6 +16,8 @@ class FigureCanvas : public QWidget {
 public:
     // The canvas of the top-level window of `w`, with its figure, made on first use.
     static FigureCanvas* of(QWidget* w);
+    // The same without making one: nullptr when the window has no canvas yet.
+    static FigureCanvas* find(const QWidget* w);
     ~FigureCanvas() override;
 
     gfx::Handle figure() const { return figure_; }
@@ -29,5 +32,9 @@ private:
 
     gfx::Handle figure_;
 };
+
+// A position in widget `w` as a figure pixel of its window (origin at the window's top left,
+// the centre of the pixel the position falls on: a whole-pixel position plus 0.5).
+QPointF figure_pixel(const QWidget* w, QPointF pos);
 
 }  // namespace cw

@@ -1,8 +1,11 @@
 #include "platform/graphics/widget/plot_axes.h"
 
 #include <QEvent>
+#include <QMouseEvent>
+#include <QRubberBand>
 
 #include "platform/graphics/model/graphics.h"
+#include "platform/graphics/widget/axes_interaction.h"
 #include "platform/graphics/widget/figure_canvas.h"
 
 namespace cw {
@@ -55,6 +58,81 @@ void PlotAxes::moveEvent(QMoveEvent* event) {
 void PlotAxes::resizeEvent(QResizeEvent* event) {
     QWidget::resizeEvent(event);
     follow_geometry();
+}
+
+// ---- zoom and rotate mode ---------------------------------------------------------------------
+
+bool PlotAxes::figure_mode(const char* name) { return gfx::get_text(figure(), name) == "on"; }
+
+void PlotAxes::enterEvent(QEnterEvent* event) {
+    // the pointer tells which mode a press will act in
+    if (figure_mode("ZoomMode")) setCursor(Qt::CrossCursor);
+    else if (figure_mode("RotateMode")) setCursor(Qt::OpenHandCursor);
+    else unsetCursor();
+    QWidget::enterEvent(event);
+}
+
+void PlotAxes::mousePressEvent(QMouseEvent* event) {
+    gesture_ = Gesture::None;
+    const bool zooming = figure_mode("ZoomMode"), rotating = figure_mode("RotateMode");
+    if (!zooming && !rotating) {
+        event->ignore();  // the window's own click handling
+        return;
+    }
+    press_ = event->position();
+    const gfx::Handle ax = axes();
+    const bool out = event->button() == Qt::RightButton ||
+                     (event->button() == Qt::LeftButton && (event->modifiers() & Qt::ShiftModifier));
+    if (zooming && out) {
+        gfx::zoom_click(ax, figure_pixel(this, press_), 0.5);
+    } else if (zooming && event->button() == Qt::LeftButton) {
+        gesture_ = Gesture::ZoomBox;
+        if (!band_) band_ = new QRubberBand(QRubberBand::Rectangle, this);
+        band_->setGeometry(QRect(press_.toPoint(), QSize()));
+        band_->show();
+    } else if (rotating && event->button() == Qt::LeftButton) {
+        gesture_ = Gesture::Rotate;
+        press_view_ = gfx::view(ax);
+    }
+    event->accept();
+}
+
+void PlotAxes::mouseMoveEvent(QMouseEvent* event) {
+    const QPointF at = event->position();
+    if (gesture_ == Gesture::ZoomBox && band_) {
+        band_->setGeometry(QRectF(press_, at).normalized().toRect());
+    } else if (gesture_ == Gesture::Rotate) {
+        const auto v = gfx::dragged_view(press_view_, at - press_);
+        gfx::view(axes(), v[0], v[1]);
+    } else {
+        event->ignore();
+    }
+}
+
+void PlotAxes::mouseReleaseEvent(QMouseEvent* event) {
+    const Gesture g = gesture_;
+    gesture_ = Gesture::None;
+    if (band_) band_->hide();
+    const QPointF at = event->position();
+    if (g == Gesture::ZoomBox) {
+        gfx::zoom_box(axes(), figure_pixel(this, press_), figure_pixel(this, at));
+    } else if (g == Gesture::Rotate) {
+        const auto v = gfx::dragged_view(press_view_, at - press_);
+        gfx::view(axes(), v[0], v[1]);
+    } else {
+        event->ignore();
+    }
+}
+
+void PlotAxes::mouseDoubleClickEvent(QMouseEvent* event) {
+    // the double click's first press and release zoomed in; the double click goes back
+    if (figure_mode("ZoomMode") && event->button() == Qt::LeftButton) {
+        gesture_ = Gesture::None;
+        gfx::zoom(axes(), "out");
+        event->accept();
+        return;
+    }
+    mousePressEvent(event);
 }
 
 }  // namespace cw

@@ -1,0 +1,192 @@
+#include "platform/graphics/widget/window_loops.h"
+
+#include <QAbstractButton>
+#include <QAbstractScrollArea>
+#include <QAbstractSlider>
+#include <QAbstractSpinBox>
+#include <QApplication>
+#include <QComboBox>
+#include <QEventLoop>
+#include <QKeyEvent>
+#include <QKeySequence>
+#include <QLineEdit>
+#include <QMenuBar>
+#include <QMouseEvent>
+#include <QPointer>
+#include <QTabBar>
+#include <QTimer>
+
+#include <cmath>
+
+#include "platform/graphics/model/axes_layout.h"
+#include "platform/graphics/widget/axes_interaction.h"
+#include "platform/graphics/widget/figure_canvas.h"
+#include "platform/graphics/widget/plot_axes.h"
+
+namespace cw {
+
+namespace {
+
+// Notices the window going away (closed, hidden or deleted) while a loop runs for it.
+class WindowWatch : public QObject {
+public:
+    explicit WindowWatch(QWidget* window) : window_(window) {
+        if (!window_) return;
+        window_->installEventFilter(this);
+        connect(window_, &QObject::destroyed, this, [this] { gone(); });
+    }
+    // The window is gone or hidden: nothing to wait for.
+    bool closed() const { return closed_ || !window_ || !window_->isVisible(); }
+    // Called once when the window goes while the watch is alive.
+    std::function<void()> on_close;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (watched == window_ && event->type() == QEvent::Hide) gone();
+        return false;
+    }
+
+private:
+    void gone() {
+        if (closed_) return;
+        closed_ = true;
+        if (on_close) on_close();
+    }
+    QPointer<QWidget> window_;
+    bool closed_ = false;
+};
+
+// Widgets that take a click for themselves (and run their callbacks); a plot under the pointer
+// or the window's background does not.
+bool takes_clicks(const QWidget* w, const QWidget* window) {
+    for (; w && w != window; w = w->parentWidget()) {
+        if (qobject_cast<const PlotAxes*>(w)) return false;
+        if (qobject_cast<const QAbstractButton*>(w) || qobject_cast<const QComboBox*>(w) ||
+            qobject_cast<const QAbstractSlider*>(w) || qobject_cast<const QLineEdit*>(w) ||
+            qobject_cast<const QAbstractScrollArea*>(w) || qobject_cast<const QAbstractSpinBox*>(w) ||
+            qobject_cast<const QMenuBar*>(w) || qobject_cast<const QTabBar*>(w))
+            return true;
+    }
+    return false;
+}
+
+int button_number(Qt::MouseButton b) {
+    switch (b) {
+    case Qt::LeftButton: return 1;
+    case Qt::MiddleButton: return 2;
+    case Qt::RightButton: return 3;
+    default: return 0;
+    }
+}
+
+bool is_modifier(int key) {
+    return key == Qt::Key_Shift || key == Qt::Key_Control || key == Qt::Key_Alt ||
+           key == Qt::Key_Meta || key == Qt::Key_AltGr || key == Qt::Key_CapsLock;
+}
+
+// What the key types, or its lower-case name for keys that type nothing ("left", "f1").
+std::string key_text(const QKeyEvent& k) {
+    if (!k.text().isEmpty()) return k.text().toStdString();
+    return QKeySequence(k.key()).toString().toLower().toStdString();
+}
+
+// The click's position in the current axes of the window's figure.
+void locate(Click& c, const QWidget* window, QPointF pixel) {
+    const FigureCanvas* canvas = FigureCanvas::find(window);
+    if (!canvas) return;
+    c.axes = gfx::get_handle(canvas->figure(), "CurrentAxes");
+    if (!gfx::is_valid(c.axes)) return;
+    const auto p = gfx::pixel_to_data(c.axes, pixel);
+    c.x = p[0];
+    c.y = p[1];
+    c.inside = std::isfinite(c.x) && gfx::in_plot_box(c.axes, pixel);
+}
+
+// Takes the first click or key press in the window, application-wide so that it comes before
+// the widgets' own handling.
+class ClickFilter : public QObject {
+public:
+    ClickFilter(QWidget* window, Click& out, QEventLoop& loop) : window_(window), out_(out), loop_(loop) {}
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (done_) return false;
+        const QEvent::Type t = event->type();
+        if (t != QEvent::MouseButtonPress && t != QEvent::MouseButtonDblClick && t != QEvent::KeyPress)
+            return false;
+        auto* w = qobject_cast<QWidget*>(watched);
+        if (!w || !window_ || w->window() != window_) return false;
+        if (t == QEvent::KeyPress) {
+            const auto* k = static_cast<QKeyEvent*>(event);
+            if (is_modifier(k->key())) return false;  // half of a shift-click, not a key
+            out_.ended = Click::End::Key;
+            out_.key = key_text(*k);
+        } else {
+            if (takes_clicks(w, window_)) return false;
+            const auto* m = static_cast<QMouseEvent*>(event);
+            out_.ended = Click::End::Click;
+            out_.button = button_number(m->button());
+            locate(out_, window_, figure_pixel(w, m->position()));
+        }
+        done_ = true;
+        loop_.quit();
+        return true;
+    }
+
+private:
+    QPointer<QWidget> window_;
+    Click& out_;
+    QEventLoop& loop_;
+    bool done_ = false;
+};
+
+}  // namespace
+
+Click wait_for_click(QWidget* window) {
+    Click out;
+    if (window) window = window->window();
+    WindowWatch watch(window);
+    if (watch.closed()) return out;
+    QEventLoop loop;
+    ClickFilter filter(window, out, loop);
+    watch.on_close = [&loop] { loop.quit(); };
+    qApp->installEventFilter(&filter);
+    loop.exec();
+    qApp->removeEventFilter(&filter);
+    return out;
+}
+
+void drawnow() {
+    // posted updates first, so the repaints they ask for happen in this round
+    QCoreApplication::sendPostedEvents();
+    QCoreApplication::processEvents();
+}
+
+bool pause_window(QWidget* window, double seconds) {
+    if (window) window = window->window();
+    WindowWatch watch(window);
+    if (watch.closed()) return false;
+    if (seconds > 0) {
+        QEventLoop loop;
+        watch.on_close = [&loop] { loop.quit(); };
+        QTimer::singleShot(static_cast<int>(std::lround(std::min(seconds, 3600.0) * 1000)), &loop,
+                           &QEventLoop::quit);
+        loop.exec();
+    } else {
+        QCoreApplication::processEvents();
+    }
+    return !watch.closed();
+}
+
+int run_frames(QWidget* window, double interval, const std::function<bool(int frame)>& frame) {
+    QPointer<QWidget> guard(window ? window->window() : nullptr);
+    int n = 0;
+    while (guard && guard->isVisible() && frame(n)) {
+        ++n;
+        drawnow();
+        if (!pause_window(guard, interval)) break;
+    }
+    return n;
+}
+
+}  // namespace cw

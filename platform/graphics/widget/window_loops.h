@@ -1,0 +1,52 @@
+// Loops that run the event loop on behalf of a plot window: waiting for one click, and the
+// frames of an animation. Both keep the window alive while they run: other controls still
+// deliver their callbacks, plots repaint, and closing the window ends them.
+#pragma once
+
+#include <QWidget>
+
+#include <functional>
+#include <limits>
+#include <string>
+
+#include "platform/graphics/model/object.h"
+
+namespace cw {
+
+struct Click {
+    enum class End { Click, Key, Closed };
+    End ended = End::Closed;
+    // The click fell on the plot box of the current axes, seen straight from above. A click
+    // elsewhere in the window, on an axes seen in 3-D or in a window without axes is outside.
+    bool inside = false;
+    // Data units of the current axes, also beyond the plot box (2-D views); NaN for a key,
+    // a closed window, an axes seen in 3-D or no axes.
+    double x = std::numeric_limits<double>::quiet_NaN();
+    double y = std::numeric_limits<double>::quiet_NaN();
+    int button = 0;       // 1 left, 2 middle, 3 right
+    std::string key;      // the key that ended the wait: what it types ("q", "\r") or its
+                          // name when it types nothing ("left", "f1")
+    gfx::Handle axes;     // the current axes the position refers to
+};
+
+// Waits in a nested event loop for one click in the window of `window` (on its plots or its
+// background; clicks on buttons, lists and other input controls go to them and their
+// callbacks, and the wait goes on), a key press in it (Shift, Control and Alt alone do not
+// count), or its closing. The click or key is taken by the wait.
+Click wait_for_click(QWidget* window);
+
+// Repaints the plots that changed and delivers the events waiting (clicks, key presses,
+// timers, callbacks), then returns.
+void drawnow();
+
+// Runs the event loop for `seconds` (plots repaint, callbacks run). False when the window of
+// `window` was
+// closed, hidden or deleted before or meanwhile (the pause then ends at once).
+bool pause_window(QWidget* window, double seconds);
+
+// An animation on the window of `window`: frame(n) for n = 0, 1, 2, ..., each followed by drawnow() and a
+// pause of `interval` seconds in which clicks and other callbacks are delivered. Ends when
+// frame returns false or the window is closed, hidden or deleted. Returns the frames run.
+int run_frames(QWidget* window, double interval, const std::function<bool(int frame)>& frame);
+
+}  // namespace cw
