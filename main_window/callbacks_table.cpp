@@ -9,26 +9,8 @@
 
 namespace cw {
 
-namespace {
-// Every main-window callback takes the record by value; wrapped, since the table's own
-// function-pointer overload does not take a callback that returns its record type.
-class Table {
-public:
-    explicit Table(CallbackTable& t) : t_(t) {}
-    template <class R>
-    void add(const std::string& name, R (*fn)(Control, const Event&, MainWindowState)) {
-        t_.add<MainWindowState>(name, [fn](Control c, const Event& e, MainWindowState& h) {
-            fn(c, e, h);
-        });
-    }
-
-private:
-    CallbackTable& t_;
-};
-}  // namespace
-
 void register_chromaweave_callbacks() {
-    Table t(callbacks("chromaweave"));
+    CallbackTable& t = callbacks("chromaweave");
     t.add("popupmenu_P1_Callback", popupmenu_P1_Callback);
     t.add("popupmenu_P2_Callback", popupmenu_P2_Callback);
     t.add("popupmenu_P3_Callback", popupmenu_P3_Callback);

@@ -1,5 +1,9 @@
 #include "main_window/flows.h"
 
+#include <cstdint>
+#include <cstring>
+#include <unordered_map>
+
 #include "colour/icctrancatch.h"
 #include "main_window/target.h"
 #include "platform/core/text.h"
@@ -35,6 +39,66 @@ ColorArray gamut_sample(const ColorArray& ftarg) {
 
 bool is_round_trip(int code) { return code == 5 || code == 6; }
 
+ColorArray transform_columns(const ColorArray& data, const std::string& iccstring);
+
+// RGB-like values into a profile, through rgb2cmyk when that profile holds CMYK data.
+ColorArray transform_device(const ColorArray& rgb, int cmyk, const std::string& iccstring) {
+    if (cmyk) return transform_columns(rgb2cmyk(rgb, true), iccstring);
+    return transform_columns(rgb, iccstring);
+}
+
+bool same_column(const ColorArray& a, int c1, int c2) {
+    const size_t n = static_cast<size_t>(a.chans) * sizeof(double);
+    for (int r = 0; r < a.rows; ++r)
+        if (std::memcmp(&a.data[a.index(r, c1)], &a.data[a.index(r, c2)], n) != 0) return false;
+    return true;
+}
+
+// The target repeats whole columns (the variable zones at their neutral values, the grey
+// ramp, the first and last column of each hue zone): each distinct column goes through the
+// engine once and its result is copied to its repeats. Pixel for pixel the same result.
+ColorArray transform_columns(const ColorArray& data, const std::string& iccstring) {
+    if (data.empty()) return icctrancatch(data, iccstring);
+    const size_t col_bytes = static_cast<size_t>(data.chans) * sizeof(double);
+    std::vector<int> slot(data.cols);
+    std::vector<int> distinct;
+    std::unordered_multimap<uint64_t, int> seen;
+    for (int c = 0; c < data.cols; ++c) {
+        uint64_t hash = 1469598103934665603ull;
+        for (int r = 0; r < data.rows; ++r)
+            for (int k = 0; k < data.chans; ++k) {
+                uint64_t word;
+                std::memcpy(&word, &data.data[data.index(r, c, k)], sizeof word);
+                hash = (hash ^ word) * 1099511628211ull;
+            }
+        int found = -1;
+        for (auto [it, end] = seen.equal_range(hash); it != end; ++it)
+            if (same_column(data, distinct[it->second], c)) found = it->second;
+        if (found < 0) {
+            found = static_cast<int>(distinct.size());
+            distinct.push_back(c);
+            seen.emplace(hash, found);
+        }
+        slot[c] = found;
+    }
+    if (static_cast<int>(distinct.size()) == data.cols) return icctrancatch(data, iccstring);
+
+    const int k = static_cast<int>(distinct.size());
+    ColorArray packed(data.rows, k, data.chans);
+    for (int r = 0; r < data.rows; ++r)
+        for (int j = 0; j < k; ++j)
+            std::memcpy(&packed.data[packed.index(r, j)], &data.data[data.index(r, distinct[j])],
+                        col_bytes);
+    ColorArray res = icctrancatch(packed, iccstring);
+    if (res.empty()) return res;
+    ColorArray out(data.rows, data.cols, res.chans);
+    const size_t out_bytes = static_cast<size_t>(res.chans) * sizeof(double);
+    for (int r = 0; r < data.rows; ++r)
+        for (int c = 0; c < data.cols; ++c)
+            std::memcpy(&out.data[out.index(r, c)], &res.data[res.index(r, slot[c])], out_bytes);
+    return out;
+}
+
 // Runs a flow; both flows follow the same steps with the differences the code names.
 MainWindowState run_flow(MainWindowState h, const FlowSide& s, int nio,
                          const std::vector<int>& range) {
@@ -47,17 +111,19 @@ MainWindowState run_flow(MainWindowState h, const FlowSide& s, int nio,
     // A right flow chained behind the left one reads the left flow's results.
     const bool chained = s.f == 1 && h.profile(3) == 8;
 
-    ColorArray temp, tempg;
+    // The source (the target, or the image) and the gamut sample, as device values of the
+    // input box.
+    ColorArray image, tempg;
     if (image_type) {
         out = h.pltype == 11 ? h.ftarg2
                              : icctrancatch(h.ftarg2, "-t1 -i *LabD65 -o " + h.fulltemp(s.in));
-        temp = out;
+        image = out;
         gam = gamut_sample(h.ftarg);
         tempg = gam;
-    } else {
-        if (h.initialize == 1 || h.lastype == 11 || h.lastype == 12) out = h.ftarg;
-        temp = h.ftarg;
+    } else if (h.initialize == 1 || h.lastype == 11 || h.lastype == 12) {
+        out = h.ftarg;
     }
+    const ColorArray& temp = image_type ? image : h.ftarg;
     h[s.input_popup].set_enable("on");
 
     const std::string& bp = h.blackpt[s.f];
@@ -68,11 +134,11 @@ MainWindowState run_flow(MainWindowState h, const FlowSide& s, int nio,
     // One transform of the flow's data (and gamut sample) from the input box's values.
     auto transform = [&](const std::string& iccstring) {
         if (chained) {
-            out = icctrancatch(h.outarg2, iccstring);
+            out = transform_columns(h.outarg2, iccstring);
             if (image_type) gam = icctrancatch(h.outgam2, iccstring);
             return;
         }
-        out = icctrancatch(rgb2cmyk(temp, h.cmyk(s.in)), iccstring);
+        out = transform_device(temp, h.cmyk(s.in), iccstring);
         if (image_type) gam = icctrancatch(rgb2cmyk(tempg, h.cmyk(s.in)), iccstring);
     };
 
@@ -99,8 +165,8 @@ MainWindowState run_flow(MainWindowState h, const FlowSide& s, int nio,
             "-t" + d + " -i " + h.fulltemp(s.out) + bp + " -o " + h.labtmpr;
         const std::string from_lab =
             "-t" + d + " -i " + h.labtmpr + bp + " -o " + h.fulltemp(s.out);
-        ColorArray lab = icctrancatch(rgb2cmyk(temp, h.cmyk(s.out)), to_lab);
-        out = lab.empty() ? ColorArray() : icctrancatch(lab, from_lab);
+        ColorArray lab = transform_device(temp, h.cmyk(s.out), to_lab);
+        out = lab.empty() ? ColorArray() : transform_columns(lab, from_lab);
     } else if (i >= 7) {
         transform("-t" + std::to_string(i - 7) + " -i " + h.fulltemp(s.in) + piece + " -p " +
                   h.fulltemp(s.out) + " -o " + monitor_ref(h) + " -r" +

@@ -46,7 +46,7 @@ MainWindowState intent_changed(MainWindowState h, bool left) {
              {"edit_printest", "pushbutton_printest", "frame_printest", "frame_printest2"})
             h[tag].set_background_color(bg);
     }
-    h = left ? update_L(h, 1, all_columns()) : update_R(h, 1, all_columns());
+    h = left ? update_L(std::move(h), 1, all_columns()) : update_R(std::move(h), 1, all_columns());
     store(h);
 
     const int out = left ? 2 : 4;

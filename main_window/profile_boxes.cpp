@@ -98,7 +98,7 @@ void read_header(MainWindowState& h, int n) {
     }
 }
 
-MainWindowState box_callback(Control hObject, const Event& e, MainWindowState h, int n) {
+MainWindowState box_callback(Control hObject, MainWindowState h, int n) {
     if (h.satupdate != 1) {
         Control pop = h[popup_tag(n)];
         if (!pop) pop = hObject;
@@ -113,17 +113,18 @@ MainWindowState box_callback(Control hObject, const Event& e, MainWindowState h,
                                         "Chromaweave warning", MsgIcon::Warn, 2);
         }
         store(h);
-        h = geticc(pop, n, h);
+        h = geticc(pop, n, std::move(h));
     }
-    if (n <= 2) h = update_L(h, n == 2 ? 1 : 0, all_columns());
-    else h = update_R(h, n == 4 ? 1 : 0, all_columns());
+    if (n <= 2) h = update_L(std::move(h), n == 2 ? 1 : 0, all_columns());
+    else h = update_R(std::move(h), n == 4 ? 1 : 0, all_columns());
     store(h);
-    (void)e;
 
     auto shown = [&](int box) { return h.actival[0] == box || h.actival[1] == box; };
     const bool uses_box = shown(n) || (n == 1 && shown(2)) || (n == 3 && shown(4));
-    if (h.initialize != 1 && (uses_box || h.profile(3) == kBox3Chain))
-        h = bigplot(h, h.pltin, h.pltout, {1, 1});
+    if (h.initialize != 1 && (uses_box || h.profile(3) == kBox3Chain)) {
+        const int in = h.pltin, out = h.pltout;
+        h = bigplot(std::move(h), in, out, {1, 1});
+    }
     return h;
 }
 
@@ -213,17 +214,17 @@ MainWindowState geticc(Control hObject, int n, MainWindowState h) {
     return h;
 }
 
-MainWindowState popupmenu_P1_Callback(Control o, const Event& e, MainWindowState h) {
-    return box_callback(o, e, std::move(h), 1);
+MainWindowState popupmenu_P1_Callback(Control o, const Event&, MainWindowState h) {
+    return box_callback(o, std::move(h), 1);
 }
-MainWindowState popupmenu_P2_Callback(Control o, const Event& e, MainWindowState h) {
-    return box_callback(o, e, std::move(h), 2);
+MainWindowState popupmenu_P2_Callback(Control o, const Event&, MainWindowState h) {
+    return box_callback(o, std::move(h), 2);
 }
-MainWindowState popupmenu_P3_Callback(Control o, const Event& e, MainWindowState h) {
-    return box_callback(o, e, std::move(h), 3);
+MainWindowState popupmenu_P3_Callback(Control o, const Event&, MainWindowState h) {
+    return box_callback(o, std::move(h), 3);
 }
-MainWindowState popupmenu_P4_Callback(Control o, const Event& e, MainWindowState h) {
-    return box_callback(o, e, std::move(h), 4);
+MainWindowState popupmenu_P4_Callback(Control o, const Event&, MainWindowState h) {
+    return box_callback(o, std::move(h), 4);
 }
 
 MainWindowState set_montemp(MainWindowState h) {

@@ -2,12 +2,14 @@
 
 #include <lcms2.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <limits>
 #include <list>
 #include <memory>
 #include <mutex>
+#include <thread>
 #include <unordered_map>
 #include <utility>
 #include <vector>
@@ -332,16 +334,35 @@ EngineResult icctrans(const ColorArray& data, const std::string& options) {
         scale_values(scaled.data(), scaled.size(), t.in_scale);
         src = scaled.data();
     }
-    // cmsDoTransform counts pixels in 32 bits.
-    constexpr size_t kChunk = size_t{1} << 30;
-    size_t pixels = static_cast<size_t>(data.pixels());
-    take_lcms_errors();
-    for (size_t done = 0; done < pixels; done += kChunk) {
-        size_t n = std::min(kChunk, pixels - done);
-        cmsDoTransform(t.handle.get(), src + done * in_chans, out.data.data() + done * out_chans,
-                       static_cast<cmsUInt32Number>(n));
-    }
-    if (std::string lcms = take_lcms_errors(); !lcms.empty()) {
+    // Large arrays are split among a few threads: a float transform keeps no per-call state,
+    // so LittleCMS runs one transform on several threads at once. Errors are collected per
+    // thread.
+    const size_t pixels = static_cast<size_t>(data.pixels());
+    constexpr size_t kPerThread = size_t{1} << 15;
+    const size_t cores = std::max(1u, std::thread::hardware_concurrency());
+    const size_t parts = std::clamp<size_t>(pixels / kPerThread, 1, std::min<size_t>(4, cores));
+    const size_t step = (pixels + parts - 1) / parts;
+    std::vector<std::string> errors(parts);
+    auto run_part = [&](size_t part) {
+        take_lcms_errors();
+        const size_t first = part * step;
+        const size_t end = std::min(pixels, first + step);
+        // cmsDoTransform counts pixels in 32 bits.
+        constexpr size_t kChunk = size_t{1} << 30;
+        for (size_t done = first; done < end; done += kChunk) {
+            size_t n = std::min(kChunk, end - done);
+            cmsDoTransform(t.handle.get(), src + done * in_chans,
+                           out.data.data() + done * out_chans, static_cast<cmsUInt32Number>(n));
+        }
+        errors[part] = take_lcms_errors();
+    };
+    std::vector<std::thread> workers;
+    for (size_t part = 1; part < parts; ++part) workers.emplace_back(run_part, part);
+    run_part(0);
+    for (auto& w : workers) w.join();
+    std::string lcms;
+    for (const auto& e : errors) lcms += e;
+    if (!lcms.empty()) {
         r.error = "LittleCMS failed during the transform (" + lcms + ")";
         return r;
     }

@@ -57,7 +57,14 @@ public:
     // A plain function (control, event, record), the record taken by reference or by value.
     template <class R, class P>
     void add(const std::string& name, R (*fn)(Control, const Event&, P)) {
-        add<std::remove_cvref_t<P>>(name, fn);
+        // Wrapped, so that a function returning its record type cannot select this overload again.
+        using Rec = std::remove_cvref_t<P>;
+        add<Rec>(name, [fn](Control c, const Event& e, Rec& rec) {
+            if constexpr (std::is_reference_v<P>)
+                fn(c, e, rec);
+            else
+                fn(c, e, std::move(rec));
+        });
     }
     // Any function object (control, event, Rec&), the record's type given: add<Rec>(...).
     template <class Rec, class F>

@@ -18,7 +18,9 @@
 // Value by kind: popup menu and list box the selected entry counted from 1 (0 when empty),
 // check box, radio button, toggle button and checkable menu item 0 or 1, slider a double
 // between Min and Max (defaults 0, 1, SliderStep [0.01 0.1]; a value outside the range is kept
-// and shown at the nearer end), anything else 0.
+// and shown at the nearer end), anything else 0. A layout file gives a slider's double range
+// with the dynamic properties cw_slider (true), cw_min, cw_max, cw_minor and cw_major
+// (layouts/chromaweave_axis3d.ui); otherwise the slider's integer settings are taken.
 // String: a caption, a popup's or list's entries, an edit box's text (a multi-line box gives
 // one entry per line), a menu item's label, a window's title. strings() gives the entries,
 // string() the entries joined by "\n".

@@ -128,8 +128,9 @@ INSTANTIATE_TEST_SUITE_P(
         FlowCase{"ChainedRightFlowTransformsOutarg2", 0, 1, 4, false, true, false, 0,
                  {"-t0 -i /p/in.icc -b  -o /p/out.icc", "-t1 -i /p/out.icc -b  -o /p/four.icc"},
                  [](const MainWindowState& h, const RecordingEngine& e) {
-                     EXPECT_EQ(e.calls[1].data, h.outarg2) << "box 3 reads box 2's output";
-                     EXPECT_EQ(h.outarg4.cols, 1088);
+                     EXPECT_EQ(e.calls[1].data.chans, 3);
+                     EXPECT_EQ(h.outarg4, RecordingEngine::answer(h.outarg2, 3, 2))
+                         << "box 3 reads box 2's output";
                  }},
         FlowCase{"ChainedRightFlowWithoutBlackPoint", 2, 1, 2, false, true, false, 0,
                  {"-t2 -i /p/in.icc -b  -o /p/out.icc", "-t1 -i /p/out.icc  -o /p/four.icc"},

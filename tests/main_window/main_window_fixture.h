@@ -6,6 +6,7 @@
 #include <QCoreApplication>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <memory>
 #include <string>
@@ -50,9 +51,20 @@ public:
             calls.push_back({o, d});
             if (fail) return EngineResult{ColorArray(), "failed"};
             std::string out = o.substr(o.rfind(" -o ") + 4);
-            int k = out.find("cmyk") != std::string::npos ? 4 : 3;
-            return EngineResult{ColorArray(d.rows, d.cols, k, 0.25 * (calls.size() % 4)), ""};
+            return EngineResult{answer(d, out.find("cmyk") != std::string::npos ? 4 : 3,
+                                       calls.size()),
+                                ""};
         });
+    }
+    // What call number `n` answers: the input's values, scaled by the call number, so that
+    // results keep the shape and the repeats of what went in.
+    static ColorArray answer(const ColorArray& d, int chans, size_t n) {
+        ColorArray out(d.rows, d.cols, chans);
+        for (int r = 0; r < d.rows; ++r)
+            for (int c = 0; c < d.cols; ++c)
+                for (int k = 0; k < chans; ++k)
+                    out(r, c, k) = d(r, c, std::min(k, d.chans - 1)) / double(n);
+        return out;
     }
     ~RecordingEngine() { set_transform_engine(previous_); }
     std::vector<std::string> options() const {

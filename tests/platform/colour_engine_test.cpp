@@ -207,6 +207,27 @@ TEST(ColourEngine, ShapesAreKept) {
     }
 }
 
+// A large array is shared among threads: every pixel comes out as it does alone, the uneven
+// last part and CMYK output included.
+TEST(ColourEngine, LargeArraysGiveThePixelsTheyGiveOneByOne) {
+    ColorArray img(257, 411, 3);
+    for (int r = 0; r < img.rows; ++r)
+        for (int c = 0; c < img.cols; ++c) {
+            img(r, c, 0) = (c % 256) / 255.0;
+            img(r, c, 1) = r / 256.0;
+            img(r, c, 2) = ((c * 7 + r * 3) % 256) / 255.0;
+        }
+    for (const std::string& out : {kAdobeFile, kCmykFile}) {
+        const std::string options = "-t1 -i " + kSRGBFile + " -b -o " + out;
+        ColorArray whole = run(img, options);
+        ASSERT_EQ(whole.rows, 257);
+        for (int r : {0, 100, 128, 200, 256}) {
+            ColorArray row = run(rows_of(img, r + 1, r + 1), options);
+            EXPECT_EQ(rows_of(whole, r + 1, r + 1), row) << out << " row " << r;
+        }
+    }
+}
+
 TEST(ColourEngine, SoftProofUsesTheProofingProfile) {
     ColorArray rgb = list_of({{0.2, 0.4, 0.6}, {0.8, 0.7, 0.3}, {0, 0, 1}, {0, 1, 0}});
     // A proof through L*a*b* on D65 keeps every colour.

@@ -198,6 +198,25 @@ TEST_F(DialogTest, AResetEndsNothingAndACallbackMayEndTheDialogItself) {
     EXPECT_EQ(out.mon_intent, 1);
 }
 
+// A main-window style callback: takes the record by value and returns the changed one.
+ProfRec browse_Callback(Control hObject, const Event&, ProfRec handles) {
+    handles.monprof = "/icc/by-value.icc";
+    set_guidata(hObject, handles);
+    return handles;
+}
+
+TEST_F(DialogTest, APlainFunctionTakingAndReturningItsRecordRuns) {
+    callbacks(kDialogLayout).add("checkbox_a_Callback", browse_Callback);
+    soon([] {
+        Window w = find_window(kDialogLayout);
+        w["checkbox_a"].as<QAbstractButton>()->click();
+        EXPECT_EQ(guidata<ProfRec>(w).monprof, "/icc/by-value.icc");
+        soon([w] { end_by(w, End::Ok); });
+    });
+    ProfRec out = run_dialog(kDialogLayout, kMonitorRules, start(), opening);
+    EXPECT_EQ(out.monprof, "/icc/by-value.icc");
+}
+
 TEST_F(DialogTest, ACallbackThatThrowsLeavesTheDialogRunning) {
     callbacks(kDialogLayout).add("checkbox_a_Callback", [](Control, const Event&, ProfRec&) {
         throw std::runtime_error("no header");

@@ -6,6 +6,7 @@
 #include <limits>
 
 #include "platform/core/numfmt.h"
+#include "platform/graphics/model/view3d.h"
 
 namespace cw::gfx {
 
@@ -307,9 +308,16 @@ AxesLayout layout_axes(Handle ax, double fig_w, double fig_h) {
     }
     L.box = box;
 
-    fill_ticks(*o, "X", L.x, box.w);
-    fill_ticks(*o, "Y", L.y, box.h);
-    fill_ticks(*o, "Z", L.z, box.h);
+    double tick_len[3] = {box.w, box.h, box.h};
+    if (!L.two_d) {
+        // in 3-D an axis is as long as its edge looks on screen
+        const View3D v = view3d(*o, L);
+        for (int k = 0; k < 3; ++k)
+            tick_len[k] = v.dims[k] * std::hypot(v.sx * v.basis.right[k], v.sy * v.basis.up[k]);
+    }
+    fill_ticks(*o, "X", L.x, tick_len[0]);
+    fill_ticks(*o, "Y", L.y, tick_len[1]);
+    fill_ticks(*o, "Z", L.z, tick_len[2]);
     return L;
 }
 
@@ -353,38 +361,19 @@ std::optional<Value> axes_auto_value(Handle ax, const std::string& name) {
     if (name.ends_with("TickLabel")) return axis->labels;
     if (name == "CLim") return std::vector<double>{L.clim[0], L.clim[1]};
 
-    // the automatic camera looks at the centre of the limits from ten times the radius of
-    // the box (in units of each axis' range), and its angle just takes in the box
-    const std::array<double, 3> lo = {L.x.lo, L.y.lo, L.z.lo}, hi = {L.x.hi, L.y.hi, L.z.hi};
-    std::array<double, 3> target;
-    for (int k = 0; k < 3; ++k) target[k] = (lo[k] + hi[k]) / 2;
-    if (name == "CameraTarget" && o->is("CameraTargetMode", "auto"))
-        return std::vector<double>(target.begin(), target.end());
-    if (!o->is("CameraTargetMode", "auto")) {
-        const std::vector<double>& t = o->vec("CameraTarget");
-        target = {t[0], t[1], t[2]};
-    }
-    const ViewBasis b = view_basis(L.view[0], L.view[1]);
-    const double radius = std::sqrt(3.0) / 2, distance = 10 * radius;
+    // the automatic camera looks at the target from ten times the radius of the plot box,
+    // and its angle just takes in the box (see view3d)
+    const View3D v = view3d(*o, L);
+    if (name == "CameraTarget") return std::vector<double>(v.target.begin(), v.target.end());
     if (name == "CameraPosition") {
-        std::vector<double> p(3);
-        for (int k = 0; k < 3; ++k) p[k] = target[k] + distance * b.toward[k] * (hi[k] - lo[k]);
-        return p;
+        std::array<double, 3> p = v.to_box(v.target[0], v.target[1], v.target[2]);
+        for (int k = 0; k < 3; ++k) p[k] += v.distance * v.basis.toward[k];
+        const std::array<double, 3> d = v.from_box(p);
+        return std::vector<double>(d.begin(), d.end());
     }
     if (name == "CameraUpVector")
         return L.two_d ? std::vector<double>{0, 1, 0} : std::vector<double>{0, 0, 1};
-    // CameraViewAngle: the half extent of the unit box as seen from the view
-    double half = 0;
-    for (int c = 0; c < 8; ++c) {
-        const double p[3] = {(c & 1) - 0.5, ((c >> 1) & 1) - 0.5, ((c >> 2) & 1) - 0.5};
-        double r = 0, u = 0;
-        for (int k = 0; k < 3; ++k) {
-            r += p[k] * b.right[k];
-            u += p[k] * b.up[k];
-        }
-        half = std::max({half, std::abs(r), std::abs(u)});
-    }
-    return 2 * std::atan(half / distance) * 180 / kPi;
+    return v.auto_angle;  // CameraViewAngle
 }
 
 }  // namespace cw::gfx

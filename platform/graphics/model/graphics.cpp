@@ -6,6 +6,7 @@
 
 #include "platform/core/log.h"
 #include "platform/core/text.h"
+#include "platform/graphics/model/view3d.h"
 
 namespace cw::gfx {
 
@@ -36,7 +37,8 @@ void delete_children_of_type(Handle ax, ObjectType t) {
     delete_objects(doomed);
 }
 
-// Colour letter, line style and marker of a line specification such as "k.-" or "ro".
+}  // namespace
+
 std::optional<Options> parse_linespec(const std::string& spec) {
     Options out;
     std::string style, marker;
@@ -63,6 +65,8 @@ std::optional<Options> parse_linespec(const std::string& spec) {
     else if (!marker.empty()) out.push_back({"LineStyle", "none"});
     return out;
 }
+
+namespace {
 
 Handle make_image(Handle ax, Value cdata, const char* mapping, const Options& opts) {
     if (!require_axes(ax, "image")) return {};
@@ -307,7 +311,12 @@ bool axis(Handle ax, const std::string& mode) {
         set(ax, {{"DataAspectRatioMode", "auto"}, {"PlotBoxAspectRatioMode", "auto"},
                  {"CameraViewAngleMode", "auto"}});
     } else if (m == "vis3d") {
-        set(ax, {{"DataAspectRatioMode", "manual"}, {"PlotBoxAspectRatioMode", "manual"}});
+        // freeze the box as it is now drawn, so that rotating does not reshape it
+        const View3D v = view3d(*lookup(ax), layout_axes(ax));
+        std::vector<double> dar(3);
+        for (int k = 0; k < 3; ++k) dar[k] = v.dims[k] / std::abs(v.scale[k]);
+        set(ax, {{"DataAspectRatio", dar},
+                 {"PlotBoxAspectRatio", std::vector<double>(v.dims.begin(), v.dims.end())}});
     } else if (m == "tight") {
         tighten(ax);
     } else if (m == "auto") {

@@ -14,6 +14,7 @@
 #pragma once
 
 #include <array>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -54,6 +55,9 @@ Handle plot(Handle ax, const std::vector<double>& x, const std::vector<double>& 
 // "ro"): a marker without a line style draws markers only.
 Handle plot(Handle ax, const std::vector<double>& x, const std::vector<double>& y,
             const std::string& linespec, const Options& opts = {});
+// The options of a line specification: colour letter, line style and marker ("k.-", ":",
+// "ro"); nullopt when it is not one.
+std::optional<Options> parse_linespec(const std::string& spec);
 // A line added to the axes as it is (no newplot); ZData may be given as an option.
 Handle line(Handle ax, const std::vector<double>& x, const std::vector<double>& y,
             const Options& opts = {});

@@ -18,18 +18,23 @@ namespace cw::gfx {
 struct AxesFrame {
     Handle axes;
     const AxesLayout& layout;
-    const Camera& camera;      // the 2-D camera; a 3-D view builds its own from layout.view
+    const Camera& camera;      // the camera of the view: 2-D, or the 3-D one of camera_3d
     const ColorArray& colormap;  // the figure's
     std::string renderer;      // the figure's Renderer: "painters", "zbuffer" or "opengl"
 };
 
+// The camera of an axes seen in 3-D (orthographic, after view3d): data to figure pixels and
+// depth. Texts and other 2-D-painted children of a 3-D axes are placed with it.
+Camera camera_3d(const Object& ax, const AxesLayout& layout);
+
 // Draws the axes' 3-D content into `target` (no QPainter is active on it meanwhile) and
-// returns the children it drew; the 2-D painter draws the rest in creation order. Surfaces,
-// patches and lights are the 3-D renderer's; until it exists nothing is drawn for them.
+// returns the children it drew; the 2-D painter draws the rest in creation order. Surfaces
+// and patches always; in a 3-D view also lines (depth-tested, with their markers). Lights
+// light the surfaces and patches whose FaceLighting is not "none".
 std::vector<Handle> rasterise_3d(QImage& target, const AxesFrame& frame);
 
-// Draws the box, grid, ticks and labels of an axes seen in 3-D (view other than 0, 90);
-// false when it did not, and then nothing of them is drawn.
+// Draws the back planes, grid, ticks, tick labels and axis labels of an axes seen in 3-D
+// (view other than 0, 90) in the axes colours; false when it did not.
 bool paint_axes_box_3d(QPainter& painter, const AxesFrame& frame);
 
 }  // namespace cw::gfx

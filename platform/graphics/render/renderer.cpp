@@ -454,14 +454,15 @@ void paint_axes(QImage& img, QPainter& p, const Object& ax, double fig_w, double
                 const ColorArray& cmap, const std::string& renderer) {
     const AxesLayout L = layout_axes(ax.handle, fig_w, fig_h);
     if (!(L.box.w > 0 && L.box.h > 0) || !(L.x.hi > L.x.lo) || !(L.y.hi > L.y.lo)) return;
-    const Camera cam = Camera::for_axes(L);
+    const Camera cam = L.two_d ? Camera::for_axes(L) : camera_3d(ax, L);
     AxesPainter ap{p, ax, L, cam, cmap, fig_h};
     const bool visible = ax.on("Visible");
     const bool top_layer = ax.is("Layer", "top");
     const AxesFrame frame{ax.handle, L, cam, cmap, renderer};
 
     if (visible) {
-        if (const QColor bg = color_of(ax, "Color"); bg.isValid()) p.fillRect(qrect(L.box), bg);
+        // (a 3-D view fills its back planes instead)
+        if (const QColor bg = color_of(ax, "Color"); bg.isValid() && L.two_d) p.fillRect(qrect(L.box), bg);
         if (!L.two_d) {
             paint_axes_box_3d(p, frame);
         } else if (!top_layer) {

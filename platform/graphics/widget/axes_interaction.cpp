@@ -6,6 +6,7 @@
 
 #include "platform/graphics/model/axes_layout.h"
 #include "platform/graphics/model/graphics.h"
+#include "platform/graphics/model/view3d.h"
 #include "platform/graphics/render/camera.h"
 
 namespace cw::gfx {
@@ -13,7 +14,6 @@ namespace cw::gfx {
 namespace {
 
 constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
-constexpr double kDeg = 3.14159265358979323846 / 180;
 
 // The first zoom of an axes remembers the limits it was drawn with, for "zoom out".
 void remember_home(Handle ax) {
@@ -27,26 +27,17 @@ double wrap_azimuth(double az) {
     return az - 180;
 }
 
-// 3-D: the camera target moved to what the view shows at `pixel`. The view angle spans the
-// shorter side of the plot box, seen from the automatic camera's distance (ten times the
-// radius of the box normalised by each axis' range), as the automatic camera frames it.
+// 3-D: the camera target moved to what the view shows at `pixel`, through the camera the
+// renderer draws with (the target sits at the plot box's centre pixel).
 void aim_camera(Handle ax, const AxesLayout& L, QPointF pixel) {
-    const std::vector<double> target = get_vector(ax, "CameraTarget");
-    if (target.size() != 3) return;
-    const double distance = 10 * std::sqrt(3.0) / 2;
-    const double span = 2 * distance * std::tan(get_number(ax, "CameraViewAngle") * kDeg / 2);
-    const double per_pixel = span / std::max(1.0, std::min(L.box.w, L.box.h));
-    const double right = (pixel.x() - (L.box.x + L.box.w / 2)) * per_pixel;
-    const double up = ((L.box.y + L.box.h / 2) - pixel.y()) * per_pixel;
-    const ViewBasis b = view_basis(L.view[0], L.view[1]);
-    const double range[3] = {L.x.hi - L.x.lo, L.y.hi - L.y.lo, L.z.hi - L.z.lo};
-    const bool reverse[3] = {L.x.reverse, L.y.reverse, L.z.reverse};
-    std::vector<double> t(3);
-    for (int k = 0; k < 3; ++k) {
-        const double step = (right * b.right[k] + up * b.up[k]) * range[k];
-        t[k] = target[k] + (reverse[k] ? -step : step);
-    }
-    set(ax, "CameraTarget", t);
+    const Object* o = lookup(ax);
+    if (!o) return;
+    const View3D v = view3d(*o, L);
+    const double right = (pixel.x() - v.cx) / v.sx, up = (v.cy - pixel.y()) / v.sy;
+    std::array<double, 3> b = v.to_box(v.target[0], v.target[1], v.target[2]);
+    for (int k = 0; k < 3; ++k) b[k] += right * v.basis.right[k] + up * v.basis.up[k];
+    const std::array<double, 3> t = v.from_box(b);
+    set(ax, "CameraTarget", std::vector<double>(t.begin(), t.end()));
 }
 
 }  // namespace

@@ -1,0 +1,270 @@
+#include "main_window/profile_boxes.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "main_window/flows.h"
+#include "main_window/menus.h"
+#include "main_window/record_io.h"
+#include "platform/colour_engine/icctrans.h"
+#include "platform/core/numfmt.h"
+#include "tests/main_window/main_window_fixture.h"
+
+namespace cw {
+namespace {
+
+namespace fs = std::filesystem;
+using test::kAdobeFile;
+using test::kCmykFile;
+using test::kSrgbFile;
+using RecordingEngineGuard = test::RecordingEngine;
+
+FilesChoice file_choice(const std::string& path) {
+    fs::path p(path);
+    return {{p.filename().string()}, p.parent_path().string() + "/"};
+}
+
+// The real colour engine and profile-dump tool, real profiles.
+class ProfileBoxes : public test::MainWindowTest {
+protected:
+    // The lines of section gamut, as text.
+    std::vector<std::string> gamut_keys() const {
+        std::vector<std::string> out;
+        for (const auto& row : ini_readall(h.file_ini).keys)
+            if (row.section == "gamut") out.push_back(row.key + " = " + text_of(row.value));
+        return out;
+    }
+    MainWindowState choose_file(int n, const std::string& path) {
+        dialogs_.multi_files.push_back(file_choice(path));
+        return choose(n, kChooseFile);
+    }
+    MainWindowState choose(int n, int value) {
+        Control pop = h["popupmenu_P" + std::to_string(n)];
+        pop.set_value(value);
+        using Cb = MainWindowState (*)(Control, const Event&, MainWindowState);
+        const Cb cb[] = {popupmenu_P1_Callback, popupmenu_P2_Callback, popupmenu_P3_Callback,
+                         popupmenu_P4_Callback};
+        return cb[n - 1](pop, {}, h);
+    }
+};
+
+TEST_F(ProfileBoxes, BothFlowsEndToEndWithACmykOutput) {
+    h = choose_file(1, kSrgbFile);
+    h = choose_file(2, kCmykFile);
+    EXPECT_EQ(h.cmyk.v, (std::array<int, 4>{0, 1, 0, 0}));
+    EXPECT_EQ(h.profile(2), kLastFile);
+    EXPECT_EQ(h["popupmenu_P2"].strings()[6], "default_cmyk.icc");
+    ASSERT_EQ(h.outarg2.chans, 4);
+    EXPECT_EQ(h.outarg2.rows, 256);
+    EXPECT_EQ(h.outarg2.cols, 1088);
+    EXPECT_EQ(key("fullname_2"), kCmykFile);
+    EXPECT_EQ(key("profile_2"), "7");
+    EXPECT_EQ(parse_numbers(key("cmyk"))->data, (std::vector<double>{0, 1, 0, 0}));
+
+    h = choose_file(3, kAdobeFile);
+    h = choose(4, 2);  // "*sRGB"
+    EXPECT_EQ(h.fulltemp(4), "*sRGB");
+    EXPECT_EQ(h.iccdesc(4),
+              (std::vector<std::string>{"Profile:      *sRGB (built into ICCtrans)"}));
+    EXPECT_EQ(h.iccout(4).profile, "*sRGB");
+    EXPECT_EQ(key("fullname_4"), "*sRGB");
+    EXPECT_EQ(key("profile_4"), "2");
+    ASSERT_EQ(h.outarg4.chans, 3);
+    // Adobe RGB into sRGB: the Adobe RGB green lies outside sRGB, so the values differ.
+    EngineResult direct = icctrans(h.ftarg, "-t0 -i " + kAdobeFile + " -b -o *sRGB");
+    ASSERT_TRUE(direct.ok());
+    EXPECT_EQ(h.outarg4, direct.data);
+    EXPECT_TRUE(dialogs_.of_kind("timed").empty());
+}
+
+TEST_F(ProfileBoxes, CmykSourceIsRefusedAndNothingWritten) {
+    h = choose_file(1, kSrgbFile);
+    const std::vector<std::string> before = gamut_keys();
+    h = choose_file(1, kCmykFile);
+    auto timed = dialogs_.of_kind("timed");
+    ASSERT_EQ(timed.size(), 1u);
+    EXPECT_EQ(timed[0].lines, (std::vector<std::string>{"CMYK profile not allowed for 1 or 3"}));
+    EXPECT_EQ(timed[0].title, "Bad profile choice");
+    EXPECT_EQ(timed[0].icon, MsgIcon::Warn);
+    EXPECT_EQ(gamut_keys(), before);
+    auto recent = ini_read(h.file_ini, {{"recent", "", "last_01", "", std::string()}});
+    EXPECT_EQ(text_of(recent.values[0]), kCmykFile) << "a refused file stays in the recent list";
+    EXPECT_EQ(h.fulltemp(1), kSrgbFile);
+    EXPECT_EQ(h.cmyk(1), 0);
+    EXPECT_EQ(h["popupmenu_P1"].value(), kLastFile);
+    EXPECT_EQ(h["popupmenu_P1"].strings()[6], "sRGB.icc");
+}
+
+TEST_F(ProfileBoxes, CmykSourceWithoutPreviousChoiceLeavesTheBoxEmpty) {
+    h = choose_file(3, kCmykFile);
+    EXPECT_EQ(h.fulltemp(3), "");
+    EXPECT_EQ(h.fullname(3), "");
+    EXPECT_FALSE(has_key("fullname_3"));
+    EXPECT_TRUE(dialogs_.showed("CMYK profile not allowed for 1 or 3"));
+}
+
+TEST_F(ProfileBoxes, UnreadableHeaderIsRefused) {
+    h = choose_file(2, kAdobeFile);
+    const std::string junk = (dir_ / "junk.icc").string();
+    test::write_file(junk, "not a profile");
+    h = choose_file(2, junk);
+    EXPECT_TRUE(dialogs_.showed("Profile header cannot be read:"));
+    EXPECT_EQ(h.fulltemp(2), kAdobeFile);
+    EXPECT_EQ(key("fullname_2"), kAdobeFile);
+}
+
+TEST_F(ProfileBoxes, Box3ChainedToBox2TransformsOutarg2) {
+    h = choose_file(1, kSrgbFile);
+    h = choose_file(2, kAdobeFile);
+    h = choose(4, 2);
+    h = choose(3, kBox3Chain);
+    EXPECT_EQ(h.fulltemp(3), kAdobeFile);
+    EXPECT_EQ(key("profile_3"), "8");
+    EXPECT_FALSE(has_key("fullname_3"));
+    EngineResult direct = icctrans(h.outarg2, "-t0 -i " + kAdobeFile + " -b -o *sRGB");
+    ASSERT_TRUE(direct.ok());
+    EXPECT_EQ(h.outarg4, direct.data);
+    EXPECT_EQ(plots.size(), 1u) << "a chained box 3 redraws";
+}
+
+TEST_F(ProfileBoxes, ChainWhileTheLeftFlowRoundTripsWarns) {
+    h.intent_L = 5;
+    h = choose(3, kBox3Chain);
+    auto timed = dialogs_.of_kind("timed");
+    ASSERT_EQ(timed.size(), 1u);
+    EXPECT_EQ(timed[0].lines, (std::vector<std::string>{
+                                  "Round-trip or Soft-proofing rendering intents",
+                                  "are not compatible with",
+                                  "\"Profile and output from box 2\" in box 3"}));
+    EXPECT_EQ(timed[0].seconds, 2);
+}
+
+TEST_F(ProfileBoxes, BuiltInThenLastFileAndCancelReturnToTheFile) {
+    h = choose_file(2, kAdobeFile);
+    h = choose(2, 3);  // "*Lab"
+    EXPECT_EQ(h.fulltemp(2), "*Lab");
+    h = choose(2, kLastFile);
+    EXPECT_EQ(h.fulltemp(2), kAdobeFile);
+    h = choose(2, 4);
+    h = choose(2, kChooseFile);  // cancelled: nothing queued
+    EXPECT_EQ(h.fulltemp(2), kAdobeFile);
+    EXPECT_EQ(h["popupmenu_P2"].value(), kLastFile);
+}
+
+TEST_F(ProfileBoxes, SeparatorEntryKeepsThePreviousChoice) {
+    h = choose_file(4, kAdobeFile);
+    h = choose(4, 6);
+    EXPECT_EQ(h.fulltemp(4), kAdobeFile);
+}
+
+TEST_F(ProfileBoxes, RecentListChoiceAndCancel) {
+    std::vector<std::string> asked;
+    main_window_dialogs().recentfiles = [&](const std::string&, const std::string& section,
+                                            const std::string& fnag, const std::string& newname,
+                                            const std::string& path_ui, const std::string&) {
+        asked.push_back(section + "|" + fnag + "|" + newname + "|" + path_ui);
+        return fnag == "get" && asked.size() == 1 ? kAdobeFile : std::string();
+    };
+    h = choose(3, recent_entry(3));
+    EXPECT_EQ(asked[0], "recent|get|ICC Profile 3|/usr/share/color/icc/*.*");
+    EXPECT_EQ(h.fulltemp(3), kAdobeFile);
+    EXPECT_EQ(h.profile(3), kLastFile);
+    EXPECT_EQ(h.fullsave(3), kAdobeFile);
+    h = choose(3, recent_entry(3));  // cancelled
+    EXPECT_EQ(h.fulltemp(3), kAdobeFile);
+}
+
+TEST_F(ProfileBoxes, PathWithBlanksIsUsedThroughACopy) {
+    fs::create_directories(dir_ / "My Profiles");
+    const std::string spaced = (dir_ / "My Profiles" / "Adobe like.icc").string();
+    fs::copy_file(kAdobeFile, spaced);
+    h = choose(1, 2);
+    h = choose_file(2, spaced);
+    EXPECT_EQ(key("fullname_2"), spaced) << "the path as chosen";
+    EXPECT_EQ(fs::path(h.fulltemp(2)).filename(), "Adobe_like.icc");
+    EXPECT_EQ(h.fulltemp(2).find(' '), std::string::npos);
+    EXPECT_TRUE(fs::exists(h.fulltemp(2)));
+    EXPECT_TRUE(log_.contains("Adobe like.icc  -->  Adobe_like.icc"));
+    EXPECT_EQ(h.outarg2.chans, 3) << "the engine reads the copy";
+
+    // Same file name, another folder: another copy.
+    fs::create_directories(dir_ / "Other Profiles");
+    const std::string other = (dir_ / "Other Profiles" / "Adobe like.icc").string();
+    fs::copy_file(kSrgbFile, other);
+    EXPECT_NE(blank_free_copy(other), h.fulltemp(2));
+}
+
+// After a replay the box's previous choice is the stored path, blanks and all: a refusal
+// brings it back through its copy, never as a path the engine cannot read.
+TEST_F(ProfileBoxes, RefusalAfterAReplayRestoresTheBlankFreeCopy) {
+    fs::create_directories(dir_ / "My Profiles");
+    const std::string spaced = (dir_ / "My Profiles" / "s RGB.icc").string();
+    fs::copy_file(kSrgbFile, spaced);
+    h.fullname(1) = spaced;
+    h.profile(1) = kLastFile;
+    h = initialize_mappings(Control(), {}, h);
+    EXPECT_EQ(h.fullsave(1), spaced);
+    h = choose_file(1, kCmykFile);
+    EXPECT_TRUE(dialogs_.showed("CMYK profile not allowed for 1 or 3"));
+    EXPECT_EQ(h.fullname(1), spaced);
+    EXPECT_EQ(fs::path(h.fulltemp(1)).filename(), "s_RGB.icc");
+    EXPECT_TRUE(fs::exists(h.fulltemp(1)));
+}
+
+TEST_F(ProfileBoxes, LastFileEntryOfAnEmptyBoxLeavesItEmpty) {
+    RecordingEngineGuard none;
+    h = choose(2, kLastFile);
+    EXPECT_EQ(h.fulltemp(2), "");
+    EXPECT_TRUE(h.iccdesc(2).empty());
+    h = choose(3, kBox3Chain);  // box 2 has nothing to lend
+    EXPECT_EQ(h.fulltemp(3), "");
+    EXPECT_TRUE(h.outarg4.empty());
+    EXPECT_TRUE(none.calls.empty());
+}
+
+TEST_F(ProfileBoxes, FileChoiceInBox1RedrawsOnlyWhenTheViewUsesIt) {
+    h.actival = {3, 4};
+    h = choose_file(1, kSrgbFile);
+    EXPECT_TRUE(plots.empty());
+    h.actival = {1, 2};
+    h = choose_file(1, kSrgbFile);
+    EXPECT_EQ(plots.size(), 1u);
+}
+
+TEST_F(ProfileBoxes, ReplaySkipsMissingFilesAndDrawsNothing) {
+    test::write_file(h.file_ini, "[gamut]\nfullname_1 = " + kSrgbFile +
+                                     "\nprofile_1 = 7\nfullname_2 = /gone/away.icc\n"
+                                     "profile_2 = 7\nfullname_3 = *sRGB\nprofile_3 = 2\n"
+                                     "fullname_4 = " + kCmykFile + "\nprofile_4 = 7\n"
+                                     "cmyk = 0 0 0 1\nmonprof = *sRGB\n");
+    read_gamut_keys(h, {"/", 10});
+    h = initialize_mappings(Control(), {}, h);
+    EXPECT_EQ(h.initialize, 0);
+    EXPECT_EQ(h.montemp, "*sRGB");
+    EXPECT_EQ(h.fulltemp(1), kSrgbFile);
+    EXPECT_EQ(h.fulltemp(2), "") << "a missing file is not replayed";
+    EXPECT_EQ(h.fulltemp(3), "*sRGB");
+    EXPECT_EQ(h.fulltemp(4), kCmykFile);
+    EXPECT_EQ(h.fullsave(4), kCmykFile);
+    EXPECT_EQ(h.cmyk(4), 1);
+    EXPECT_TRUE(h.outarg2.empty());
+    EXPECT_EQ(h.outarg4.chans, 4);
+    EXPECT_EQ(h["popupmenu_P3"].value(), 2);
+    EXPECT_EQ(h["popupmenu_P4"].value(), kLastFile);
+    EXPECT_TRUE(plots.empty());
+    EXPECT_TRUE(dialogs_.shown.empty()) << "no chooser, no warning";
+}
+
+TEST_F(ProfileBoxes, SettingsWriteFailureIsLoggedOnceAndTheChoiceStands) {
+    h.file_ini = (dir_ / "no such folder" / "chromaweave.ini").string();
+    log_.clear();
+    h = choose(2, 2);
+    EXPECT_EQ(h.fulltemp(2), "*sRGB");
+    int lines = 0;
+    for (const auto& l : log_.lines()) lines += l.find("Settings not written") == 0;
+    EXPECT_EQ(lines, 2) << "one line per failed write: the choice, then the Value";
+}
+
+}  // namespace
+}  // namespace cw
