@@ -5,6 +5,8 @@
 #include <QImage>
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <filesystem>
 
 #include "main_window/dialogs/save_screen.h"
@@ -47,20 +49,50 @@ double mean_difference(const QImage& a, const QImage& b) {
     return sum / (3.0 * a.width() * a.height());
 }
 
+// The share of the pixels inside `r` where two pictures differ clearly.
+double changed_share(const QImage& a, const QImage& b, const QRect& r) {
+    int changed = 0;
+    for (int y = r.top(); y <= r.bottom(); ++y)
+        for (int x = r.left(); x <= r.right(); ++x) {
+            const QRgb p = a.pixel(x, y), q = b.pixel(x, y);
+            changed += std::abs(qRed(p) - qRed(q)) + std::abs(qGreen(p) - qGreen(q)) +
+                           std::abs(qBlue(p) - qBlue(q)) > 30;
+        }
+    return static_cast<double>(changed) / (r.width() * r.height());
+}
+
+// A gamut-like solid in the main axes: hue around, lightness up, coloured by hue.
+void draw_solid(gfx::Handle ax) {
+    constexpr int n = 40;
+    constexpr double pi = 3.14159265358979;
+    Matrix a(n, n, 1), b(n, n, 1), L(n, n, 1);
+    ColorArray rgb(n, n, 3);
+    for (int i = 0; i < n; ++i)
+        for (int j = 0; j < n; ++j) {
+            const double light = 1.0 - static_cast<double>(i) / (n - 1);
+            const double hue = 2 * pi * j / (n - 1);
+            const double chroma = 80 * std::sin(pi * light);
+            a(i, j) = chroma * std::cos(hue);
+            b(i, j) = chroma * std::sin(hue);
+            L(i, j) = 100 * light;
+            for (int k = 0; k < 3; ++k)
+                rgb(i, j, k) = std::clamp(
+                    light + 0.55 * std::sin(pi * light) * std::cos(hue - 2 * pi * k / 3), 0.0, 1.0);
+        }
+    gfx::surface(ax, a, b, L, {{"CData", rgb}, {"FaceColor", "interp"}, {"EdgeColor", "none"}});
+    gfx::set(ax, {{"XLim", {-100, 100}}, {"YLim", {-100, 100}}, {"ZLim", {0, 100}}});
+    gfx::view(ax, -30, 20);
+}
+
 class MainWindowOnScreen : public MainWindowTest {};
 
 TEST_F(MainWindowOnScreen, TheSavedPictureIsTheMainWindowAsShownWithItsPlot) {
     ASSERT_EQ(QGuiApplication::platformName(), "xcb");
-    // A plot in the main axes: a red-to-blue ramp.
-    Image8 ramp(64, 64, 3);
-    for (int r = 0; r < 64; ++r)
-        for (int c = 0; c < 64; ++c) {
-            ramp(r, c, 0) = static_cast<uint8_t>(255 - 4 * c);
-            ramp(r, c, 2) = static_cast<uint8_t>(4 * c);
-        }
-    gfx::image(win["axes1"].as<PlotAxes>()->axes(), ramp);
     win.show();
     ASSERT_TRUE(wait_exposed(win.widget()));
+    const QImage empty = capture(win);
+    draw_solid(win["axes1"].as<PlotAxes>()->axes());
+    for (int i = 0; i < 10; ++i) QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
     const QImage on_screen = capture(win);
 
     const std::string shots = (dir_ / "shots").string() + "/";
@@ -84,17 +116,9 @@ TEST_F(MainWindowOnScreen, TheSavedPictureIsTheMainWindowAsShownWithItsPlot) {
     EXPECT_EQ(saved.size(), win.widget()->size());
     ASSERT_EQ(saved.size(), on_screen.size());
     EXPECT_LT(mean_difference(saved, on_screen), 2.0) << "the picture is what the screen shows";
-    // The plot is in it: strongly red and strongly blue pixels inside the axes.
+    // The drawn solid is in it, not an empty plot area.
     const QRect axes = win["axes1"].widget()->geometry();
-    int red = 0, blue = 0;
-    for (int y = axes.top(); y <= axes.bottom(); y += 2)
-        for (int x = axes.left(); x <= axes.right(); x += 2) {
-            const QRgb p = saved.pixel(x, y);
-            red += qRed(p) > 200 && qBlue(p) < 60 && qGreen(p) < 60;
-            blue += qBlue(p) > 200 && qRed(p) < 60 && qGreen(p) < 60;
-        }
-    EXPECT_GT(red, 100);
-    EXPECT_GT(blue, 100);
+    EXPECT_GT(changed_share(saved, empty, axes), 0.2);
 }
 
 }  // namespace
