@@ -3,6 +3,7 @@
 #include "main_window/intents.h"
 #include "main_window/menus.h"
 #include "main_window/profile_boxes.h"
+#include "main_window/screen_capture.h"
 #include "main_window/target.h"
 #include "platform/ui/callbacks.h"
 
@@ -29,6 +30,8 @@ void register_chromaweave_callbacks() {
     t.add("Monitor_profile_Callback", Monitor_profile_Callback);
     t.add("Profile_folder_Callback", Profile_folder_Callback);
     t.add("about_Callback", about_Callback);
+    t.add("Save_screen_Callback", Save_screen_Callback);
+    t.add("checkbox_warning_Callback", checkbox_warning_Callback);
 }
 
 }  // namespace cw
