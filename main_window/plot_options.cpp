@@ -115,9 +115,10 @@ void push_zout_Callback(Control, const Event&, MainWindowState h) {
             gfx::set(ax, {{"CameraViewAngleMode", "auto"}, {"CameraTargetMode", "auto"}});
             gfx::view(ax, v[0], v[1]);
         } else {
+            // The drawing's own limits, which further zooming out returns to.
             gfx::xlim(ax, h.zoomorig[0], h.zoomorig[1]);
             gfx::ylim(ax, h.zoomorig[2], h.zoomorig[3]);
-            gfx::zoom(ax, "out");
+            gfx::zoom(ax, "reset");
         }
     }
     store(h);
