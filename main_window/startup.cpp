@@ -100,7 +100,9 @@ Image8 read_picture(const MainWindowState& h, const std::string& name) {
 void draw_picture(const MainWindowState& h, const std::string& tag, const Image8& pic,
                   bool own_size) {
     const gfx::Handle ax = axes_of(h[tag]);
-    if (!ax || pic.empty()) return;
+    if (!ax) return;
+    gfx::axis(ax, "off");
+    if (pic.empty()) return;
     gfx::image(ax, pic);
     gfx::axis(ax, "image");
     gfx::axis(ax, "off");
@@ -239,7 +241,6 @@ void chromaweave_OpeningFcn(Window hObject, const Event& e, MainWindowState h,
         h[tag].set_background_color(h.defbg);
 
     // Block A of the defaults: the record's own initial values, plus the controls.
-    h.axpos = h["axes1"].position();
     h["edit_printest"].set_string(h.prtitle);
     for (const char* tag :
          {"pushbutton_resv", "pushbutton_resc", "pushbutton_topv", "slider_vector",
@@ -286,8 +287,10 @@ void chromaweave_OpeningFcn(Window hObject, const Event& e, MainWindowState h,
     show_welcome(h);
 
     centre(h);
-    store(h);
     hObject.show();
+    // The main plot's place as laid out on the screen: the plot engine puts it back there.
+    h.axpos = h["axes1"].position();
+    store(h);
     uiwait(hObject);
 }
 
