@@ -99,7 +99,7 @@ void copy_failed(const std::string& from, const std::string& to, const std::stri
 // place of the settings file (the next start could not read it).
 bool readable_settings(const std::string& file) {
     try {
-        ini_readall(file);
+        ini_read(file, {{"settings", "", "settingfolder", "", std::string()}});
         return true;
     } catch (const IniError& e) {
         log_line("Settings not loaded from " + file + ": " + e.what());
