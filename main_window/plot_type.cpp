@@ -61,7 +61,7 @@ bool choose_image(MainWindowState& h) {
 
 ColorArray simulated_chart() {
     static const double patches[24][3] = {
-        {37.542, 12.018, 13.33},   {65.2, 14.821, 17.545},   {50.366, -1.573, -21.431},
+        {37.542, 12.018, 13.33},   {65.2, 14.821, 17.545},    {50.366, -1.573, -21.431},
         {43.125, -14.63, 22.12},   {55.343, 11.449, -25.289}, {71.36, -32.718, 1.636},
         {61.365, 32.885, 55.155},  {40.712, 16.908, -45.085}, {49.86, 45.934, 13.876},
         {30.15, 24.915, -22.606},  {72.438, -27.464, 58.469}, {70.916, 15.583, 66.543},
@@ -93,9 +93,9 @@ ColorArray image_source(const ImageArray& im, int* step) {
     for (int r = 0; r < out.rows; ++r)
         for (int c = 0; c < out.cols; ++c)
             for (int k = 0; k < chans; ++k)
-                out(r, c, k) = (im.is16() ? double(im.u16(r * s, c * s, k))
-                                          : double(im.u8(r * s, c * s, k))) /
-                               scale;
+                out(r, c, k) =
+                    (im.is16() ? double(im.u16(r * s, c * s, k)) : double(im.u8(r * s, c * s, k))) /
+                    scale;
     return out;
 }
 
@@ -111,8 +111,8 @@ void popupmenu_pltype_Callback(Control hObject, const Event& e, MainWindowState 
         h = initialize_mappings(hObject, e, std::move(h));
     } else if (image_type(h.pltype)) {
         h.printest.on = 0;
-        for (const char* tag : {"edit_printest", "pushbutton_printest", "frame_printest",
-                                "frame_printest2"})
+        for (const char* tag :
+             {"edit_printest", "pushbutton_printest", "frame_printest", "frame_printest2"})
             h[tag].set_background_color(h.defbg);
         if (h.pltype == 11) {
             if (!choose_image(h)) {

@@ -5,10 +5,10 @@
 #include <functional>
 
 #include "main_window/plot_type.h"
-#include "plot/plot_controls.h"
 #include "platform/graphics/model/graphics.h"
 #include "platform/graphics/widget/axes_control.h"
 #include "platform/image_io/image_io.h"
+#include "plot/plot_controls.h"
 #include "tests/main_window/main_window_fixture.h"
 
 namespace cw {

@@ -1,8 +1,8 @@
 #include "main_window/startup.h"
 
-#include <QTimer>
 #include <gtest/gtest.h>
 
+#include <QTimer>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -41,8 +41,8 @@ protected:
         fs::current_path(cwd_.path());
         callbacks("chromaweave") = CallbackTable("chromaweave");
         register_chromaweave_callbacks();
-        previous_plot_ = set_bigplot_double(
-            [this](MainWindowState s, int m, int n, std::array<int, 2> f) {
+        previous_plot_ =
+            set_bigplot_double([this](MainWindowState s, int m, int n, std::array<int, 2> f) {
                 plots.push_back({m, n, f});
                 return s;
             });
@@ -127,7 +127,8 @@ TEST_F(Startup, FirstRunCreatesTheSettingsFileAndShowsTheWelcome) {
     for (const std::string& line : welcome_text()) welcome += (welcome.empty() ? "" : "\n") + line;
     EXPECT_EQ(plot_texts(h), std::vector<std::string>{welcome});
     EXPECT_EQ(welcome_text().size(), 19u);
-    EXPECT_EQ(welcome_text()[5], "To get started, select at least one input profile (box 1 or 3), ");
+    EXPECT_EQ(welcome_text()[5],
+              "To get started, select at least one input profile (box 1 or 3), ");
     EXPECT_EQ(welcome_text()[6], "one corresponding output profile (box 2 or 4),");
 }
 
@@ -147,9 +148,10 @@ TEST_F(Startup, EmptySettingsFileGivesEveryDefault) {
 }
 
 TEST_F(Startup, StoredChoicesReachTheControls) {
-    write_settings("[gamut]\npltype = 12\ngamutmap_L = 5\ngamutmap_R = 6\nblackpt = 2\n"
-                   "transparency = 0.25\nvector = 0.333\nINW1 = 4\npltres = 5\nlight = 1\n"
-                   "fontsize = 12\n");
+    write_settings(
+        "[gamut]\npltype = 12\ngamutmap_L = 5\ngamutmap_R = 6\nblackpt = 2\n"
+        "transparency = 0.25\nvector = 0.333\nINW1 = 4\npltres = 5\nlight = 1\n"
+        "fontsize = 12\n");
     MainWindowState h = start();
     ASSERT_TRUE(alive);
     EXPECT_EQ(h["popupmenu_pltype"].value(), 1);
@@ -224,8 +226,11 @@ TEST_F(Startup, SettingsFolderThatCannotBeMadeRunsOnDefaults) {
 }
 
 TEST_F(Startup, StoredProfilesAreReplayedAndMissingOnesSkipped) {
-    write_settings("[gamut]\nfullname_1 = " + test::kSrgbFile + "\nprofile_1 = 7\n"
-                   "fullname_2 = " + test::kAdobeFile + "\nprofile_2 = 7\n"
+    write_settings("[gamut]\nfullname_1 = " + test::kSrgbFile +
+                   "\nprofile_1 = 7\n"
+                   "fullname_2 = " +
+                   test::kAdobeFile +
+                   "\nprofile_2 = 7\n"
                    "fullname_3 = /no/such/profile.icc\nprofile_3 = 7\n"
                    "fullname_4 = *Nonsense\nprofile_4 = 2\n");
     MainWindowState h = start();
@@ -279,18 +284,19 @@ TEST_F(Startup, DiagnosticResetForgetsTheProfiles) {
 }
 
 TEST_F(Startup, ExitButtonCloseItemAndCloseBoxEndTheWait) {
-    for (const std::string& how : {std::string("exit"), std::string("menu"), std::string("close")}) {
+    for (const std::string& how :
+         {std::string("exit"), std::string("menu"), std::string("close")}) {
         write_settings("[gamut]\n");
         Window w = open_window("chromaweave");
         MainWindowState h = guidata<MainWindowState>(w);
         set_guidata(w, h);
         QTimer::singleShot(20, [&] {
-            if (how == "exit") callbacks("chromaweave").run("pushbutton_exit_Callback", w["pushbutton_exit"]);
-            if (how == "menu") callbacks("chromaweave").run("CloseMenuItem_Callback", w["CloseMenuItem"]);
+            if (how == "exit")
+                callbacks("chromaweave").run("pushbutton_exit_Callback", w["pushbutton_exit"]);
+            if (how == "menu")
+                callbacks("chromaweave").run("CloseMenuItem_Callback", w["CloseMenuItem"]);
             if (how == "close") w.close();
         });
-        callbacks("chromaweave").add("chromaweave_fig_CloseRequestFcn",
-                                     Callback([](Control, const Event&) { shutdown_cw(); }));
         chromaweave_OpeningFcn(w, Event{}, h, {});
         EXPECT_TRUE(w.valid()) << how << ": the wait ended, the window is still there";
         chromaweave_OutputFcn(nullptr);
