@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <filesystem>
 #include <system_error>
+#include <vector>
 
 #include "image_input/read_image.h"
 #include "main_window/profile_boxes.h"
@@ -20,9 +21,15 @@ constexpr const char* kPreparing = "Preparing image (gamut mapping, etc.)";
 
 bool image_type(int t) { return t == 11 || t == 12; }
 
+// A size vector as the console shows it: rows, columns and, for colour, channels.
 std::string size_text(int rows, int cols, int chans) {
-    std::string s = std::to_string(rows) + " " + std::to_string(cols);
-    if (chans > 1) s += " " + std::to_string(chans);
+    std::vector<int> dims{rows, cols};
+    if (chans > 1) dims.push_back(chans);
+    std::string s;
+    for (int n : dims) {
+        if (!s.empty()) s += ' ';
+        s += std::to_string(n);
+    }
     return s;
 }
 

@@ -314,6 +314,16 @@ TEST_F(PlotOptions, UserImageFromAFile) {
     EXPECT_EQ(plots, (std::vector<test::PlotRequest>{{1, 2, {1, 1}}}));
 }
 
+TEST_F(PlotOptions, LargeUserImageIsReducedWithAConsoleLine) {
+    const std::string file = (dir_ / "tall.png").string();
+    ASSERT_TRUE(write_image_file(ImageArray(Image8(1001, 10, 3, 60)), file).ok());
+    dialogs_.multi_files = {FilesChoice{{"tall.png"}, dir_.path().string() + "/"}};
+    operate("popupmenu_pltype", 11);
+    EXPECT_EQ(h.ftarg2.rows, 501);
+    EXPECT_EQ(h.ftarg2.cols, 5);
+    EXPECT_TRUE(log_.contains("Reduce 1001 10 3 image to 501 5 3 pixels"));
+}
+
 TEST_F(PlotOptions, CancelledOrEmptyImageGoesBackToThePreviousType) {
     h.pltype = 4;
     h.printest.on = 1;
