@@ -5,6 +5,7 @@
 #include "main_window/plot_options.h"
 #include "main_window/plot_type.h"
 #include "main_window/profile_boxes.h"
+#include "main_window/screen_capture.h"
 #include "main_window/startup.h"
 #include "main_window/target.h"
 #include "main_window/view_buttons.h"
@@ -77,6 +78,8 @@ void register_chromaweave_callbacks() {
     t.add("Monitor_profile_Callback", Monitor_profile_Callback);
     t.add("Profile_folder_Callback", Profile_folder_Callback);
     t.add("about_Callback", about_Callback);
+    t.add("Save_screen_Callback", Save_screen_Callback);
+    t.add("checkbox_warning_Callback", checkbox_warning_Callback);
     register_view_and_option_callbacks(t);
 }
 
