@@ -58,7 +58,8 @@ bool choose_image(MainWindowState& h) {
         log_line("Reduce " + size_text(im.im_orig.rows(), im.im_orig.cols(), im.im_orig.chans()) +
                  " image to " + size_text(h.ftarg2.rows, h.ftarg2.cols, im.im_orig.chans()) +
                  " pixels");
-    h = initialize_mappings(h["popupmenu_pltype"], Event{}, std::move(h));
+    const Control popup = h["popupmenu_pltype"];
+    h = initialize_mappings(popup, Event{}, std::move(h));
     dialogs().progress_close(bar);
     h.imgstate = {0, 0};
     return true;
