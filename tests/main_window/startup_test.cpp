@@ -122,6 +122,7 @@ TEST_F(Startup, FirstRunCreatesTheSettingsFileAndShowsTheWelcome) {
     EXPECT_EQ(h["popupmenu_pltype"].value(), 1);
     EXPECT_EQ(win.title(), "Chromaweave 1.3.7  ");
     EXPECT_TRUE(plots.empty()) << "the start-up draws nothing";
+    EXPECT_FALSE(log_.contains("Picture not shown")) << "logo and arrows are there";
 
     std::string welcome;
     for (const std::string& line : welcome_text()) welcome += (welcome.empty() ? "" : "\n") + line;
@@ -245,6 +246,21 @@ TEST_F(Startup, StoredProfilesAreReplayedAndMissingOnesSkipped) {
     EXPECT_TRUE(log_.contains("*Nonsense"));
     EXPECT_TRUE(plots.empty()) << "replayed, not drawn";
     EXPECT_EQ(h.initialize, 0);
+}
+
+TEST_F(Startup, MissingPicturesAreSkippedWithAConsoleLine) {
+    // A program folder with the layouts and without the pictures.
+    test::TempDir program;
+    fs::create_directory_symlink(fs::path(program_folder()) / "layouts", program / "layouts");
+    const std::string was = program_folder();
+    set_program_folder(program.path().string() + "/");
+    MainWindowState h = start();
+    set_program_folder(was);
+    setroot();
+    ASSERT_TRUE(alive) << "the program starts";
+    EXPECT_TRUE(log_.contains("Chromaweave_logo_80W.png"));
+    EXPECT_TRUE(log_.contains("downarrow.png"));
+    EXPECT_EQ(plot_texts(h).size(), 1u) << "the welcome text all the same";
 }
 
 TEST_F(Startup, CommandLineWords) {
