@@ -162,7 +162,7 @@ std::vector<std::string> welcome_text() {
             "Then click 'View.'",
             "",
             "The Help button (lower right) opens a browser window with ",
-            std::string("ChromaWeave instructions (") + kDocumentationPage + ").",
+            std::string("ChromaWeave instructions (") + documentation_page() + ").",
             "",
             "CIEDE2000 color difference formulas (Delta-E 00, ...) have been added (v. 1.3.7).",
             "",
