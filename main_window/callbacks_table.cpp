@@ -11,6 +11,7 @@
 #include "main_window/target.h"
 #include "main_window/view_buttons.h"
 #include "platform/ui/callbacks.h"
+#include "settings/environment.h"
 
 namespace cw {
 
@@ -24,6 +25,9 @@ void register_view_and_option_callbacks(CallbackTable& t) {
     t.add("SettingsMenu_Callback", SettingsMenu_Callback);
     // From the menu the reset also reloads the settings into the window.
     t.add("Reset_defaults_Callback", reset_defaults_from_menu);
+    // The close box ends the run as Exit does.
+    t.add("chromaweave_fig_CloseRequestFcn",
+          Callback([](Control, const Event&) { shutdown_cw(); }));
     t.add("pushbutton_view_L_Callback", pushbutton_view_L_Callback);
     t.add("pushbutton_view_R_Callback", pushbutton_view_R_Callback);
     t.add("pushbutton_View_WF1_Callback", pushbutton_View_WF1_Callback);
@@ -45,9 +49,9 @@ void register_view_and_option_callbacks(CallbackTable& t) {
     t.add("popupmenu_HL_Callback", popupmenu_HL_Callback);
     t.add("checkbox_HLinvert_Callback", checkbox_HLinvert_Callback);
     t.add("pushbutton_printest_Callback", pushbutton_printest_Callback);
-    for (const char* popup : {"popupmenu_INW1", "popupmenu_OUTW1", "popupmenu_INW2",
-                              "popupmenu_OUTW2", "popupmenu_pltype", "popupmenu_pltres",
-                              "popupmenu_HL"})
+    for (const char* popup :
+         {"popupmenu_INW1", "popupmenu_OUTW1", "popupmenu_INW2", "popupmenu_OUTW2",
+          "popupmenu_pltype", "popupmenu_pltres", "popupmenu_HL"})
         t.add(std::string(popup) + "_CreateFcn", Callback(white_popup_CreateFcn));
     for (const char* slider : {"slider_transp", "slider_vector"})
         t.add(std::string(slider) + "_CreateFcn", Callback(slider_grey_CreateFcn));

@@ -46,9 +46,15 @@ void popupmenu_pltres_Callback(Control hObject, const Event& e, MainWindowState 
     bool crossed = false;
     switch (h.pltype) {
         case 1:
-        case 2: h.pltres = value; break;
-        case 3: keep(h.lab2dg, "lab2dg"); break;
-        case 4: keep(h.lab2dv, "lab2dv"); break;
+        case 2:
+            h.pltres = value;
+            break;
+        case 3:
+            keep(h.lab2dg, "lab2dg");
+            break;
+        case 4:
+            keep(h.lab2dv, "lab2dv");
+            break;
         case 5:
         case 6:
         case 11:
@@ -59,13 +65,18 @@ void popupmenu_pltres_Callback(Control hObject, const Event& e, MainWindowState 
             crossed = image_type(h.pltype) && ((h.difplt >= 19) != (*h.dlast >= 19));
             break;
         case 7:
-        case 8: keep(h.xycolor, "xycolor"); break;
+        case 8:
+            keep(h.xycolor, "xycolor");
+            break;
         case 9:
             keep(h.hslplot, "hslplot");
             pltflag = {1, 1};
             break;
-        case 10: keep(h.bwplot, "bwplot"); break;
-        default: break;
+        case 10:
+            keep(h.bwplot, "bwplot");
+            break;
+        default:
+            break;
     }
     store(h);
     const int in = h.pltin, out = h.pltout;
@@ -210,8 +221,7 @@ void checkbox_HLinvert_Callback(Control hObject, const Event&, MainWindowState h
 }
 
 void pushbutton_printest_Callback(Control, const Event&, MainWindowState h) {
-    dialogs().message_wait({"The print test is not available yet"}, "Chromaweave",
-                           MsgIcon::Help);
+    dialogs().message_wait({"The print test is not available yet"}, "Chromaweave", MsgIcon::Help);
     store(h);
 }
 

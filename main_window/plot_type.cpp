@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <filesystem>
 #include <system_error>
+#include <vector>
 
 #include "image_input/read_image.h"
 #include "main_window/profile_boxes.h"
@@ -20,9 +21,15 @@ constexpr const char* kPreparing = "Preparing image (gamut mapping, etc.)";
 
 bool image_type(int t) { return t == 11 || t == 12; }
 
+// A size vector as the console shows it: rows, columns and, for colour, channels.
 std::string size_text(int rows, int cols, int chans) {
-    std::string s = std::to_string(rows) + " " + std::to_string(cols);
-    if (chans > 1) s += " " + std::to_string(chans);
+    std::vector<int> dims{rows, cols};
+    if (chans > 1) dims.push_back(chans);
+    std::string s;
+    for (int n : dims) {
+        if (!s.empty()) s += ' ';
+        s += std::to_string(n);
+    }
     return s;
 }
 
@@ -51,7 +58,8 @@ bool choose_image(MainWindowState& h) {
         log_line("Reduce " + size_text(im.im_orig.rows(), im.im_orig.cols(), im.im_orig.chans()) +
                  " image to " + size_text(h.ftarg2.rows, h.ftarg2.cols, im.im_orig.chans()) +
                  " pixels");
-    h = initialize_mappings(h["popupmenu_pltype"], Event{}, std::move(h));
+    const Control popup = h["popupmenu_pltype"];
+    h = initialize_mappings(popup, Event{}, std::move(h));
     dialogs().progress_close(bar);
     h.imgstate = {0, 0};
     return true;
@@ -61,7 +69,7 @@ bool choose_image(MainWindowState& h) {
 
 ColorArray simulated_chart() {
     static const double patches[24][3] = {
-        {37.542, 12.018, 13.33},   {65.2, 14.821, 17.545},   {50.366, -1.573, -21.431},
+        {37.542, 12.018, 13.33},   {65.2, 14.821, 17.545},    {50.366, -1.573, -21.431},
         {43.125, -14.63, 22.12},   {55.343, 11.449, -25.289}, {71.36, -32.718, 1.636},
         {61.365, 32.885, 55.155},  {40.712, 16.908, -45.085}, {49.86, 45.934, 13.876},
         {30.15, 24.915, -22.606},  {72.438, -27.464, 58.469}, {70.916, 15.583, 66.543},
@@ -93,9 +101,9 @@ ColorArray image_source(const ImageArray& im, int* step) {
     for (int r = 0; r < out.rows; ++r)
         for (int c = 0; c < out.cols; ++c)
             for (int k = 0; k < chans; ++k)
-                out(r, c, k) = (im.is16() ? double(im.u16(r * s, c * s, k))
-                                          : double(im.u8(r * s, c * s, k))) /
-                               scale;
+                out(r, c, k) =
+                    (im.is16() ? double(im.u16(r * s, c * s, k)) : double(im.u8(r * s, c * s, k))) /
+                    scale;
     return out;
 }
 
@@ -111,8 +119,8 @@ void popupmenu_pltype_Callback(Control hObject, const Event& e, MainWindowState 
         h = initialize_mappings(hObject, e, std::move(h));
     } else if (image_type(h.pltype)) {
         h.printest.on = 0;
-        for (const char* tag : {"edit_printest", "pushbutton_printest", "frame_printest",
-                                "frame_printest2"})
+        for (const char* tag :
+             {"edit_printest", "pushbutton_printest", "frame_printest", "frame_printest2"})
             h[tag].set_background_color(h.defbg);
         if (h.pltype == 11) {
             if (!choose_image(h)) {

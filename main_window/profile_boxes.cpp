@@ -131,7 +131,8 @@ MainWindowState box_callback(Control hObject, MainWindowState h, int n) {
 
 bool replayable(const std::string& name) {
     static const char* const builtins[] = {"*sRGB", "*Lab", "*LabD65", "*XYZ"};
-    if (name[0] == '*') return std::find(std::begin(builtins), std::end(builtins), name) != std::end(builtins);
+    if (name[0] == '*')
+        return std::find(std::begin(builtins), std::end(builtins), name) != std::end(builtins);
     std::error_code ec;
     return std::filesystem::is_regular_file(name, ec);
 }

@@ -145,8 +145,6 @@ void diagnostic_question(Control hObject, const Event& e, MainWindowState& h) {
     Reset_defaults_Callback(hObject, e, h);
 }
 
-void chromaweave_fig_CloseRequestFcn(Control, const Event&) { shutdown_cw(); }
-
 }  // namespace
 
 std::vector<std::string> welcome_text() {
@@ -164,7 +162,7 @@ std::vector<std::string> welcome_text() {
             "Then click 'View.'",
             "",
             "The Help button (lower right) opens a browser window with ",
-            std::string("ChromaWeave instructions (") + kDocumentationPage + ").",
+            std::string("ChromaWeave instructions (") + documentation_page() + ").",
             "",
             "CIEDE2000 color difference formulas (Delta-E 00, ...) have been added (v. 1.3.7).",
             "",
@@ -187,10 +185,10 @@ bool locate_settings(MainWindowState& h, const std::string& cwd) {
     std::string why;
     if (write_first_run(h, cwd, why)) return true;
     log_line("Settings file not created: " + h.file_ini + ": " + why);
-    dialogs().message_wait({"The settings file cannot be created in the folder",
-                            user_settings_folder(), why,
-                            "Chromaweave runs on its default settings and saves none of them."},
-                           "Settings not saved", MsgIcon::Error);
+    dialogs().message_wait(
+        {"The settings file cannot be created in the folder", user_settings_folder(), why,
+         "Chromaweave runs on its default settings and saves none of them."},
+        "Settings not saved", MsgIcon::Error);
     return false;
 }
 
@@ -236,18 +234,20 @@ void chromaweave_OpeningFcn(Window hObject, const Event& e, MainWindowState h,
     h.rootdir = lumdir("root").value_or(program_folder());
     h.defbg = default_control_background();
     h = gray_buttons(std::move(h));
-    for (const char* tag : {"edit_printest", "pushbutton_printest", "frame_printest",
-                            "frame_printest2"})
+    for (const char* tag :
+         {"edit_printest", "pushbutton_printest", "frame_printest", "frame_printest2"})
         h[tag].set_background_color(h.defbg);
 
     // Block A of the defaults: the record's own initial values, plus the controls.
     h["edit_printest"].set_string(h.prtitle);
-    for (const char* tag :
-         {"pushbutton_resv", "pushbutton_resc", "pushbutton_topv", "slider_vector",
-          "popupmenu_pltres"})
+    for (const char* tag : {"pushbutton_resv", "pushbutton_resc", "pushbutton_topv",
+                            "slider_vector", "popupmenu_pltres"})
         h[tag].set_enable("off");
+    // The second option list and its switch wait for the first drawing, which shows them
+    // for the plot types that use them.
     for (const char* tag : {"slider_transp", "slider_sat", "text_sat", "text_satvar", "text_transp",
-                            "text_vector", "check_light", "pushbutton_axis3d", "toggle_autorotate"})
+                            "text_vector", "check_light", "pushbutton_axis3d", "toggle_autorotate",
+                            "popupmenu_HL", "checkbox_HLinvert"})
         h[tag].set_visible(false);
     h["frame_1_2"].set_background_color({0.5, 0.5, 0.5});
     h["frame_3_4"].set_background_color({0.5, 0.5, 0.5});
@@ -301,8 +301,6 @@ void chromaweave_OutputFcn(const MainWindowState* h) {
 
 int chromaweave(const std::vector<std::string>& words) {
     register_chromaweave_callbacks();
-    callbacks("chromaweave").add("chromaweave_fig_CloseRequestFcn",
-                                 Callback(chromaweave_fig_CloseRequestFcn));
     Window win = open_window("chromaweave");
     if (!win) return 1;
     MainWindowState h = guidata<MainWindowState>(win);

@@ -9,9 +9,9 @@
 namespace cw {
 
 // Highlight colours of the shown view.
-inline constexpr Rgb kPressedColour{1, 1, 0.8};     // pressed button, input box, preview
-inline constexpr Rgb kOutputColour{0.9, 1, 0.9};    // output box
-inline constexpr Rgb kIntentColour{1, 1, 0.9};      // intent popup of a shown output box
+inline constexpr Rgb kPressedColour{1, 1, 0.8};   // pressed button, input box, preview
+inline constexpr Rgb kOutputColour{0.9, 1, 0.9};  // output box
+inline constexpr Rgb kIntentColour{1, 1, 0.9};    // intent popup of a shown output box
 inline constexpr Rgb kFlowPanelColour{0.3, 0.5, 0.8};
 inline constexpr Rgb kHiddenPanelColour{0.5, 0.5, 0.5};
 inline constexpr Rgb kWorkflowColour{0.95, 0.7, 0.95};
@@ -19,8 +19,10 @@ inline constexpr Rgb kWorkflowColour{0.95, 0.7, 0.95};
 // Clears the view highlights.
 MainWindowState gray_buttons(MainWindowState handles);
 
-MainWindowState pushbutton_view_L_Callback(Control hObject, const Event& e, MainWindowState handles);
-MainWindowState pushbutton_view_R_Callback(Control hObject, const Event& e, MainWindowState handles);
+MainWindowState pushbutton_view_L_Callback(Control hObject, const Event& e,
+                                           MainWindowState handles);
+MainWindowState pushbutton_view_R_Callback(Control hObject, const Event& e,
+                                           MainWindowState handles);
 MainWindowState pushbutton_View_WF1_Callback(Control hObject, const Event& e,
                                              MainWindowState handles);
 MainWindowState pushbutton_View_WF2_Callback(Control hObject, const Event& e,

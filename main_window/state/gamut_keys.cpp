@@ -76,7 +76,8 @@ IniValue clamped(const GamutKey& row, IniValue v) {
             changed = changed || c != x;
             x = c;
         }
-        if (changed) log_line("Settings key " + row.key + " is out of range: the nearest choice is used");
+        if (changed)
+            log_line("Settings key " + row.key + " is out of range: the nearest choice is used");
         return m;
     }
     return v;

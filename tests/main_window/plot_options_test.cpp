@@ -5,10 +5,10 @@
 #include <functional>
 
 #include "main_window/plot_type.h"
-#include "plot/plot_controls.h"
 #include "platform/graphics/model/graphics.h"
 #include "platform/graphics/widget/axes_control.h"
 #include "platform/image_io/image_io.h"
+#include "plot/plot_controls.h"
 #include "tests/main_window/main_window_fixture.h"
 
 namespace cw {
@@ -312,6 +312,30 @@ TEST_F(PlotOptions, UserImageFromAFile) {
     EXPECT_TRUE(log_.contains("Read  " + file));
     EXPECT_EQ(h.imgstate, (std::array<int, 2>{0, 0}));
     EXPECT_EQ(plots, (std::vector<test::PlotRequest>{{1, 2, {1, 1}}}));
+}
+
+// A grey picture keeps its one channel through the flows; the plot engine then warns.
+TEST_F(PlotOptions, GreyUserImageReachesThePlotEngineWithItsOneChannel) {
+    const std::string file = (dir_ / "grey.png").string();
+    ASSERT_TRUE(write_image_file(ImageArray(Image8(20, 30, 1, 90)), file).ok());
+    h.fullname = {{"*sRGB", "*sRGB", "", ""}};
+    h.profile = {{2, 2, 1, 1}};
+    dialogs_.multi_files = {FilesChoice{{"grey.png"}, dir_.path().string() + "/"}};
+    operate("popupmenu_pltype", 11);
+    EXPECT_EQ(h.pltype, 11);
+    EXPECT_EQ(h.ftarg2.chans, 1);
+    EXPECT_EQ(plots.size(), 1u);
+    EXPECT_FALSE(log_.contains("No window")) << "the replay runs on the window's controls";
+}
+
+TEST_F(PlotOptions, LargeUserImageIsReducedWithAConsoleLine) {
+    const std::string file = (dir_ / "tall.png").string();
+    ASSERT_TRUE(write_image_file(ImageArray(Image8(1001, 10, 3, 60)), file).ok());
+    dialogs_.multi_files = {FilesChoice{{"tall.png"}, dir_.path().string() + "/"}};
+    operate("popupmenu_pltype", 11);
+    EXPECT_EQ(h.ftarg2.rows, 501);
+    EXPECT_EQ(h.ftarg2.cols, 5);
+    EXPECT_TRUE(log_.contains("Reduce 1001 10 3 image to 501 5 3 pixels"));
 }
 
 TEST_F(PlotOptions, CancelledOrEmptyImageGoesBackToThePreviousType) {

@@ -1,5 +1,7 @@
 // The real program on a real X server: started as a user starts it, its window found, pressed
 // and captured from outside. Captures go to build/artifacts/.
+#include <gtest/gtest.h>
+
 #include <QElapsedTimer>
 #include <QGuiApplication>
 #include <QImage>
@@ -8,8 +10,6 @@
 #include <QScreen>
 #include <QThread>
 #include <QWidget>
-#include <gtest/gtest.h>
-
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -71,9 +71,7 @@ protected:
         destroy_all_windows();
         set_program_folder(program_folder_was_);
     }
-    std::string settings_file() const {
-        return (config_ / "Lumicor" / "chromaweave.ini").string();
-    }
+    std::string settings_file() const { return (config_ / "Lumicor" / "chromaweave.ini").string(); }
     // Starts the program and waits until its window is on the screen; the window's id.
     std::string start() {
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
@@ -139,11 +137,11 @@ TEST_F(Program, FirstStartThenReplayAndTheLeftView) {
     quit(wid);
 
     // Second start: the profiles of boxes 1 and 2 are replayed.
-    ini_write(settings_file(), {{"gamut", "", "fullname_1", "/usr/share/color/icc/sRGB.icc"},
-                                {"gamut", "", "profile_1", ini_number(7)},
-                                {"gamut", "", "fullname_2",
-                                 "/usr/share/color/icc/compatibleWithAdobeRGB1998.icc"},
-                                {"gamut", "", "profile_2", ini_number(7)}});
+    ini_write(settings_file(),
+              {{"gamut", "", "fullname_1", "/usr/share/color/icc/sRGB.icc"},
+               {"gamut", "", "profile_1", ini_number(7)},
+               {"gamut", "", "fullname_2", "/usr/share/color/icc/compatibleWithAdobeRGB1998.icc"},
+               {"gamut", "", "profile_2", ini_number(7)}});
     output_.clear();
     wid = start();
     ASSERT_FALSE(wid.empty());

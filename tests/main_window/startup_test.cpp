@@ -1,8 +1,8 @@
 #include "main_window/startup.h"
 
-#include <QTimer>
 #include <gtest/gtest.h>
 
+#include <QTimer>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -41,8 +41,8 @@ protected:
         fs::current_path(cwd_.path());
         callbacks("chromaweave") = CallbackTable("chromaweave");
         register_chromaweave_callbacks();
-        previous_plot_ = set_bigplot_double(
-            [this](MainWindowState s, int m, int n, std::array<int, 2> f) {
+        previous_plot_ =
+            set_bigplot_double([this](MainWindowState s, int m, int n, std::array<int, 2> f) {
                 plots.push_back({m, n, f});
                 return s;
             });
@@ -122,12 +122,14 @@ TEST_F(Startup, FirstRunCreatesTheSettingsFileAndShowsTheWelcome) {
     EXPECT_EQ(h["popupmenu_pltype"].value(), 1);
     EXPECT_EQ(win.title(), "Chromaweave 1.3.7  ");
     EXPECT_TRUE(plots.empty()) << "the start-up draws nothing";
+    EXPECT_FALSE(log_.contains("Picture not shown")) << "logo and arrows are there";
 
     std::string welcome;
     for (const std::string& line : welcome_text()) welcome += (welcome.empty() ? "" : "\n") + line;
     EXPECT_EQ(plot_texts(h), std::vector<std::string>{welcome});
     EXPECT_EQ(welcome_text().size(), 19u);
-    EXPECT_EQ(welcome_text()[5], "To get started, select at least one input profile (box 1 or 3), ");
+    EXPECT_EQ(welcome_text()[5],
+              "To get started, select at least one input profile (box 1 or 3), ");
     EXPECT_EQ(welcome_text()[6], "one corresponding output profile (box 2 or 4),");
 }
 
@@ -147,9 +149,10 @@ TEST_F(Startup, EmptySettingsFileGivesEveryDefault) {
 }
 
 TEST_F(Startup, StoredChoicesReachTheControls) {
-    write_settings("[gamut]\npltype = 12\ngamutmap_L = 5\ngamutmap_R = 6\nblackpt = 2\n"
-                   "transparency = 0.25\nvector = 0.333\nINW1 = 4\npltres = 5\nlight = 1\n"
-                   "fontsize = 12\n");
+    write_settings(
+        "[gamut]\npltype = 12\ngamutmap_L = 5\ngamutmap_R = 6\nblackpt = 2\n"
+        "transparency = 0.25\nvector = 0.333\nINW1 = 4\npltres = 5\nlight = 1\n"
+        "fontsize = 12\n");
     MainWindowState h = start();
     ASSERT_TRUE(alive);
     EXPECT_EQ(h["popupmenu_pltype"].value(), 1);
@@ -224,8 +227,11 @@ TEST_F(Startup, SettingsFolderThatCannotBeMadeRunsOnDefaults) {
 }
 
 TEST_F(Startup, StoredProfilesAreReplayedAndMissingOnesSkipped) {
-    write_settings("[gamut]\nfullname_1 = " + test::kSrgbFile + "\nprofile_1 = 7\n"
-                   "fullname_2 = " + test::kAdobeFile + "\nprofile_2 = 7\n"
+    write_settings("[gamut]\nfullname_1 = " + test::kSrgbFile +
+                   "\nprofile_1 = 7\n"
+                   "fullname_2 = " +
+                   test::kAdobeFile +
+                   "\nprofile_2 = 7\n"
                    "fullname_3 = /no/such/profile.icc\nprofile_3 = 7\n"
                    "fullname_4 = *Nonsense\nprofile_4 = 2\n");
     MainWindowState h = start();
@@ -240,6 +246,21 @@ TEST_F(Startup, StoredProfilesAreReplayedAndMissingOnesSkipped) {
     EXPECT_TRUE(log_.contains("*Nonsense"));
     EXPECT_TRUE(plots.empty()) << "replayed, not drawn";
     EXPECT_EQ(h.initialize, 0);
+}
+
+TEST_F(Startup, MissingPicturesAreSkippedWithAConsoleLine) {
+    // A program folder with the layouts and without the pictures.
+    test::TempDir program;
+    fs::create_directory_symlink(fs::path(program_folder()) / "layouts", program / "layouts");
+    const std::string was = program_folder();
+    set_program_folder(program.path().string() + "/");
+    MainWindowState h = start();
+    set_program_folder(was);
+    setroot();
+    ASSERT_TRUE(alive) << "the program starts";
+    EXPECT_TRUE(log_.contains("Chromaweave_logo_80W.png"));
+    EXPECT_TRUE(log_.contains("downarrow.png"));
+    EXPECT_EQ(plot_texts(h).size(), 1u) << "the welcome text all the same";
 }
 
 TEST_F(Startup, CommandLineWords) {
@@ -279,18 +300,19 @@ TEST_F(Startup, DiagnosticResetForgetsTheProfiles) {
 }
 
 TEST_F(Startup, ExitButtonCloseItemAndCloseBoxEndTheWait) {
-    for (const std::string& how : {std::string("exit"), std::string("menu"), std::string("close")}) {
+    for (const std::string& how :
+         {std::string("exit"), std::string("menu"), std::string("close")}) {
         write_settings("[gamut]\n");
         Window w = open_window("chromaweave");
         MainWindowState h = guidata<MainWindowState>(w);
         set_guidata(w, h);
         QTimer::singleShot(20, [&] {
-            if (how == "exit") callbacks("chromaweave").run("pushbutton_exit_Callback", w["pushbutton_exit"]);
-            if (how == "menu") callbacks("chromaweave").run("CloseMenuItem_Callback", w["CloseMenuItem"]);
+            if (how == "exit")
+                callbacks("chromaweave").run("pushbutton_exit_Callback", w["pushbutton_exit"]);
+            if (how == "menu")
+                callbacks("chromaweave").run("CloseMenuItem_Callback", w["CloseMenuItem"]);
             if (how == "close") w.close();
         });
-        callbacks("chromaweave").add("chromaweave_fig_CloseRequestFcn",
-                                     Callback([](Control, const Event&) { shutdown_cw(); }));
         chromaweave_OpeningFcn(w, Event{}, h, {});
         EXPECT_TRUE(w.valid()) << how << ": the wait ended, the window is still there";
         chromaweave_OutputFcn(nullptr);
