@@ -3,6 +3,7 @@
 #include <cmath>
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <sstream>
 #include <system_error>
 #include <vector>
@@ -151,6 +152,34 @@ double view_number(const std::string& key, const std::string& text, double fallb
     return fallback;
 }
 
+// The save chooser in `setdir`; the chosen folder is made when missing and remembered in
+// `file_ini`. The full name of the file to write, completed with ".ini", or nothing when the
+// user cancelled or the folder could not be made (then nothing is written).
+std::optional<std::string> choose_target(const std::string& file_ini, const std::string& setdir,
+                                         const std::string& title) {
+    const FileChoice f = dialogs().save_file(with_separator(setdir) + "*.ini", title, "");
+    if (f.cancelled()) {
+        log_line(kNoFile);
+        return std::nullopt;
+    }
+    if (!is_folder(f.folder) && !create_folder(f.folder, MsgIcon::Error)) return std::nullopt;
+    write_settingfolder(file_ini, f.folder);
+    return f.folder + with_ini_extension(f.name);
+}
+
+// The open chooser in `setdir` (made when missing). The chosen ".ini" file, or nothing when
+// the user cancelled or chose another kind of file, or the folder could not be made.
+std::optional<FileChoice> choose_source(const std::string& setdir, const std::string& title) {
+    if (!folder_for_retrieval(setdir)) return std::nullopt;
+    const FileChoice f = dialogs().open_file(setdir + "*.ini", title, "");
+    if (f.cancelled()) {
+        log_line(kNoFile);
+        return std::nullopt;
+    }
+    if (refuse_non_ini(f.name)) return std::nullopt;
+    return f;
+}
+
 }  // namespace
 
 std::string with_ini_extension(const std::string& name) {
@@ -177,41 +206,28 @@ View3D parse_view(const std::string& azim, const std::string& elev, const std::s
 // ---- settings file ------------------------------------------------------------------------
 
 void savesettings(const std::string& stdini, const std::string& setdir) {
-    const std::string offered = with_separator(setdir);
-    const FileChoice f =
-        dialogs().save_file(offered + "*.ini", "Save settings (create a .ini file)", "");
-    if (f.cancelled()) {
-        log_line(kNoFile);
+    // The folder is remembered before the copy, so that the saved copy names its own folder.
+    const std::optional<std::string> target =
+        choose_target(stdini, setdir, "Save settings (create a .ini file)");
+    if (!target) return;
+    if (const std::string why = copy_file_whole(stdini, *target); !why.empty()) {
+        copy_failed(stdini, *target, why);
         return;
     }
-    if (!is_folder(f.folder) && !create_folder(f.folder, MsgIcon::Error)) return;
-    // Before the copy, so that the saved copy names its own folder.
-    write_settingfolder(stdini, f.folder);
-    const std::string target = f.folder + with_ini_extension(f.name);
-    if (const std::string why = copy_file_whole(stdini, target); !why.empty()) {
-        copy_failed(stdini, target, why);
-        return;
-    }
-    log_line("copy \"" + stdini + "\"  \"" + target + "\"");
+    log_line("copy \"" + stdini + "\"  \"" + *target + "\"");
 }
 
 bool readsettings(const std::string& stdini, const std::string& setdir) {
-    if (!folder_for_retrieval(setdir)) return false;
-    const FileChoice f =
-        dialogs().open_file(setdir + "*.ini", "Load settings (select .ini file)", "");
-    if (f.cancelled()) {
-        log_line(kNoFile);
-        return false;
-    }
-    if (refuse_non_ini(f.name)) return false;
-    const std::string chosen = f.full();
+    const std::optional<FileChoice> f = choose_source(setdir, "Load settings (select .ini file)");
+    if (!f) return false;
+    const std::string chosen = f->full();
     if (!readable_settings(chosen)) return false;
     if (const std::string why = copy_file_whole(chosen, stdini); !why.empty()) {
         copy_failed(chosen, stdini, why);
         return false;
     }
     log_line("copy  \"" + chosen + "\"  \"" + stdini + "\"");
-    write_settingfolder(stdini, f.folder);
+    write_settingfolder(stdini, f->folder);
     return true;
 }
 
@@ -260,21 +276,14 @@ MainWindowState reset_defaults_from_menu(Control hObject, const Event& e, MainWi
 
 void save_3DV_Callback(Control, const Event&, MainWindowState h) {
     if (!plot_is_3d(h)) return;
-    const std::string setdir = with_separator(read_settingfolder(h.file_ini));
     const gfx::Handle ax = axes_of(h["axes1"]);
     const std::array<double, 2> azel = gfx::view(ax);
     const double camva = gfx::get_number(ax, "CameraViewAngle");
     const std::vector<double> camta = gfx::get_vector(ax, "CameraTarget");
-
-    const FileChoice f =
-        dialogs().save_file(setdir + "*.ini", "Save 3D view (create a .ini file)", "");
-    if (f.cancelled()) {
-        log_line(kNoFile);
-        return;
-    }
-    if (!is_folder(f.folder) && !create_folder(f.folder, MsgIcon::Error)) return;
-    write_settingfolder(h.file_ini, f.folder);
-    const std::string target = f.folder + with_ini_extension(f.name);
+    const std::optional<std::string> chosen = choose_target(
+        h.file_ini, read_settingfolder(h.file_ini), "Save 3D view (create a .ini file)");
+    if (!chosen) return;
+    const std::string& target = *chosen;
     try {
         ini_write(target,
                   {{kView, "", "azim", ini_number(azel[0])},
@@ -293,26 +302,20 @@ void save_3DV_Callback(Control, const Event&, MainWindowState h) {
 
 void retrieve_3DV_Callback(Control, const Event&, MainWindowState h) {
     if (!plot_is_3d(h)) return;
-    const std::string setdir = read_settingfolder(h.file_ini);
-    if (!folder_for_retrieval(setdir)) return;
-    const FileChoice f =
-        dialogs().open_file(setdir + "*.ini", "Retrieve 3D View (select .ini file)", "");
-    if (f.cancelled()) {
-        log_line(kNoFile);
-        return;
-    }
-    if (refuse_non_ini(f.name)) return;
-    write_settingfolder(h.file_ini, f.folder);
+    const std::optional<FileChoice> f =
+        choose_source(read_settingfolder(h.file_ini), "Retrieve 3D View (select .ini file)");
+    if (!f) return;
+    write_settingfolder(h.file_ini, f->folder);
     std::vector<IniValue> texts;
     try {
-        texts = ini_read(f.full(), {{kView, "", "azim", "", std::string("-30")},
+        texts = ini_read(f->full(), {{kView, "", "azim", "", std::string("-30")},
                                     {kView, "", "elev", "", std::string("20")},
                                     {kView, "", "camva", "", std::string("10.3396")},
                                     {kView, "", "camta", "", std::string("-10    -5    50")}})
                     .values;
     } catch (const IniError& err) {
-        log_line("3D view not read from " + f.full() + ": " + err.what());
-        dialogs().message_wait({"The 3D view could not be read from", f.full(), err.what()},
+        log_line("3D view not read from " + f->full() + ": " + err.what());
+        dialogs().message_wait({"The 3D view could not be read from", f->full(), err.what()},
                                "3D view not retrieved", MsgIcon::Error);
         return;
     }

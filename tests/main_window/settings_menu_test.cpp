@@ -368,6 +368,13 @@ TEST_F(SavedViews, RetrievedViewsAreCheckedValueByValue) {
     EXPECT_TRUE(log_.contains("camva = '-4'"));
     EXPECT_TRUE(log_.contains("camta = '1 2'"));
 
+    // A file the settings library cannot read: an error box, the view as it was.
+    write_file(saved_ + "broken.ini", "[3DV]\nazim 12\n");
+    dialogs_.files.push_back({"broken.ini", saved_});
+    choose("retrieve_3DV");
+    EXPECT_EQ(error_boxes(), 1u);
+    expect_axes_view(12, 20, 10.3396, {-10, -5, 50});
+
     struct Case {
         std::string camva, camta;
         bool va_ok, ta_ok;
