@@ -132,7 +132,10 @@ void clear_boxes(MainWindowState& h) {
     h.outarg4 = fresh.outarg4;
     h.outgam2 = fresh.outgam2;
     h.outgam4 = fresh.outgam4;
-    for (int n = 1; n <= 4; ++n) h["popupmenu_P" + std::to_string(n)].set_value(1);
+    for (int n = 1; n <= 4; ++n) {
+        h["popupmenu_P" + std::to_string(n)].set_value(1);
+        show_last_file(h, n);
+    }
 }
 
 bool plot_is_3d(const MainWindowState& h) {

@@ -266,6 +266,9 @@ TEST_F(SettingsMenu, ResetFromTheMenuRunsTheWindowOnTheDefaults) {
     h.pltype = 4;
     h["popupmenu_pltype"].set_value(4);
     h.fullname(4) = kCmykFile;
+    h.iccname(4) = "default_cmyk.icc";
+    show_last_file(h, 4);
+    h["popupmenu_P4"].set_value(kLastFile);
     h.cmyk(4) = 1;
     h.outarg4 = ColorArray(2, 2, 4);
     set_default_text_font_size(12);
@@ -287,6 +290,7 @@ TEST_F(SettingsMenu, ResetFromTheMenuRunsTheWindowOnTheDefaults) {
     EXPECT_EQ(h.fullname(4), "");
     EXPECT_TRUE(h.outarg4.empty());
     EXPECT_EQ(h["popupmenu_P4"].value(), 1);
+    EXPECT_EQ(h["popupmenu_P4"].strings()[6], "(no profile file chosen yet)");
     EXPECT_EQ(h.dfz, 12);
 
     // A later choice writes the reset values, not the old ones.
