@@ -30,17 +30,6 @@ IniValue cmyk_vector(const MainWindowState& h) {
                         double(h.cmyk(4))});
 }
 
-// Entry 7 names the box's last file.
-void show_last_file(const MainWindowState& h, int n) {
-    Control pop = h[popup_tag(n)];
-    std::vector<std::string> entries = pop.strings();
-    if (entries.size() < 7) return;
-    entries[6] = h.iccname(n).empty() ? kNoFileEntry : h.iccname(n);
-    const double value = pop.value();
-    pop.set_string(entries);
-    pop.set_value(value);
-}
-
 // The previous accepted file (or nothing) comes back into the box.
 void restore_previous(MainWindowState& h, int n) {
     h.fullname(n) = h.fullsave(n);
@@ -138,6 +127,16 @@ bool replayable(const std::string& name) {
 }
 
 }  // namespace
+
+void show_last_file(const MainWindowState& h, int n) {
+    Control pop = h[popup_tag(n)];
+    std::vector<std::string> entries = pop.strings();
+    if (entries.size() < 7) return;
+    entries[6] = h.iccname(n).empty() ? kNoFileEntry : h.iccname(n);
+    const double value = pop.value();
+    pop.set_string(entries);
+    pop.set_value(value);
+}
 
 MainWindowState geticc(Control hObject, int n, MainWindowState h) {
     Control pop = h[popup_tag(n)];
