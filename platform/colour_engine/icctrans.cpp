@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "platform/colour_engine/transform_options.h"
+#include "platform/core/vector_state.h"
 
 namespace cw {
 
@@ -305,6 +306,7 @@ void scale_values(double* v, size_t n, double f) {
 }  // namespace
 
 EngineResult icctrans(const ColorArray& data, const std::string& options) {
+    clear_vector_state();  // LittleCMS's SSE code runs slowly after Qt's AVX code
     EngineResult r;
     auto o = parse_transform_options(options, &r.error);
     if (!o) {
@@ -345,6 +347,7 @@ EngineResult icctrans(const ColorArray& data, const std::string& options) {
     std::vector<std::string> errors(parts);
     auto run_part = [&](size_t part) {
         take_lcms_errors();
+        clear_vector_state();  // on each thread
         const size_t first = part * step;
         const size_t end = std::min(pixels, first + step);
         // cmsDoTransform counts pixels in 32 bits.
