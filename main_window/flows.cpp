@@ -60,17 +60,22 @@ bool same_column(const ColorArray& a, int c1, int c2) {
 ColorArray transform_columns(const ColorArray& data, const std::string& iccstring) {
     if (data.empty()) return icctrancatch(data, iccstring);
     const size_t col_bytes = static_cast<size_t>(data.chans) * sizeof(double);
+    // Every column's hash at once, row by row: the array is read in storage order.
+    std::vector<uint64_t> hashes(data.cols, 1469598103934665603ull);
+    for (int r = 0; r < data.rows; ++r) {
+        const double* p = &data.data[data.index(r, 0)];
+        for (int c = 0; c < data.cols; ++c)
+            for (int k = 0; k < data.chans; ++k, ++p) {
+                uint64_t word;
+                std::memcpy(&word, p, sizeof word);
+                hashes[c] = (hashes[c] ^ word) * 1099511628211ull;
+            }
+    }
     std::vector<int> slot(data.cols);
     std::vector<int> distinct;
     std::unordered_multimap<uint64_t, int> seen;
     for (int c = 0; c < data.cols; ++c) {
-        uint64_t hash = 1469598103934665603ull;
-        for (int r = 0; r < data.rows; ++r)
-            for (int k = 0; k < data.chans; ++k) {
-                uint64_t word;
-                std::memcpy(&word, &data.data[data.index(r, c, k)], sizeof word);
-                hash = (hash ^ word) * 1099511628211ull;
-            }
+        const uint64_t hash = hashes[c];
         int found = -1;
         for (auto [it, end] = seen.equal_range(hash); it != end; ++it)
             if (same_column(data, distinct[it->second], c)) found = it->second;
