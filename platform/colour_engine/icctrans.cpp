@@ -9,6 +9,7 @@
 #include <list>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <thread>
 #include <unordered_map>
 #include <utility>
@@ -16,6 +17,7 @@
 
 #include "platform/colour_engine/transform_options.h"
 #include "platform/core/vector_state.h"
+#include "platform/shell/file_stamp.h"
 
 namespace cw {
 
@@ -88,7 +90,7 @@ private:
 };
 
 struct CachedProfile {
-    std::string stamp;  // file modification time and size when read; empty for built-ins
+    std::string stamp;  // file_stamp when read; empty for built-ins
     Handle handle;
 };
 
@@ -112,16 +114,16 @@ Engine& engine() {
 
 // ---- profiles --------------------------------------------------------------------------------
 
-// Modification time and size of a profile file, or an error text.
-bool file_stamp(const std::string& path, std::string& stamp, std::string& error) {
+// The stamp of a profile file (file_stamp.h), or an error text.
+bool profile_stamp(const std::string& path, std::string& stamp, std::string& error) {
     std::error_code ec;
-    auto size = std::filesystem::file_size(path, ec);
-    auto time = ec ? std::filesystem::file_time_type{} : std::filesystem::last_write_time(path, ec);
-    if (ec) {
-        error = "cannot read profile " + path + ": " + ec.message();
+    [[maybe_unused]] auto size = std::filesystem::file_size(path, ec);  // ec names what is wrong
+    std::optional<std::string> s = ec ? std::nullopt : file_stamp(path);
+    if (!s) {
+        error = "cannot read profile " + path + ": " + (ec ? ec.message() : "no access");
         return false;
     }
-    stamp = std::to_string(time.time_since_epoch().count()) + ":" + std::to_string(size);
+    stamp = std::move(*s);
     return true;
 }
 
@@ -273,7 +275,7 @@ bool find_transform(const TransformOptions& o, CachedTransform& t, std::string& 
     std::string key = normalised_options(o);
     for (const std::string* ref : {&o.input, &o.output, &o.proof}) {
         std::string stamp;
-        if (!ref->empty() && !is_builtin_ref(*ref) && !file_stamp(*ref, stamp, error))
+        if (!ref->empty() && !is_builtin_ref(*ref) && !profile_stamp(*ref, stamp, error))
             return false;
         stamps.push_back(stamp);
         key += '|' + stamp;
