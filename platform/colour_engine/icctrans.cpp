@@ -342,7 +342,9 @@ EngineResult icctrans(const ColorArray& data, const std::string& options) {
     // so LittleCMS runs one transform on several threads at once. Errors are collected per
     // thread.
     const size_t pixels = static_cast<size_t>(data.pixels());
-    constexpr size_t kPerThread = size_t{1} << 15;
+    // 16k pixels take a few milliseconds, far more than starting a thread; a profile choice's
+    // 511 distinct target columns (130816 pixels) get all four threads.
+    constexpr size_t kPerThread = size_t{1} << 14;
     const size_t cores = std::max(1u, std::thread::hardware_concurrency());
     const size_t parts = std::clamp<size_t>(pixels / kPerThread, 1, std::min<size_t>(4, cores));
     const size_t step = (pixels + parts - 1) / parts;
