@@ -1,16 +1,62 @@
 #include "plot/bigplot.h"
 
+#include <cstdlib>
 #include <string>
 
 #include "platform/core/log.h"
+#include "platform/core/timeutil.h"
+#include "platform/graphics/model/graphics.h"
+#include "platform/graphics/widget/axes_control.h"
+#include "plot/drawing_memory.h"
+#include "plot/plot_branch.h"
+#include "plot/plot_controls.h"
+#include "plot/preview.h"
+#include "plot/source_data.h"
 
 namespace cw {
 
 namespace {
+
 BigplotFn& double_slot() {
     static BigplotFn fn;
     return fn;
 }
+
+bool valid_box(int n) { return n >= 1 && n <= 4; }
+
+bool last_was_3d_gamut(const MainWindowState& h) {
+    return h.lastplot == 1 || h.lastplot == 2 ||
+           ((h.lastplot == 11 || h.lastplot == 12) && h.diflast >= 19);
+}
+
+// Plot types 1 and 2: renderer, facets and the sampled columns of the solid.
+void gamut_preamble(const MainWindowState& h, gfx::Handle ax, PlotContext& ctx) {
+    if (ax) gfx::set(gfx::ancestor_figure(ax), "Renderer", h.OpenGL ? "opengl" : "zbuffer");
+    ctx.nfacet = h.pltres == 1 || h.pltres == 3 ? 36 : 72;
+    ctx.pltzone.clear();
+    for (int c = 577; c <= 831; c += 2) ctx.pltzone.push_back(c);
+}
+
+// Clears axes1 for a new drawing; the area-table axes of types 3 and 4 go first.
+void prepare_axes1(MainWindowState& h, gfx::Handle ax) {
+    const int lplot = std::abs(h.lastplot);
+    h.lastplot = 0;
+    if (!ax) return;
+    gfx::make_current(ax);
+    if (h.axpos[2] > 0 && h.axpos[3] > 0) h["axes1"].set_position(h.axpos);
+    if ((lplot == 3 || lplot == 4) && h.sz_harea != std::array<double, 4>{0, 0, 0, 0}) {
+        const std::vector<double> pos(h.sz_harea.begin(), h.sz_harea.end());
+        for (gfx::Handle o : gfx::findobj(gfx::ancestor_figure(ax), "Position", pos))
+            if (o != ax && gfx::type_of(o) == "axes") gfx::delete_object(o);
+    }
+    gfx::cla_reset(ax);
+}
+
+void interaction_modes(const MainWindowState& h, gfx::Handle ax) {
+    gfx::zoom(ax, h.hzoom ? "on" : "off");
+    gfx::rotate3d(ax, !h.hzoom);
+}
+
 }  // namespace
 
 BigplotFn set_bigplot_double(BigplotFn fn) {
@@ -19,13 +65,88 @@ BigplotFn set_bigplot_double(BigplotFn fn) {
     return previous;
 }
 
-MainWindowState bigplot(MainWindowState state, int mplt, int nplt, std::array<int, 2> pltflag) {
-    if (double_slot()) return double_slot()(std::move(state), mplt, nplt, pltflag);
-    // Nothing is drawn yet: the request is only noted.
-    log_line("bigplot " + std::to_string(mplt) + " " + std::to_string(nplt) + " [" +
-             std::to_string(pltflag[0]) + " " + std::to_string(pltflag[1]) + "]");
-    if (state.window) set_guidata(state.window, state);
-    return state;
+int is_plot_3d(const MainWindowState& h) {
+    const int t = h.pltype;
+    return t == 1 || t == 2 || (t == 6 && (h.HLview == 2 || h.HLview == 4)) ||
+           ((t == 11 || t == 12) && h.difplt >= 19);
+}
+
+void set3daxis(const MainWindowState& handles) {
+    static const char* const modes[] = {"equal", "image", "square", "vis3d", "normal"};
+    if (handles.axis3d < 1 || handles.axis3d > 5) return;
+    const gfx::Handle ax = gfx::get_handle(gfx::ancestor_figure(axes_of(handles["axes1"])), "CurrentAxes");
+    if (ax) gfx::axis(ax, modes[handles.axis3d - 1]);
+}
+
+MainWindowState bigplot(MainWindowState h, int mplt, int nplt, std::array<int, 2> pltflag) {
+    if (double_slot()) return double_slot()(std::move(h), mplt, nplt, pltflag);
+
+    h.pltOK = 1;
+    if (mplt == 0 && nplt == 0) {
+        h.pltOK = 0;
+        return h;
+    }
+    if (!valid_box(mplt) || !valid_box(nplt)) {
+        log_line("No view of boxes " + std::to_string(mplt) + " and " + std::to_string(nplt));
+        h.pltOK = 0;
+        return h;
+    }
+    PlotContext ctx;
+    ctx.mplt = mplt;
+    ctx.nplt = nplt;
+    ctx.daterun = date_text();
+    const bool boxes_changed = mplt != h.lastm || nplt != h.lastn;
+    const std::array<int, 2> pltupdate = {pltflag[0] || boxes_changed, pltflag[1] || boxes_changed};
+
+    // Read before the record is moved: argument order is unspecified.
+    const int chosen_type = static_cast<int>(h["popupmenu_pltype"].value());
+    h = checked_plot_choices(std::move(h), chosen_type);
+    h.plt3d = is_plot_3d(h);
+
+    // The view the user left the last 3-D drawing in.
+    const gfx::Handle ax1 = axes_of(h["axes1"]);
+    if (ax1) {
+        const std::array<double, 2> v = gfx::view(ax1);
+        if (last_was_3d_gamut(h)) {
+            h.azim = v[0];
+            h.elev = v[1];
+        } else if (h.lastplot == 6 && (h.lastHL == 2 || h.lastHL == 4)) {
+            h.HL_azim = v[0];
+            h.HL_elev = v[1];
+        }
+    }
+    Control rotate = h["toggle_autorotate"];
+    rotate.set_value(0);
+    rotate.set_visible(h.plt3d != 0);
+    if (!h.plt3d && ax1) gfx::view(ax1, 0, 90);
+
+    const ViewCapture cap = capture_view(h, pltupdate[0]);
+    h = set_plot_controls(std::move(h));
+    if (!plot_source_data(h, ctx)) return h;
+
+    if (pltupdate[1]) {
+        if (!draw_preview(h, ctx)) return h;
+        if (ax1) {
+            gfx::make_current(ax1);
+            if (h.plt3d) interaction_modes(h, ax1);
+        }
+    }
+    if (!pltupdate[0]) return h;
+
+    prepare_axes1(h, ax1);
+    const PlotBranch branch = plot_branch(h.pltype);
+    if (!branch) {
+        log_line("Plot type " + std::to_string(h.pltype) + " is not available yet");
+    } else {
+        if (h.pltype <= 2) gamut_preamble(h, ax1, ctx);
+        if (!branch(h, ctx)) {
+            // Nothing usable was drawn: the image cache describes no drawing now.
+            h.pltOK = 0;
+            h.imgstate[0] = 0;
+            return h;
+        }
+    }
+    return common_end(std::move(h), mplt, nplt, cap);
 }
 
 }  // namespace cw

@@ -9,13 +9,22 @@
 namespace cw {
 
 // `mplt`, `nplt`: the input and output box of the view (the callers pass `pltin`, `pltout`);
-// `pltflag`: the redraw request [main plot, preview image]. Returns the changed record, which
-// it has also stored on the main window.
+// `pltflag`: the redraw request [main plot, preview image]; a change of either box since the
+// last drawing redraws both. A call that draws the main plot stores the changed record on the
+// main window and returns it; a call that ends early (no view, no data, a failed conversion)
+// or redraws only the preview returns it without storing it.
 MainWindowState bigplot(MainWindowState state, int mplt, int nplt, std::array<int, 2> pltflag);
 
 // Tests put a recording double in place of the engine; an empty function puts the engine back.
 // Returns the previous double.
 using BigplotFn = std::function<MainWindowState(MainWindowState, int, int, std::array<int, 2>)>;
 BigplotFn set_bigplot_double(BigplotFn fn);
+
+// 1 when the plot of the record's `pltype` is three-dimensional.
+int is_plot_3d(const MainWindowState& handles);
+
+// The axis mode of the current axes from `axis3d`: 1 "equal", 2 "image", 3 "square",
+// 4 "vis3d", 5 "normal"; any other value changes nothing.
+void set3daxis(const MainWindowState& handles);
 
 }  // namespace cw

@@ -128,6 +128,8 @@ struct MainWindowState : WindowRecord {
     ColorArray reflab, samplab;
     std::string inprof, outprof;
     std::string flight;
+    std::array<int, 2> plotzone{0, 0};             // first and last column of the preview's zone
+    std::array<double, 4> sz_harea{0, 0, 0, 0};    // Position of the area-table axes
 
     // ---- H. monitor, folders, screen capture
     std::string monprof = "*sRGB";

@@ -1,0 +1,12 @@
+// The plot types drawn so far, by plot-type number. A plot type that is not here draws an
+// empty main plot and says so on the console.
+#include "plot/plot_branch.h"
+#include "plot/profile_info.h"
+
+namespace cw {
+
+PlotBranchTable builtin_plot_branches() {
+    return {{13, profile_info}};
+}
+
+}  // namespace cw

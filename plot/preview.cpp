@@ -1,0 +1,119 @@
+#include "plot/preview.h"
+
+#include <algorithm>
+#include <cmath>
+#include <optional>
+
+#include "platform/graphics/model/graphics.h"
+#include "platform/graphics/widget/axes_control.h"
+#include "platform/ui/dialogs.h"
+#include "plot/source_data.h"
+
+namespace cw {
+
+namespace {
+
+constexpr Rgb kHighlight{1, 1, 0.8};
+
+std::string proofed_preview(const std::string& prof, const std::string& montemp) {
+    return "-t1 -i " + prof + " -p " + " *LabD65 " + " -o " + montemp;
+}
+
+std::string to_monitor(const MainWindowState& h, const std::string& prof) {
+    return "-t" + std::to_string(h.mon_intent - 1) + " -i " + prof + " -o " + h.montemp;
+}
+
+// Four-channel device values cannot be shown as RGB: they go to the monitor instead, and the
+// preview switches to the mapped form of the same side.
+std::optional<ColorArray> cmyk_raw(MainWindowState& h, const ColorArray& zone,
+                                   const std::string& prof, bool output) {
+    auto shown = plot_convert(zone, to_monitor(h, prof));
+    if (!shown) return std::nullopt;
+    h.outype = output ? 2 : 4;
+    h = reset_outplot(h);
+    Control mapped = h[output ? "out_mapped" : "inp_mapped"];
+    mapped.set_background_color(kHighlight);
+    mapped.set_font_weight("bold");
+    dialogs().timed_message({output ? "CMYK output cannot be displayed unmapped"
+                                    : "CMYK input cannot be displayed unmapped"},
+                            "Chromaweave warning", MsgIcon::Warn, 1);
+    return shown;
+}
+
+}  // namespace
+
+MainWindowState reset_outplot(MainWindowState handles) {
+    for (const char* tag : {"inp_raw", "inp_mapped", "out_raw", "out_mapped"}) {
+        handles[tag].set_background_color({0.8, 0.8, 0.8});
+        handles[tag].set_font_weight("normal");
+    }
+    return handles;
+}
+
+Image8 to_image8(const ColorArray& rgb) {
+    Image8 out(rgb.rows, rgb.cols, 3);
+    for (int r = 0; r < rgb.rows; ++r)
+        for (int c = 0; c < rgb.cols; ++c)
+            for (int k = 0; k < 3; ++k) {
+                const double v = std::round(rgb(r, c, std::min(k, rgb.chans - 1)) * 255);
+                out(r, c, k) = static_cast<uint8_t>(std::clamp(v, 0.0, 255.0));
+            }
+    return out;
+}
+
+bool draw_preview(MainWindowState& h, const PlotContext& ctx) {
+    const gfx::Handle ax = axes_of(h["axes2"]);
+    if (ax) {
+        gfx::make_current(ax);
+        gfx::cla(ax);
+    }
+    const Zone zone = plot_zone(h.pltype, h.hslplot, h.printest.on != 0, ctx.outarg.cols);
+    h.plotzone = zone;
+
+    if (ctx.outarg.chans < 3) {
+        dialogs().timed_message({"B&W image: cannot proceed"}, "B&W image warning", MsgIcon::Warn, 2);
+        h.pltOK = 0;
+        return false;
+    }
+
+    std::optional<ColorArray> shown;
+    switch (h.outype) {
+        case 1: {
+            ColorArray z = zone_of(ctx.outarg, zone);
+            shown = z.chans == 4 ? cmyk_raw(h, z, h.outprof, true) : z;
+            break;
+        }
+        case 3: {
+            ColorArray z = zone_of(ctx.intarg, zone);
+            shown = z.chans == 4 ? cmyk_raw(h, z, h.inprof, false) : z;
+            break;
+        }
+        case 4:
+            if (h.inprof.empty())
+                shown = grey_data(kTargetZoneRows, 832);
+            else
+                shown = plot_convert(for_profile(zone_of(ctx.intarg, zone), ctx.in_cmyk),
+                                     proofed_preview(h.inprof, h.montemp));
+            break;
+        default:  // 2, the mapped output
+            if (h.outprof.empty())
+                shown = grey_data(kTargetZoneRows, zone[1] - zone[0] + 1);
+            else
+                shown = plot_convert(for_profile(zone_of(ctx.outarg, zone), ctx.out_cmyk),
+                                     proofed_preview(h.outprof, h.montemp));
+            break;
+    }
+    if (!shown) {
+        h.pltOK = 0;
+        h.imgstate[0] = 0;
+        return false;
+    }
+    if (ax) {
+        gfx::image(ax, to_image8(*shown));
+        gfx::set(ax, "Visible", "off");
+        gfx::axis(ax, "image");
+    }
+    return true;
+}
+
+}  // namespace cw

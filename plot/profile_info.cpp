@@ -1,0 +1,45 @@
+#include "plot/profile_info.h"
+
+#include "platform/core/text.h"
+#include "platform/graphics/model/graphics.h"
+#include "platform/graphics/widget/axes_control.h"
+
+namespace cw {
+
+const std::vector<std::string>& cpytxt() {
+    static const std::vector<std::string> lines = {
+        "Profile Info is derived from SampleICC, developed by the ICC (http://www.color.org).",
+        "Copyright (c) 2003-2005 The International Color Consortium. All rights reserved.",
+        "The ICC organization does not endorse or promote products derived from this software."};
+    return lines;
+}
+
+namespace {
+
+std::string header_block(const std::vector<std::string>& desc) {
+    std::vector<std::string> lines;
+    for (const auto& l : desc) lines.push_back(deblank(l));
+    return join(lines, "\n");
+}
+
+}  // namespace
+
+bool profile_info(MainWindowState& h, const PlotContext& ctx) {
+    const gfx::Handle ax = axes_of(h["axes1"]);
+    if (!ax) return true;
+    gfx::set(ax, "Visible", "off");
+    // Names and header lines are shown literally: no TeX for their underscores.
+    const gfx::Options title = {{"FontSize", h.dfz}, {"FontWeight", "Bold"}, {"Interpreter", "none"}};
+    const gfx::Options header = {
+        {"FontSize", h.dfz - 2}, {"FontName", "FixedWidth"}, {"Interpreter", "none"}};
+    auto box = [&](int n, double y_title, double y_header) {
+        gfx::text(ax, 0.03, y_title, "Profile " + std::to_string(n) + "   " + h.iccname(n), title);
+        gfx::text(ax, 0.03, y_header, header_block(h.iccdesc(n)), header);
+    };
+    box(ctx.mplt, 0.95, 0.74);
+    box(ctx.nplt, 0.5, 0.29);
+    gfx::text(ax, 0.06, 0.05, join(cpytxt(), "\n"), {{"FontSize", h.dfz - 2}, {"Interpreter", "none"}});
+    return true;
+}
+
+}  // namespace cw

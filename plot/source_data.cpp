@@ -1,0 +1,101 @@
+#include "plot/source_data.h"
+
+#include <optional>
+
+#include "platform/core/log.h"
+
+namespace cw {
+
+Zone plot_zone(int pltype, int hslplot, bool print_test, int image_cols) {
+    if (pltype == 3 || pltype == 13 || (pltype == 9 && hslplot < 4)) return zone_s1;
+    if (pltype == 4 || pltype == 5) return print_test ? zone_L5 : zone_lightvar;
+    if (pltype <= 2 || pltype == 6) return zone_satvar;
+    if (pltype == 7 || pltype == 8 || pltype == 9) return zone_L5;
+    if (pltype == 10) return zone_gray;
+    return {1, image_cols};
+}
+
+ColorArray grey_data(int rows, int cols) { return ColorArray(rows, cols, 3, 0.8); }
+
+ColorArray zone_of(const ColorArray& data, Zone zone) {
+    if (!data.empty() && zone[0] >= 1 && zone[1] <= data.cols && zone[1] >= zone[0])
+        return cols(data, zone[0], zone[1]);
+    return grey_data(data.empty() ? kTargetZoneRows : data.rows, zone[1] - zone[0] + 1);
+}
+
+namespace {
+
+// The device values of one box, nullopt when the box has none; `failed` when a conversion
+// failed on the way.
+std::optional<ColorArray> box_data(const MainWindowState& h, int box, bool& failed) {
+    switch (box) {
+        case 1:
+        case 3:
+            if (box == 3 && h.profile(3) == 8 && !h.outarg2.empty()) return h.outarg2;
+            if (h.ftarg.empty()) return std::nullopt;
+            if (h.pltype == 11) {
+                if (h.ftarg2.empty()) return std::nullopt;  // no image chosen yet
+                return h.ftarg2;
+            }
+            if (h.pltype == 12) {
+                // The chart is L*a*b*: without a profile the box has no device values of it.
+                if (h.fulltemp(box).empty() || h.ftarg2.empty()) return std::nullopt;
+                auto dev = plot_convert(h.ftarg2, "-t1 -i *LabD65 -o " + h.fulltemp(box));
+                if (!dev) failed = true;
+                return dev;
+            }
+            return h.ftarg;
+        case 2:
+            if (h.outarg2.empty()) return std::nullopt;
+            return h.outarg2;
+        case 4:
+            if (h.outarg4.empty()) return std::nullopt;
+            return h.outarg4;
+        default:
+            return std::nullopt;
+    }
+}
+
+bool soft_proofed(const MainWindowState& h, int box) {
+    return (box == 2 && h.intent_L >= 7) || (box == 4 && h.intent_R >= 7);
+}
+
+}  // namespace
+
+bool plot_source_data(MainWindowState& h, PlotContext& ctx) {
+    const ColorArray grey = grey_data(kTargetZoneRows, 1088);
+    bool failed = false;
+    auto in = box_data(h, ctx.mplt, failed);
+    auto out = failed ? std::nullopt : box_data(h, ctx.nplt, failed);
+    if (failed) {
+        h.pltOK = 0;
+        h.imgstate[0] = 0;
+        return false;
+    }
+    ctx.infind = in ? 1 : 0;
+    ctx.outfind = out ? 1 : 0;
+    ctx.intarg = in ? std::move(*in) : grey;
+    ctx.outarg = out ? std::move(*out) : grey;
+    if (!ctx.infind && !ctx.outfind) {
+        log_line("No input or output target.");
+        h.pltOK = 0;
+        return false;
+    }
+
+    h.inprof = h.fulltemp(ctx.mplt);
+    h.outprof = h.fulltemp(ctx.nplt);
+    ctx.in_cmyk = h.cmyk(ctx.mplt);
+    ctx.out_cmyk = h.cmyk(ctx.nplt);
+    // A soft-proofed flow holds monitor values: the monitor profile reads them.
+    if (soft_proofed(h, ctx.nplt)) {
+        h.outprof = h.monprof;
+        ctx.out_cmyk = 0;
+    }
+    if (soft_proofed(h, ctx.mplt)) {
+        h.inprof = h.monprof;
+        ctx.in_cmyk = 0;
+    }
+    return true;
+}
+
+}  // namespace cw

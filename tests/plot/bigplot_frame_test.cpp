@@ -1,0 +1,322 @@
+// The frame of one bigplot call: what it redraws, what it writes to the settings file and
+// what it stores on the main window, with the plot-type branches replaced by recording doubles.
+#include <gtest/gtest.h>
+
+#include "plot/drawing_memory.h"
+#include "plot/plot_controls.h"
+#include "plot/source_data.h"
+#include "tests/plot/plot_fixture.h"
+
+namespace cw::test {
+namespace {
+
+struct FrameCase {
+    const char* name;
+    std::array<int, 2> pltflag;
+    bool other_view;  // the view's boxes differ from the last drawing's
+    int pltype;
+    bool main, preview;
+};
+
+class FrameTable : public PlotTest, public ::testing::WithParamInterface<FrameCase> {};
+
+TEST_P(FrameTable, RedrawsWritesAndStoresAsAsked) {
+    const FrameCase& fc = GetParam();
+    choose_type(fc.pltype);
+    h.pltype = h.lastplot = fc.pltype;
+    h.lastm = 1;
+    h.lastn = 2;
+    h.pltres = 4;
+    h.radio_ltsave = 1;
+    h.transp = 1.0 / 3;
+    h.transimg = 0.25;
+    h.hslplot = 5;
+    h.hslight = 0.45;
+    h.vector = 0.2;
+    h.zoomorig = {7, 8, 7, 8};
+    mark_preview();
+    mark_stored();
+    const int m = fc.other_view ? 3 : 1, n = fc.other_view ? 4 : 2;
+
+    MainWindowState r = bigplot(h, m, n, fc.pltflag);
+
+    EXPECT_EQ(r.pltOK, 1);
+    EXPECT_EQ(preview_redrawn(), fc.preview);
+    ASSERT_EQ(calls.size(), fc.main ? 1u : 0u);
+    EXPECT_EQ(engine_stored(), fc.main);
+    if (fc.main) {
+        EXPECT_EQ(calls[0].pltype, fc.pltype);
+        EXPECT_EQ(calls[0].mplt, m);
+        EXPECT_EQ(calls[0].nplt, n);
+        EXPECT_EQ(calls[0].lastplot, 0) << "lastplot is 0 while the branch draws";
+        EXPECT_EQ(r.lastplot, fc.pltype);
+        EXPECT_EQ(r.lastm, m);
+        EXPECT_EQ(r.lastn, n);
+        EXPECT_NE(r.zoomorig, (std::array<double, 4>{7, 8, 7, 8}));
+        // The record on the window is the one returned.
+        EXPECT_EQ(stored().lastplot, r.lastplot);
+        EXPECT_EQ(stored().zoomorig, r.zoomorig);
+        EXPECT_EQ(gamut_keys(), (std::set<std::string>{
+                                    "pltres=4", "light=1", "pltype=" + std::to_string(fc.pltype),
+                                    "transparency=0.333", "transimg=0.25", "hslplot=5",
+                                    "hslight=0.45", "vector=0.2"}));
+    } else {
+        EXPECT_EQ(r.lastm, 1);
+        EXPECT_EQ(r.lastplot, fc.pltype);
+        EXPECT_EQ(r.zoomorig, (std::array<double, 4>{7, 8, 7, 8}));
+        EXPECT_TRUE(gamut_keys().empty());
+    }
+    EXPECT_FALSE(log_.contains("not available"));
+    // The controls follow the plot type on every call, drawn or not.
+    if (fc.pltype != 13) {
+        EXPECT_EQ(win["popupmenu_pltres"].strings(), pltres_list(fc.pltype));
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Frame, FrameTable,
+    ::testing::Values(FrameCase{"option_change", {1, 0}, false, 3, true, false},
+                      FrameCase{"preview_button", {0, 1}, false, 3, false, true},
+                      FrameCase{"preview_button_other_view", {0, 1}, true, 3, true, true},
+                      FrameCase{"nothing_asked", {0, 0}, false, 7, false, false},
+                      FrameCase{"nothing_asked_other_view", {0, 0}, true, 7, true, true},
+                      FrameCase{"profile_box", {1, 1}, false, 5, true, true},
+                      FrameCase{"option_change_other_view", {1, 0}, true, 10, true, true},
+                      FrameCase{"gamut_3d", {1, 1}, false, 1, true, true},
+                      FrameCase{"hue_lightness", {1, 0}, false, 6, true, false},
+                      FrameCase{"image", {1, 1}, false, 11, true, true},
+                      FrameCase{"profile_view", {0, 1}, false, 13, false, true}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(PlotTest, ViewKeysAreWrittenInOneCallInOrderAndFormat) {
+    choose_type(9);
+    h.pltres = 5;
+    h.radio_ltsave = 1;
+    h.transp = 1.0 / 3;
+    h.transimg = 0.125;
+    h.hslplot = 2;
+    h.hslight = 0.35;
+    h.vector = 0.75;
+    std::vector<std::string> rows;
+    for (const IniWriteRow& r : view_settings_rows(h)) {
+        EXPECT_EQ(r.section, "gamut");
+        EXPECT_EQ(r.subsection, "");
+        rows.push_back(r.key + (is_text(r.value) ? "='" : "=") + n2s(r.value));
+    }
+    // Transparencies go as texts of three significant digits, the rest as numbers.
+    EXPECT_EQ(rows, (std::vector<std::string>{"pltres=5", "light=1", "pltype=9",
+                                              "transparency='0.333", "transimg='0.125",
+                                              "hslplot=2", "hslight=0.35", "vector=0.75"}));
+    bigplot(h, 1, 2, {1, 1});
+    EXPECT_EQ(read_file(h.file_ini),
+              "[gamut]\nhslight = 0.35\nhslplot = 2\nlight = 1\npltres = 5\npltype = 9\n"
+              "transimg = 0.125\ntransparency = 0.333\nvector = 0.75\n");
+}
+
+TEST_F(PlotTest, UnregisteredPlotTypeDrawsAnEmptyPlotAndSaysSo) {
+    set_plot_branch(9, {});
+    choose_type(9);
+    gfx::line(ax1(), {0, 1}, {0, 1});
+    mark_stored();
+    MainWindowState r = bigplot(h, 1, 2, {1, 1});
+    EXPECT_TRUE(log_.contains("Plot type 9 is not available yet"));
+    EXPECT_TRUE(gfx::children_of(ax1()).empty());
+    EXPECT_EQ(r.pltOK, 1);
+    EXPECT_EQ(r.lastplot, 9);
+    EXPECT_TRUE(engine_stored());
+    EXPECT_EQ(gamut_keys().size(), 8u);
+}
+
+TEST_F(PlotTest, NoViewChangesNothing) {
+    Control rot = win["toggle_autorotate"];
+    rot.set_visible(true);
+    rot.set_value(1);
+    mark_stored();
+    MainWindowState r = bigplot(h, 0, 0, {1, 1});
+    EXPECT_EQ(r.pltOK, 0);
+    EXPECT_TRUE(rot.visible());
+    EXPECT_EQ(rot.value(), 1);
+    EXPECT_TRUE(calls.empty());
+    EXPECT_FALSE(engine_stored());
+    EXPECT_TRUE(gamut_keys().empty());
+}
+
+TEST_F(PlotTest, NeitherBoxHasDataEndsBeforeThePreview) {
+    choose_type(3);
+    h.ftarg = ColorArray();
+    h.outarg2 = ColorArray();
+    mark_preview();
+    mark_stored();
+    MainWindowState r = bigplot(h, 1, 2, {1, 1});
+    EXPECT_TRUE(log_.contains("No input or output target."));
+    EXPECT_EQ(r.pltOK, 0);
+    EXPECT_FALSE(preview_redrawn());
+    EXPECT_TRUE(calls.empty());
+    EXPECT_FALSE(engine_stored());
+    EXPECT_TRUE(gamut_keys().empty());
+}
+
+// Failures inside the drawing: nothing remembered, written or stored, pltOK 0, and the image
+// cache no longer describes a drawing.
+TEST_F(PlotTest, BranchFailureEndsTheDrawingWithoutWriteBack) {
+    choose_type(11);
+    h.imgstate = {1, 1};
+    branch_ok = false;
+    mark_stored();
+    MainWindowState r = bigplot(h, 1, 2, {1, 1});
+    EXPECT_EQ(calls.size(), 1u);
+    EXPECT_EQ(r.pltOK, 0);
+    EXPECT_EQ(r.lastplot, 0);
+    EXPECT_EQ(r.imgstate[0], 0);
+    EXPECT_FALSE(engine_stored());
+    EXPECT_TRUE(gamut_keys().empty());
+}
+
+TEST_F(PlotTest, FailedPreviewConversionEndsTheDrawing) {
+    choose_type(3);
+    h.outype = 2;
+    h.imgstate = {1, 1};
+    FailingEngine engine("*LabD65  -o");
+    mark_stored();
+    MainWindowState r = bigplot(h, 1, 2, {1, 1});
+    EXPECT_EQ(engine.calls.size(), 1u);
+    EXPECT_TRUE(log_.contains("Drawing stopped"));
+    EXPECT_EQ(r.pltOK, 0);
+    EXPECT_EQ(r.imgstate[0], 0);
+    EXPECT_TRUE(calls.empty());
+    EXPECT_FALSE(engine_stored());
+    EXPECT_TRUE(gamut_keys().empty());
+}
+
+TEST_F(PlotTest, FailedChartConversionEndsTheDrawing) {
+    choose_type(12);
+    h.ftarg2 = ColorArray(4, 6, 3, 50.0);
+    h.imgstate = {1, 1};
+    FailingEngine engine("-i *LabD65 -o");
+    MainWindowState r = bigplot(h, 1, 2, {1, 1});
+    EXPECT_EQ(r.pltOK, 0);
+    EXPECT_EQ(r.imgstate[0], 0);
+    EXPECT_TRUE(calls.empty());
+    EXPECT_TRUE(gamut_keys().empty());
+}
+
+TEST_F(PlotTest, FailedSettingsWriteIsLoggedAndTheRecordStillStored) {
+    choose_type(3);
+    h.file_ini = dir_.path().string();  // a folder: the write cannot succeed
+    mark_stored();
+    MainWindowState r = bigplot(h, 1, 2, {1, 0});
+    EXPECT_TRUE(log_.contains("Settings not written"));
+    EXPECT_EQ(r.pltOK, 1);
+    EXPECT_TRUE(engine_stored());
+    EXPECT_EQ(stored().lastplot, 3);
+}
+
+TEST_F(PlotTest, GreyScaleOutputImageEndsWithTheWarning) {
+    choose_type(11);
+    h.ftarg2 = ColorArray(20, 30, 3, 0.5);
+    h.outarg2 = ColorArray(20, 30, 1, 0.5);
+    mark_preview();
+    MainWindowState r = bigplot(h, 1, 2, {1, 1});
+    auto timed = dialogs_.of_kind("timed");
+    ASSERT_EQ(timed.size(), 1u);
+    EXPECT_EQ(timed[0].lines, std::vector<std::string>{"B&W image: cannot proceed"});
+    EXPECT_EQ(timed[0].title, "B&W image warning");
+    EXPECT_EQ(timed[0].icon, MsgIcon::Warn);
+    EXPECT_EQ(timed[0].seconds, 2);
+    EXPECT_EQ(r.pltOK, 0);
+    EXPECT_TRUE(gfx::children_of(ax2()).empty());
+    EXPECT_TRUE(calls.empty());
+    EXPECT_TRUE(gamut_keys().empty());
+}
+
+TEST_F(PlotTest, GamutViewsGetFacetsColumnsAndRenderer) {
+    choose_type(2);
+    const gfx::Handle fig = gfx::ancestor_figure(ax1());
+    struct Case { int pltres, opengl, nfacet; const char* renderer; };
+    for (Case c : {Case{1, 1, 36, "opengl"}, Case{3, 0, 36, "zbuffer"}, Case{2, 1, 72, "opengl"},
+                   Case{6, 0, 72, "zbuffer"}}) {
+        calls.clear();
+        h.pltres = c.pltres;
+        h.OpenGL = c.opengl;
+        bigplot(h, 1, 2, {1, 0});
+        ASSERT_EQ(calls.size(), 1u);
+        EXPECT_EQ(calls[0].nfacet, c.nfacet) << "pltres " << c.pltres;
+        EXPECT_EQ(calls[0].pltzone, 128u);
+        EXPECT_EQ(gfx::get_text(fig, "Renderer"), c.renderer);
+    }
+}
+
+TEST_F(PlotTest, OutOfRangeChoicesFallBackToTheFirstEntry) {
+    MainWindowState r = checked_plot_choices(h, 14);
+    EXPECT_EQ(r.pltype, 1);
+    EXPECT_TRUE(log_.contains("Plot type 14 is out of range: plot type 1 is drawn"));
+
+    choose_type(1);
+    h.pltres = 9;
+    r = bigplot(h, 1, 2, {1, 1});
+    EXPECT_TRUE(log_.contains("pltres = 9 is out of range: pltres = 1 is used"));
+    EXPECT_EQ(r.pltres, 1);
+    EXPECT_EQ(win["popupmenu_pltres"].value(), 1);
+    EXPECT_TRUE(gamut_keys().count("pltres=1"));
+
+    // An out-of-range difplt would have made an image plot three-dimensional.
+    choose_type(11);
+    h.difplt = 40;
+    h.ftarg2 = ColorArray(8, 8, 3, 0.5);
+    r = bigplot(h, 1, 2, {1, 0});
+    EXPECT_EQ(r.difplt, 1);
+    EXPECT_EQ(r.plt3d, 0);
+}
+
+TEST_F(PlotTest, LeavingA3dViewKeepsItsAnglesAndHidesAutoRotate) {
+    gfx::view(ax1(), 45, 30);
+    h.lastplot = 1;
+    choose_type(3);
+    MainWindowState r = bigplot(h, 1, 2, {1, 0});
+    EXPECT_EQ(r.azim, 45);
+    EXPECT_EQ(r.elev, 30);
+    EXPECT_FALSE(win["toggle_autorotate"].visible());
+
+    gfx::view(ax1(), 100, 40);
+    h.lastplot = 6;
+    h.lastHL = 4;
+    choose_type(1);
+    r = bigplot(h, 1, 2, {1, 0});
+    EXPECT_EQ(r.HL_azim, 100);
+    EXPECT_EQ(r.HL_elev, 40);
+    EXPECT_EQ(r.azim, -30);
+    EXPECT_TRUE(win["toggle_autorotate"].visible());
+    EXPECT_EQ(win["toggle_autorotate"].value(), 0);
+}
+
+TEST_F(PlotTest, AreaTableAxesGoBeforeTheNextDrawing) {
+    const gfx::Handle fig = gfx::ancestor_figure(ax1());
+    h.sz_harea = {0.8, 0.1, 0.15, 0.2};
+    struct Case { int lastplot; bool removed; };
+    for (Case c : {Case{3, true}, Case{-4, true}, Case{5, false}}) {
+        const gfx::Handle table = gfx::axes(fig, {{"Position", {0.8, 0.1, 0.15, 0.2}}});
+        h.lastplot = c.lastplot;
+        choose_type(7);
+        bigplot(h, 1, 2, {1, 0});
+        EXPECT_EQ(!gfx::is_valid(table), c.removed) << "lastplot " << c.lastplot;
+        EXPECT_TRUE(gfx::is_valid(ax1()));
+        gfx::delete_object(table);
+    }
+}
+
+TEST_F(PlotTest, AxisModeOf3dPlotsFollowsTheOptions) {
+    struct Case { int axis3d; const char* data_aspect; const char* box_aspect; };
+    // Values outside 1..5 leave the mode of the case before them.
+    for (Case c : {Case{1, "manual", "auto"}, Case{2, "manual", "auto"}, Case{3, "auto", "manual"},
+                   Case{6, "auto", "manual"}, Case{0, "auto", "manual"},
+                   Case{4, "manual", "manual"}, Case{5, "auto", "auto"}}) {
+        h.axis3d = c.axis3d;
+        gfx::make_current(ax1());
+        set3daxis(h);
+        EXPECT_EQ(gfx::get_text(ax1(), "DataAspectRatioMode"), c.data_aspect) << c.axis3d;
+        EXPECT_EQ(gfx::get_text(ax1(), "PlotBoxAspectRatioMode"), c.box_aspect) << c.axis3d;
+    }
+}
+
+}  // namespace
+}  // namespace cw::test

@@ -1,0 +1,164 @@
+// The plot engine as the tests drive it: the real main-window layout (offscreen) with a
+// record on a fresh settings file, a target whose zones each have one colour, recording
+// doubles in place of the plot-type branches, and scripted message boxes.
+#pragma once
+
+#include <QCoreApplication>
+#include <gtest/gtest.h>
+
+#include <array>
+#include <map>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "colour/icctrancatch.h"
+#include "platform/core/log.h"
+#include "platform/graphics/model/graphics.h"
+#include "platform/graphics/widget/axes_control.h"
+#include "platform/ui/callbacks.h"
+#include "platform/ui/dialogs.h"
+#include "plot/bigplot.h"
+#include "plot/plot_branch.h"
+#include "settings/inifile.h"
+#include "tests/support/fixtures.h"
+
+namespace cw::test {
+
+inline const std::string kSysIcc = "/usr/share/color/icc/";
+inline const std::string kSrgbFile = kSysIcc + "sRGB.icc";
+inline const std::string kCmykFile = kSysIcc + "ghostscript/default_cmyk.icc";
+
+// One colour per target zone, so a preview shows which zone it took.
+inline const std::map<int, Rgb> kZoneColour = {
+    {1, {1, 0, 0}},     // zone_s1
+    {257, {0, 1, 0}},   // zone_L5
+    {513, {0, 0, 1}},   // zone_gray
+    {577, {1, 1, 0}},   // zone_satvar
+    {833, {0, 1, 1}}};  // zone_lightvar
+
+inline ColorArray zoned_target(int columns = 1088) {
+    ColorArray t(256, columns, 3);
+    for (int c = 0; c < columns; ++c) {
+        Rgb col{};
+        for (const auto& [first, rgb] : kZoneColour)
+            if (c + 1 >= first) col = rgb;
+        for (int r = 0; r < 256; ++r)
+            for (int k = 0; k < 3; ++k) t(r, c, k) = col[k];
+    }
+    return t;
+}
+
+// What a branch double saw.
+struct BranchCall {
+    int pltype = 0, mplt = 0, nplt = 0;
+    int lastplot = -1;  // the record's lastplot while the branch ran
+    int nfacet = 0;
+    size_t pltzone = 0;
+    ColorArray intarg, outarg;
+    int in_cmyk = 0, out_cmyk = 0;
+    std::string inprof, outprof;
+};
+
+// An engine that fails every transform whose option text holds `fail_on`, and passes the
+// others to the colour engine; it records every option text.
+class FailingEngine {
+public:
+    explicit FailingEngine(std::string fail_on) : fail_on_(std::move(fail_on)) {
+        previous_ = set_transform_engine([this](const ColorArray& d, const std::string& o) {
+            calls.push_back(o);
+            if (o.find(fail_on_) != std::string::npos) return EngineResult{ColorArray(), "refused"};
+            return icctrans(d, o);
+        });
+    }
+    ~FailingEngine() { set_transform_engine(previous_); }
+    std::vector<std::string> calls;
+
+private:
+    std::string fail_on_;
+    TransformEngine previous_;
+};
+
+class PlotTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        callbacks("chromaweave") = CallbackTable("chromaweave");
+        win = open_window("chromaweave");
+        ASSERT_TRUE(win.valid());
+        h.window = win;
+        h.file_ini = (dir_ / "chromaweave.ini").string();
+        write_file(h.file_ini, "[gamut]\n");
+        h.ftarg = zoned_target();
+        h.sz_L5 = {256, 256, 3};
+        h.outarg2 = h.ftarg;
+        h.outarg4 = h.ftarg;
+        for (int b = 1; b <= 4; ++b) {
+            h.fulltemp(b) = "*sRGB";
+            h.iccname(b) = "*sRGB";
+            h.iccdesc(b) = {"*sRGB"};
+        }
+        h.montemp = "*sRGB";
+        h.outype = 3;  // raw input: no transform unless a test asks for one
+        for (int t = 1; t <= 13; ++t)
+            saved_[t] = set_plot_branch(t, [this, t](MainWindowState& s, const PlotContext& c) {
+                calls.push_back({t, c.mplt, c.nplt, s.lastplot, c.nfacet, c.pltzone.size(),
+                                 c.intarg, c.outarg, c.in_cmyk, c.out_cmyk, s.inprof, s.outprof});
+                if (draw) draw(s, c);
+                return branch_ok;
+            });
+    }
+    void TearDown() override {
+        for (auto& [t, fn] : saved_) set_plot_branch(t, fn);
+        destroy_all_windows();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+
+    gfx::Handle ax1() const { return axes_of(win["axes1"]); }
+    gfx::Handle ax2() const { return axes_of(win["axes2"]); }
+
+    void choose_type(int t) { win["popupmenu_pltype"].set_value(t); }
+
+    // The record the window now holds, and a marker record stored before a call: a call that
+    // stores its record replaces the marker.
+    MainWindowState stored() const { return guidata<MainWindowState>(win); }
+    void mark_stored() {
+        MainWindowState m = h;
+        m.prtitle = "stored by the test";
+        set_guidata(win, m);
+    }
+    bool engine_stored() const { return stored().prtitle != "stored by the test"; }
+
+    // Section gamut as the file holds it: "key=value", by key.
+    std::set<std::string> gamut_keys() const {
+        std::set<std::string> out;
+        for (const auto& row : ini_readall(h.file_ini).keys)
+            if (row.section == "gamut") out.insert(row.key + "=" + text_of(row.value));
+        return out;
+    }
+
+    // Puts a marker line in axes2: a preview redraw removes it.
+    void mark_preview() {
+        gfx::make_current(ax2());
+        gfx::cla(ax2());
+        gfx::line(ax2(), {0, 1}, {0, 1});
+    }
+    bool preview_redrawn() const {
+        for (gfx::Handle c : gfx::children_of(ax2()))
+            if (gfx::type_of(c) == "line") return false;
+        return true;
+    }
+
+    TempDir dir_;
+    ScriptedDialogs dialogs_;
+    LogCapture log_;
+    Window win;
+    MainWindowState h;
+    std::vector<BranchCall> calls;
+    std::function<void(MainWindowState&, const PlotContext&)> draw;
+    bool branch_ok = true;
+
+private:
+    std::map<int, PlotBranch> saved_;
+};
+
+}  // namespace cw::test
