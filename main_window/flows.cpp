@@ -54,23 +54,48 @@ bool same_column(const ColorArray& a, int c1, int c2) {
     return true;
 }
 
+// Column c of `to` = column source[c] of `from`, all rows. Runs of neighbouring columns go
+// in one copy: a call per pixel cost more than the copying.
+void copy_columns(const ColorArray& from, ColorArray& to, const std::vector<int>& source) {
+    struct Run {
+        int to, from, n;
+    };
+    std::vector<Run> runs;
+    for (int c = 0; c < to.cols; ++c) {
+        if (!runs.empty() && runs.back().to + runs.back().n == c &&
+            runs.back().from + runs.back().n == source[c])
+            ++runs.back().n;
+        else
+            runs.push_back({c, source[c], 1});
+    }
+    const size_t pixel_bytes = static_cast<size_t>(to.chans) * sizeof(double);
+    for (int r = 0; r < to.rows; ++r)
+        for (const Run& run : runs)
+            std::memcpy(&to.data[to.index(r, run.to)], &from.data[from.index(r, run.from)],
+                        run.n * pixel_bytes);
+}
+
 // The target repeats whole columns (the variable zones at their neutral values, the grey
 // ramp, the first and last column of each hue zone): each distinct column goes through the
 // engine once and its result is copied to its repeats. Pixel for pixel the same result.
 ColorArray transform_columns(const ColorArray& data, const std::string& iccstring) {
     if (data.empty()) return icctrancatch(data, iccstring);
-    const size_t col_bytes = static_cast<size_t>(data.chans) * sizeof(double);
+    // Every column's hash at once, row by row: the array is read in storage order.
+    std::vector<uint64_t> hashes(data.cols, 1469598103934665603ull);
+    for (int r = 0; r < data.rows; ++r) {
+        const double* p = &data.data[data.index(r, 0)];
+        for (int c = 0; c < data.cols; ++c)
+            for (int k = 0; k < data.chans; ++k, ++p) {
+                uint64_t word;
+                std::memcpy(&word, p, sizeof word);
+                hashes[c] = (hashes[c] ^ word) * 1099511628211ull;
+            }
+    }
     std::vector<int> slot(data.cols);
     std::vector<int> distinct;
     std::unordered_multimap<uint64_t, int> seen;
     for (int c = 0; c < data.cols; ++c) {
-        uint64_t hash = 1469598103934665603ull;
-        for (int r = 0; r < data.rows; ++r)
-            for (int k = 0; k < data.chans; ++k) {
-                uint64_t word;
-                std::memcpy(&word, &data.data[data.index(r, c, k)], sizeof word);
-                hash = (hash ^ word) * 1099511628211ull;
-            }
+        const uint64_t hash = hashes[c];
         int found = -1;
         for (auto [it, end] = seen.equal_range(hash); it != end; ++it)
             if (same_column(data, distinct[it->second], c)) found = it->second;
@@ -83,19 +108,12 @@ ColorArray transform_columns(const ColorArray& data, const std::string& iccstrin
     }
     if (static_cast<int>(distinct.size()) == data.cols) return icctrancatch(data, iccstring);
 
-    const int k = static_cast<int>(distinct.size());
-    ColorArray packed(data.rows, k, data.chans);
-    for (int r = 0; r < data.rows; ++r)
-        for (int j = 0; j < k; ++j)
-            std::memcpy(&packed.data[packed.index(r, j)], &data.data[data.index(r, distinct[j])],
-                        col_bytes);
+    ColorArray packed(data.rows, static_cast<int>(distinct.size()), data.chans);
+    copy_columns(data, packed, distinct);
     ColorArray res = icctrancatch(packed, iccstring);
     if (res.empty()) return res;
     ColorArray out(data.rows, data.cols, res.chans);
-    const size_t out_bytes = static_cast<size_t>(res.chans) * sizeof(double);
-    for (int r = 0; r < data.rows; ++r)
-        for (int c = 0; c < data.cols; ++c)
-            std::memcpy(&out.data[out.index(r, c)], &res.data[res.index(r, slot[c])], out_bytes);
+    copy_columns(res, out, slot);
     return out;
 }
 
