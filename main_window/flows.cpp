@@ -10,6 +10,14 @@
 
 namespace cw {
 
+void take_box2_profile(MainWindowState& h) {
+    h.fulltemp(3) = h.fulltemp(2);
+    h.iccname(3) = h.iccname(2);
+    h.fullname(3) = h.fullname(2);
+    h.cmyk(3) = h.cmyk(2);
+    h.iccout(3) = h.iccout(2);
+}
+
 namespace {
 
 // What tells the two flows apart.
@@ -120,6 +128,7 @@ ColorArray transform_columns(const ColorArray& data, const std::string& iccstrin
 // Runs a flow; both flows follow the same steps with the differences the code names.
 MainWindowState run_flow(MainWindowState h, const FlowSide& s, int nio,
                          const std::vector<int>& range) {
+    if (s.f == 1 && h.profile(3) == 8) take_box2_profile(h);
     if (h.fulltemp(s.in).empty() || h.fulltemp(s.out).empty()) return h;
     h.imgstate[0] = 0;
     const int i = s.f == 0 ? h.intent_L : h.intent_R;

@@ -185,10 +185,7 @@ MainWindowState resolve_choice(Control hObject, int n, MainWindowState h, bool* 
     } else if (value == kLastFile) {
         restore_previous(h, n);
     } else if (n == 3 && value == kBox3Chain) {
-        h.fulltemp(3) = h.fulltemp(2);
-        h.iccname(3) = h.iccname(2);
-        h.fullname(3) = h.fullname(2);
-        h.cmyk(3) = h.cmyk(2);
+        take_box2_profile(h);
     } else if (value == recent_entry(n)) {
         const std::string title = "Select ICC profile (" + std::to_string(n) + ").";
         std::string fname =
