@@ -6,6 +6,7 @@
 
 #include "colour/icctrancatch.h"
 #include "main_window/target.h"
+#include "platform/core/log.h"
 #include "platform/core/text.h"
 
 namespace cw {
@@ -141,6 +142,14 @@ MainWindowState run_flow(MainWindowState h, const FlowSide& s, int nio,
     // The source (the target, or the image) and the gamut sample, as device values of the
     // input box.
     ColorArray image, tempg;
+    if (h.pltype == 11 && h.ftarg2.chans != 3) {
+        // A grey-scale image has no colour to map; the drawing says so, the engine is spared.
+        out = ColorArray();
+        gam = ColorArray();
+        log_line("Flow " + std::to_string(s.f + 1) + ": the image has " +
+                 std::to_string(h.ftarg2.chans) + " channel(s), no transform");
+        return h;
+    }
     if (image_type) {
         out = h.pltype == 11 ? h.ftarg2
                              : icctrancatch(h.ftarg2, "-t1 -i *LabD65 -o " + h.fulltemp(s.in));
