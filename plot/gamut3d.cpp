@@ -221,7 +221,8 @@ ColorArray gamut_colormap() {
         hsl(k, 0, 1) = 0.6;
         hsl(k, 0, 2) = 0.82 * k / 63;
     }
-    return map(hsl2rgb(hsl), [](double v) { return std::sqrt(std::max(v, 0.0)); });
+    // Brightened, as a colour map's N x 3 rows.
+    return channels_as_columns(map(hsl2rgb(hsl), [](double v) { return std::sqrt(std::max(v, 0.0)); }));
 }
 
 bool gamut3d(MainWindowState& h, const PlotContext& ctx) {
