@@ -256,6 +256,8 @@ bool gamut3d(MainWindowState& h, const PlotContext& ctx) {
     gfx::plot3(ax, {0, 0.01}, {0, 0.01}, {0, 0.01}, {{"Color", grey(h.bk3d)}});
     gfx::hold(ax, true);
 
+    // The floor contour goes to the lower z limit in force: L* 0, the floor of the finished axes.
+    gfx::zlim(ax, 0, 100);
     h.flight = res.smooth ? "gouraud" : "flat";
     const Matrix sa = channel(solid.lab, 1), sb = channel(solid.lab, 2), sL = channel(solid.lab, 0);
     h.lightsurf = gfx::surfc(ax, sa, sb, sL, solid.rgb,
