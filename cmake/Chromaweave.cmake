@@ -58,7 +58,7 @@ function(cw_test_suite folder)
     gtest_discover_tests(test_${name}
       DISCOVERY_MODE PRE_TEST
       WORKING_DIRECTORY ${CMAKE_BINARY_DIR}
-      PROPERTIES LABELS ${name} ENVIRONMENT "QT_QPA_PLATFORM=offscreen")
+      PROPERTIES LABELS ${name} ENVIRONMENT "QT_QPA_PLATFORM=offscreen" TIMEOUT 180)
   endif()
   if(xvfb_srcs)
     add_executable(test_${name}_xvfb ${xvfb_srcs})
@@ -75,7 +75,7 @@ function(cw_test_suite folder)
     set(labels_file ${CMAKE_CURRENT_BINARY_DIR}/test_${name}_xvfb_labels.cmake)
     file(WRITE ${labels_file}
       "foreach(t IN LISTS test_${name}_xvfb_TESTS)\n"
-      "  set_tests_properties(\"\${t}\" PROPERTIES LABELS \"${name};xvfb\" RESOURCE_LOCK xvfb)\n"
+      "  set_tests_properties(\"\${t}\" PROPERTIES LABELS \"${name};xvfb\" RESOURCE_LOCK xvfb TIMEOUT 180)\n"
       "endforeach()\n")
     set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES ${labels_file})
   endif()

@@ -2,11 +2,60 @@
 
 #include "main_window/intents.h"
 #include "main_window/menus.h"
+#include "main_window/plot_options.h"
+#include "main_window/plot_type.h"
 #include "main_window/profile_boxes.h"
+#include "main_window/screen_capture.h"
+#include "main_window/startup.h"
 #include "main_window/target.h"
+#include "main_window/view_buttons.h"
 #include "platform/ui/callbacks.h"
+#include "settings/environment.h"
 
 namespace cw {
+
+namespace {
+
+// Start-up and end, views, plot type and plot options.
+void register_view_and_option_callbacks(CallbackTable& t) {
+    t.add("pushbutton_exit_Callback", pushbutton_exit_Callback);
+    t.add("CloseMenuItem_Callback", CloseMenuItem_Callback);
+    t.add("FileMenu_Callback", FileMenu_Callback);
+    t.add("SettingsMenu_Callback", SettingsMenu_Callback);
+    t.add("Reset_defaults_Callback", Reset_defaults_Callback);
+    // The close box ends the run as Exit does.
+    t.add("chromaweave_fig_CloseRequestFcn",
+          Callback([](Control, const Event&) { shutdown_cw(); }));
+    t.add("pushbutton_view_L_Callback", pushbutton_view_L_Callback);
+    t.add("pushbutton_view_R_Callback", pushbutton_view_R_Callback);
+    t.add("pushbutton_View_WF1_Callback", pushbutton_View_WF1_Callback);
+    t.add("pushbutton_View_WF2_Callback", pushbutton_View_WF2_Callback);
+    t.add("popupmenu_INW1_Callback", popupmenu_INW1_Callback);
+    t.add("popupmenu_OUTW1_Callback", popupmenu_OUTW1_Callback);
+    t.add("popupmenu_INW2_Callback", popupmenu_INW2_Callback);
+    t.add("popupmenu_OUTW2_Callback", popupmenu_OUTW2_Callback);
+    t.add("inp_raw_Callback", inp_raw_Callback);
+    t.add("inp_mapped_Callback", inp_mapped_Callback);
+    t.add("out_raw_Callback", out_raw_Callback);
+    t.add("out_mapped_Callback", out_mapped_Callback);
+    t.add("popupmenu_pltype_Callback", popupmenu_pltype_Callback);
+    t.add("popupmenu_pltres_Callback", popupmenu_pltres_Callback);
+    t.add("slider_transp_Callback", slider_transp_Callback);
+    t.add("slider_vector_Callback", slider_vector_Callback);
+    t.add("push_zout_Callback", push_zout_Callback);
+    t.add("pushbutton_axis3d_Callback", pushbutton_axis3d_Callback);
+    t.add("popupmenu_HL_Callback", popupmenu_HL_Callback);
+    t.add("checkbox_HLinvert_Callback", checkbox_HLinvert_Callback);
+    t.add("pushbutton_printest_Callback", pushbutton_printest_Callback);
+    for (const char* popup :
+         {"popupmenu_INW1", "popupmenu_OUTW1", "popupmenu_INW2", "popupmenu_OUTW2",
+          "popupmenu_pltype", "popupmenu_pltres", "popupmenu_HL"})
+        t.add(std::string(popup) + "_CreateFcn", Callback(white_popup_CreateFcn));
+    for (const char* slider : {"slider_transp", "slider_vector"})
+        t.add(std::string(slider) + "_CreateFcn", Callback(slider_grey_CreateFcn));
+}
+
+}  // namespace
 
 void register_chromaweave_callbacks() {
     CallbackTable& t = callbacks("chromaweave");
@@ -29,6 +78,9 @@ void register_chromaweave_callbacks() {
     t.add("Monitor_profile_Callback", Monitor_profile_Callback);
     t.add("Profile_folder_Callback", Profile_folder_Callback);
     t.add("about_Callback", about_Callback);
+    t.add("Save_screen_Callback", Save_screen_Callback);
+    t.add("checkbox_warning_Callback", checkbox_warning_Callback);
+    register_view_and_option_callbacks(t);
 }
 
 }  // namespace cw

@@ -1,12 +1,19 @@
-// Process entry of Chromaweave.
+// Process entry of Chromaweave: Qt takes its own options, the rest are the program's words.
+#include <QApplication>
+#include <QStringList>
 #include <string>
+#include <vector>
 
-#include "platform/core/log.h"
+#include "main_window/startup.h"
 #include "platform/core/memory.h"
-#include "platform/core/version.h"
+#include "platform/ui/qt_dialogs.h"
 
-int main() {
+int main(int argc, char** argv) {
     cw::tune_allocator();
-    cw::log_line(std::string(cw::kProgName) + " " + cw::kVersName);
-    return 0;
+    QApplication app(argc, argv);
+    cw::install_qt_dialogs();
+    std::vector<std::string> words;
+    const QStringList args = QApplication::arguments();
+    for (qsizetype i = 1; i < args.size(); ++i) words.push_back(args[i].toStdString());
+    return cw::chromaweave(words);
 }

@@ -1,5 +1,6 @@
 #include "main_window/menus.h"
 
+#include "main_window/dialogs/common.h"
 #include "main_window/profile_boxes.h"
 #include "main_window/record_io.h"
 #include "main_window/services.h"
@@ -10,10 +11,14 @@
 
 namespace cw {
 
-void using_Callback(Control, const Event&, MainWindowState) { web(kUsingPage); }
-void documentation_Callback(Control, const Event&, MainWindowState) { web(kDocumentationPage); }
+std::string using_page() { return help_page_path("using.html"); }
+std::string documentation_page() { return help_page_path("index.html"); }
+std::string troubleshooting_page() { return help_page_path("troubleshooting.html"); }
+
+void using_Callback(Control, const Event&, MainWindowState) { web(using_page()); }
+void documentation_Callback(Control, const Event&, MainWindowState) { web(documentation_page()); }
 void troubleshooting_Callback(Control, const Event&, MainWindowState) {
-    web(kTroubleshootingPage);
+    web(troubleshooting_page());
 }
 void help_Callback(Control, const Event&, MainWindowState) {}
 

@@ -11,11 +11,10 @@
 
 namespace cw {
 
-// Addresses of the help pages.
-inline constexpr const char* kUsingPage = "https://chromaweave.example.org/using.html";
-inline constexpr const char* kDocumentationPage = "https://chromaweave.example.org/docs/";
-inline constexpr const char* kTroubleshootingPage =
-    "https://chromaweave.example.org/troubleshooting.html";
+// The help pages: local pages of the program's own, in its docs folder.
+std::string using_page();
+std::string documentation_page();
+std::string troubleshooting_page();
 
 void using_Callback(Control hObject, const Event& e, MainWindowState handles);
 void documentation_Callback(Control hObject, const Event& e, MainWindowState handles);

@@ -7,6 +7,7 @@
 #include "main_window/flows.h"
 #include "main_window/record_io.h"
 #include "main_window/services.h"
+#include "platform/core/log.h"
 #include "platform/core/text.h"
 #include "platform/ui/dialogs.h"
 #include "plot/bigplot.h"
@@ -128,6 +129,14 @@ MainWindowState box_callback(Control hObject, MainWindowState h, int n) {
     return h;
 }
 
+bool replayable(const std::string& name) {
+    static const char* const builtins[] = {"*sRGB", "*Lab", "*LabD65", "*XYZ"};
+    if (name[0] == '*')
+        return std::find(std::begin(builtins), std::end(builtins), name) != std::end(builtins);
+    std::error_code ec;
+    return std::filesystem::is_regular_file(name, ec);
+}
+
 }  // namespace
 
 MainWindowState geticc(Control hObject, int n, MainWindowState h) {
@@ -243,11 +252,15 @@ MainWindowState initialize_mappings(Control hObject, const Event& e, MainWindowS
                                popupmenu_P3_Callback, popupmenu_P4_Callback};
     for (int n = 1; n <= 4; ++n) {
         const std::string& name = h.fullname(n);
-        std::error_code ec;
-        if (!name.empty() && (name[0] == '*' || std::filesystem::is_regular_file(name, ec))) {
-            Control pop = h[popup_tag(n)];
-            h = box[n - 1](pop ? pop : hObject, e, std::move(h));
+        if (name.empty()) continue;
+        // A stored profile that is gone (or a built-in name the engine does not know) leaves
+        // its box empty; the other boxes are replayed all the same.
+        if (!replayable(name)) {
+            log_line("Stored profile of box " + std::to_string(n) + " not found: " + name);
+            continue;
         }
+        Control pop = h[popup_tag(n)];
+        h = box[n - 1](pop ? pop : hObject, e, std::move(h));
     }
     h.initialize = 0;
     store(h);

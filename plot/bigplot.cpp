@@ -98,7 +98,9 @@ MainWindowState bigplot(MainWindowState h, int mplt, int nplt, std::array<int, 2
     const bool boxes_changed = mplt != h.lastm || nplt != h.lastn;
     const std::array<int, 2> pltupdate = {pltflag[0] || boxes_changed, pltflag[1] || boxes_changed};
 
-    h = checked_plot_choices(std::move(h), static_cast<int>(h["popupmenu_pltype"].value()));
+    // Read before the record is moved: argument order is unspecified.
+    const int chosen_type = static_cast<int>(h["popupmenu_pltype"].value());
+    h = checked_plot_choices(std::move(h), chosen_type);
     h.plt3d = is_plot_3d(h);
 
     // The view the user left the last 3-D drawing in.

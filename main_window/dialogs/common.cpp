@@ -1,5 +1,10 @@
 #include "main_window/dialogs/common.h"
 
+#include <filesystem>
+
+#include "platform/core/text.h"
+#include "platform/ui/dialogs.h"
+
 #include "platform/shell/folders.h"
 #include "settings/shell_open.h"
 
@@ -8,6 +13,34 @@ namespace cw {
 std::string help_page_path(const std::string& page) { return program_folder() + "docs/" + page; }
 
 void open_help_page(const std::string& page) { web(help_page_path(page)); }
+
+std::string with_separator(std::string folder) {
+    if (!folder.empty() && folder.back() != '/') folder += '/';
+    return folder;
+}
+
+bool is_folder(const std::string& path) {
+    std::error_code ec;
+    return std::filesystem::is_directory(path, ec);
+}
+
+bool create_folder(const std::string& folder) {
+    std::error_code ec;
+    std::filesystem::create_directories(folder, ec);
+    if (!ec && is_folder(folder)) return true;
+    dialogs().message_wait({"Could not create " + folder,
+                            ec ? ec.message() : std::string("A file of that name is in the way.")},
+                           "Folder not created", MsgIcon::Warn);
+    return false;
+}
+
+std::string existing_or_agreed(const std::string& folder, std::string& savedir) {
+    if (is_folder(folder)) return folder;
+    const std::string answer =
+        dialogs().question({"Create " + folder + " ?"}, "Create new folder?", {"Yes", "No"}, "Yes");
+    if (strcmpi(answer, "yes") && create_folder(folder)) savedir = folder;
+    return savedir;
+}
 
 void white_background_CreateFcn(Control hObject, const Event&) {
     hObject.set_background_color({1, 1, 1});

@@ -12,6 +12,19 @@ namespace cw {
 std::string help_page_path(const std::string& page);
 void open_help_page(const std::string& page);
 
+// The folder with a trailing "/" (an empty text stays empty).
+std::string with_separator(std::string folder);
+bool is_folder(const std::string& path);
+
+// Creates a missing folder; false (after saying why in a warning box) when that failed.
+bool create_folder(const std::string& folder);
+
+// The folder a dialog goes on with after the user typed or accepted `folder`: the folder
+// itself when it exists or the user had it created (asked "Create <folder> ?", titled
+// "Create new folder?"), which then becomes `savedir`, the last folder known to be good;
+// otherwise `savedir`.
+std::string existing_or_agreed(const std::string& folder, std::string& savedir);
+
 // The set-up function of edit boxes and popups that the dialogs show on white.
 void white_background_CreateFcn(Control hObject, const Event&);
 

@@ -1,7 +1,5 @@
 #include "main_window/dialogs/profile_folder.h"
 
-#include <filesystem>
-
 #include "main_window/dialogs/common.h"
 #include "platform/core/text.h"
 #include "platform/shell/folders.h"
@@ -26,16 +24,6 @@ const DialogRules kProfileFolderRules{.initial_answer = "OK",
                                       .escape_answer = "No",
                                       .ending_buttons = {"pushbutton1", "pushbutton2"}};
 
-std::string with_separator(std::string folder) {
-    if (!folder.empty() && folder.back() != '/') folder += '/';
-    return folder;
-}
-
-bool is_folder(const std::string& path) {
-    std::error_code ec;
-    return std::filesystem::is_directory(path, ec);
-}
-
 void show(ProfileFolderRecord& h) { h["show_dir"].set_string(h.iccfolder); }
 
 void change_dir_Callback(Control, const Event&, ProfileFolderRecord& handles) {
@@ -53,32 +41,13 @@ void change_dir_Callback(Control, const Event&, ProfileFolderRecord& handles) {
     set_guidata(handles.window, handles);
 }
 
-// Creates a typed folder after the user agreed; false (after saying why) when that failed.
-bool create_folder(const std::string& folder) {
-    std::error_code ec;
-    std::filesystem::create_directories(folder, ec);
-    if (!ec && is_folder(folder)) return true;
-    dialogs().message_wait({"Could not create " + folder,
-                            ec ? ec.message() : std::string("A file of that name is in the way.")},
-                           "Folder not created", MsgIcon::Warn);
-    return false;
-}
-
 void show_dir_Callback(Control hObject, const Event&, ProfileFolderRecord& handles) {
     const std::string typed = hObject.string();
     if (strtrim(typed).empty()) {  // nothing typed: the folder stays as it was
         show(handles);
         return;
     }
-    handles.iccfolder = with_separator(typed);
-    if (!is_folder(handles.iccfolder)) {
-        const std::string answer = dialogs().question({"Create " + handles.iccfolder + " ?"},
-                                                      "Create new folder?", {"Yes", "No"}, "Yes");
-        if (strcmpi(answer, "yes") && create_folder(handles.iccfolder))
-            handles.savedir = handles.iccfolder;
-        else
-            handles.iccfolder = handles.savedir;
-    }
+    handles.iccfolder = existing_or_agreed(with_separator(typed), handles.savedir);
     show(handles);
     set_guidata(hObject, handles);
 }

@@ -35,6 +35,10 @@ void apply_profile(MainWindowState& h, const IniValue& v) {
     h.profile(N) = as_int(v);
 }
 
+bool is_empty_value(const IniValue& v) {
+    return is_text(v) ? text_of(v).empty() : matrix_of(v).empty();
+}
+
 // Does the value read fit the row? (Else the row's default stands.)
 bool fits(const GamutKey& row, const IniValue& v) {
     if (row.numbers == 0) return is_text(v);
@@ -42,6 +46,41 @@ bool fits(const GamutKey& row, const IniValue& v) {
     Matrix m = matrix_of(v);
     return !is_text(v) && static_cast<int>(m.size()) == row.numbers &&
            std::all_of(m.data.begin(), m.data.end(), [](double x) { return std::isfinite(x); });
+}
+
+// The choices a number key selects, by key: a value beyond the list takes the nearer end.
+struct ChoiceRange {
+    const char* key;
+    int lo, hi;
+};
+constexpr ChoiceRange kChoiceRanges[] = {
+    {"pltres", 1, 6},     {"light", 0, 1},      {"pltype", 1, 13},    {"profile_1", 1, 8},
+    {"profile_2", 1, 8},  {"profile_3", 1, 9},  {"profile_4", 1, 8},  {"gamutmap_L", 1, 11},
+    {"gamutmap_R", 1, 11}, {"INW1", 1, 4},      {"OUTW1", 1, 4},      {"INW2", 1, 4},
+    {"OUTW2", 1, 4},      {"mon_intent", 1, 4}, {"xybdry", 0, 1},     {"xycolor", 1, 4},
+    {"hslplot", 1, 6},    {"hsldelta", 0, 1},   {"bwplot", 1, 4},     {"axis3d", 1, 5},
+    {"lab2dv", 1, 4},     {"lab2dg", 1, 2},     {"wire", 1, 8},       {"difplt", 1, 22},
+    {"HLview", 1, 4},     {"colormap", 1, 4},   {"blackpt", 1, 4},    {"openGL", 0, 1},
+    {"cmyk", 0, 1},       {"gamdisp", 1, 3},    {"vol", 0, 1},        {"resultsave", 0, 1},
+    {"actival", 0, 4},
+};
+
+IniValue clamped(const GamutKey& row, IniValue v) {
+    if (is_text(v)) return v;
+    for (const ChoiceRange& r : kChoiceRanges) {
+        if (row.key != r.key) continue;
+        Matrix m = matrix_of(v);
+        bool changed = false;
+        for (double& x : m.data) {
+            const double c = std::clamp(x, double(r.lo), double(r.hi));
+            changed = changed || c != x;
+            x = c;
+        }
+        if (changed)
+            log_line("Settings key " + row.key + " is out of range: the nearest choice is used");
+        return m;
+    }
+    return v;
 }
 
 }  // namespace
@@ -174,13 +213,19 @@ void apply_gamut_keys(MainWindowState& h, const GamutKeyContext& ctx,
     for (size_t i = 0; i < keys.size(); ++i) {
         const GamutKey& row = keys[i];
         const bool have = i < values.size() && fits(row, values[i]);
-        row.apply(h, have ? values[i] : row.default_value);
+        // A stored number that does not convert: said on the console, the default is used.
+        if (i < values.size() && !have && row.numbers > 0 && !is_empty_value(values[i]))
+            log_line("Settings key " + row.key + " could not be converted: its default is used");
+        row.apply(h, have ? clamped(row, values[i]) : row.default_value);
     }
 }
 
 bool read_gamut_keys(MainWindowState& h, const GamutKeyContext& ctx) {
     try {
-        apply_gamut_keys(h, ctx, ini_read(h.file_ini, gamut_read_rows(ctx)).values);
+        const IniReadResult r = ini_read(h.file_ini, gamut_read_rows(ctx));
+        for (const std::string& message : r.result)
+            if (!message.empty()) log_line(message);
+        apply_gamut_keys(h, ctx, r.values);
         return true;
     } catch (const IniError& e) {
         log_line(std::string("Settings not read: ") + e.what());

@@ -31,6 +31,19 @@ ProcessResult run_program(const std::string& program, const std::vector<std::str
     return r;
 }
 
+bool start_program(const std::string& program, const std::vector<std::string>& args,
+                   std::string* why) {
+    QProcess p;
+    QStringList qargs;
+    for (const auto& a : args) qargs << QString::fromStdString(a);
+    p.setProgram(QString::fromStdString(program));
+    p.setArguments(qargs);
+    p.setStandardInputFile(QProcess::nullDevice());
+    if (p.startDetached()) return true;
+    if (why) *why = p.errorString().toStdString();
+    return false;
+}
+
 std::string command_line_text(const std::string& program, const std::vector<std::string>& args) {
     auto quoted = [](const std::string& s) {
         if (s.find(' ') == std::string::npos && !s.empty()) return s;

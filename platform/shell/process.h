@@ -21,6 +21,11 @@ struct ProcessResult {
 ProcessResult run_program(const std::string& program, const std::vector<std::string>& args,
                           const std::string& workdir = "", double timeout_seconds = 0);
 
+// Starts `program` with `args` and returns at once; the program runs on by itself (an editor
+// or viewer the user closes later). False, with the reason in `why`, when it could not start.
+bool start_program(const std::string& program, const std::vector<std::string>& args,
+                   std::string* why = nullptr);
+
 // The command line as it is shown on the console: the program and its arguments, each
 // argument that holds a blank in double quotes.
 std::string command_line_text(const std::string& program, const std::vector<std::string>& args);

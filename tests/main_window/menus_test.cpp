@@ -4,6 +4,7 @@
 
 #include <filesystem>
 
+#include "platform/shell/desktop.h"
 #include "platform/ui/root.h"
 #include "tests/main_window/main_window_fixture.h"
 #include "tests/support/dialog_support.h"
@@ -169,6 +170,18 @@ TEST_F(Menus, AboutShowsTheProductName) {
     run("about");
     EXPECT_EQ(names, (std::vector<std::string>{"Chromaweave"}));
     EXPECT_EQ(h.dfz, 11) << "the record comes back unchanged";
+}
+
+TEST_F(Menus, HelpItemsOpenThePagesThatShipWithTheProgram) {
+    std::vector<std::string> opened;
+    DesktopOpener previous = set_desktop_opener([&](const std::string& p) {
+        opened.push_back(p);
+        return true;
+    });
+    for (const char* tag : {"using", "documentation", "troubleshooting"}) run(tag);
+    set_desktop_opener(previous);
+    ASSERT_EQ(opened.size(), 3u);
+    for (const std::string& page : opened) EXPECT_TRUE(fs::is_regular_file(page)) << page;
 }
 
 TEST_F(Menus, UnwritableSettingsLeaveTheFontChoiceApplied) {

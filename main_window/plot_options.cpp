@@ -1,0 +1,232 @@
+#include "main_window/plot_options.h"
+
+#include <string>
+
+#include "main_window/record_io.h"
+#include "platform/core/numfmt.h"
+#include "platform/core/text.h"
+#include "platform/graphics/model/graphics.h"
+#include "platform/graphics/widget/axes_control.h"
+#include "platform/ui/dialogs.h"
+#include "plot/bigplot.h"
+
+namespace cw {
+
+namespace {
+
+bool image_type(int t) { return t == 11 || t == 12; }
+// The 3-D displays of the image plot types start at option 19.
+bool image_3d(const MainWindowState& h) { return image_type(h.pltype) && h.difplt >= 19; }
+
+void redraw(MainWindowState h, std::array<int, 2> pltflag) {
+    const int in = h.pltin, out = h.pltout;
+    bigplot(std::move(h), in, out, pltflag);
+}
+
+// The drawn wireframe takes the new opacity at once. The record holds its handle once the
+// 3-D gamut drawing keeps it; until then the slider's value waits for the next drawing.
+template <class State>
+void set_wire_alpha(const State& h, double alpha) {
+    if constexpr (requires { h.wiresurf; }) {
+        if (h.wiresurf) gfx::set(h.wiresurf, {{"FaceAlpha", alpha}});
+    }
+}
+
+std::string two_digits(double v) { return num2str_sig(v, 2); }
+
+}  // namespace
+
+void popupmenu_pltres_Callback(Control hObject, const Event& e, MainWindowState h) {
+    std::array<int, 2> pltflag{1, 0};
+    const int value = static_cast<int>(hObject.value());
+    auto keep = [&](int& field, const char* key) {
+        field = value;
+        write_gamut(h, {{key, ini_number(value)}});
+    };
+    bool crossed = false;
+    switch (h.pltype) {
+        case 1:
+        case 2:
+            h.pltres = value;
+            break;
+        case 3:
+            keep(h.lab2dg, "lab2dg");
+            break;
+        case 4:
+            keep(h.lab2dv, "lab2dv");
+            break;
+        case 5:
+        case 6:
+        case 11:
+        case 12:
+            h.dlast = h.difplt;
+            h.hl3dax = {1000000, -1000000};
+            keep(h.difplt, "difplt");
+            crossed = image_type(h.pltype) && ((h.difplt >= 19) != (*h.dlast >= 19));
+            break;
+        case 7:
+        case 8:
+            keep(h.xycolor, "xycolor");
+            break;
+        case 9:
+            keep(h.hslplot, "hslplot");
+            pltflag = {1, 1};
+            break;
+        case 10:
+            keep(h.bwplot, "bwplot");
+            break;
+        default:
+            break;
+    }
+    store(h);
+    const int in = h.pltin, out = h.pltout;
+    h = bigplot(std::move(h), in, out, pltflag);
+    // A change between the 2-D and 3-D image displays starts the new one unzoomed.
+    if (crossed) push_zout_Callback(hObject, e, std::move(h));
+}
+
+void slider_transp_Callback(Control hObject, const Event&, MainWindowState h) {
+    const double value = hObject.value();
+    if (h.pltype == 1 || h.pltype == 2 || image_3d(h)) {
+        const bool gamut = h.pltype <= 2;
+        double& field = gamut ? h.transp : h.transimg;
+        field = 1 - value;
+        h["text_transp"].set_string("Transparency " + two_digits(value));
+        write_gamut(h, {{gamut ? "transparency" : "transimg", num2str_sig(field, 3)}});
+        set_wire_alpha(h, field);
+        store(h);
+    } else if (h.pltype == 6 || h.pltype == 9) {
+        h.hslight = value;
+        h["text_transp"].set_string("Image lightness " + two_digits(value));
+        store(h);
+        redraw(std::move(h), {1, 0});
+    } else {
+        store(h);
+    }
+}
+
+void slider_vector_Callback(Control hObject, const Event&, MainWindowState h) {
+    const double value = hObject.value();
+    if (h.pltype >= 1 && h.pltype <= 4) {
+        (h.pltype <= 2 ? h.vector : h.vectab) = value;
+        h["text_vector"].set_string("Vectors " + two_digits(round_half_away(100 * value) / 100));
+        store(h);
+        redraw(std::move(h), {1, 0});
+    } else {
+        store(h);
+    }
+}
+
+void push_zout_Callback(Control, const Event&, MainWindowState h) {
+    const gfx::Handle ax = axes_of(h["axes1"]);
+    if (ax) {
+        if (h.plt3d) {
+            if (h.pltype == 6) gfx::axis(ax, "normal");
+            const std::array<double, 2> v = gfx::view(ax);
+            gfx::set(ax, {{"CameraViewAngleMode", "auto"}, {"CameraTargetMode", "auto"}});
+            gfx::view(ax, v[0], v[1]);
+        } else {
+            // The drawing's own limits, which further zooming out returns to.
+            gfx::xlim(ax, h.zoomorig[0], h.zoomorig[1]);
+            gfx::ylim(ax, h.zoomorig[2], h.zoomorig[3]);
+            gfx::zoom(ax, "reset");
+        }
+    }
+    store(h);
+}
+
+Axis3dDialogFn& axis3d_dialog() {
+    static Axis3dDialogFn fn = [](const Axis3dResult& v) {
+        return chromaweave_axis3d(v.axis3d, v.bk3d, v.lightpos, v.wire, v.pltres, v.OpenGL,
+                                  v.transface, v.vol);
+    };
+    return fn;
+}
+
+void pushbutton_axis3d_Callback(Control, const Event&, MainWindowState h) {
+    if (!(h.pltype < 3 || image_3d(h))) return;
+    const int axsave = h.axis3d;
+    Axis3dResult now;
+    now.axis3d = h.axis3d;
+    now.bk3d = h.bk3d;
+    now.lightpos = h.lightpos;
+    now.wire = h.wire;
+    now.pltres = h.pltres;
+    now.OpenGL = h.OpenGL;
+    now.transface = h.transface;
+    now.vol = h.vol;
+    const Axis3dResult r = axis3d_dialog()(now);
+    if (!strcmpi(r.answer, "OK")) return;
+    h.axis3d = r.axis3d;
+    h.bk3d = r.bk3d;
+    h.lightpos = r.lightpos;
+    h.wire = r.wire;
+    h.pltres = r.pltres;
+    h.OpenGL = r.OpenGL;
+    h.transface = r.transface;
+    h.vol = r.vol;
+    store(h);
+    const int in = h.pltin, out = h.pltout;
+    h = bigplot(std::move(h), in, out, {1, 0});
+    if (h.axis3d == 4 && axsave != 4) {
+        // vis3d keeps the proportions of the drawing it is set on: draw once in "normal"
+        // from the standard view, then fix the proportions and turn to the program's view.
+        const gfx::Handle ax = axes_of(h["axes1"]);
+        if (ax) {
+            gfx::view(ax, -37.5, 30);
+            gfx::axis(ax, "normal");
+        }
+        h = bigplot(std::move(h), in, out, {1, 0});
+        if (ax) {
+            gfx::view(ax, -30, 20);
+            gfx::axis(ax, "vis3d");
+        }
+    }
+    write_gamut(h, {{"axis3d", ini_number(h.axis3d)},
+                    {"wire", ini_number(h.wire)},
+                    {"bk3d", ini_number(h.bk3d)},
+                    {"lightpos", h.lightpos},
+                    {"openGL", ini_number(h.OpenGL)},
+                    {"transface", ini_number(h.transface)},
+                    {"vol", ini_number(h.vol)}});
+}
+
+void popupmenu_HL_Callback(Control hObject, const Event&, MainWindowState h) {
+    const int value = static_cast<int>(hObject.value());
+    const char* key = nullptr;
+    if (h.pltype == 6) {
+        h.HLview = value;
+        key = "HLview";
+    } else if (image_type(h.pltype) && h.difplt < 19) {
+        h.colormap = value;
+        key = "colormap";
+    } else if (image_type(h.pltype)) {
+        h.gamdisp = value;
+        key = "gamdisp";
+    }
+    store(h);
+    const int in = h.pltin, out = h.pltout;
+    h = bigplot(std::move(h), in, out, {1, 0});
+    if (key) write_gamut(h, {{key, ini_number(value)}});
+}
+
+void checkbox_HLinvert_Callback(Control hObject, const Event&, MainWindowState h) {
+    const int value = static_cast<int>(hObject.value());
+    if (h.pltype == 6)
+        h.HLinvert = value;
+    else if (image_type(h.pltype))
+        h.cmapinv = value;
+    store(h);
+    redraw(std::move(h), {1, 0});
+}
+
+void pushbutton_printest_Callback(Control, const Event&, MainWindowState h) {
+    dialogs().message_wait({"The print test is not available yet"}, "Chromaweave", MsgIcon::Help);
+    store(h);
+}
+
+void slider_grey_CreateFcn(Control hObject, const Event&) {
+    hObject.set_background_color({0.9, 0.9, 0.9});
+}
+
+}  // namespace cw

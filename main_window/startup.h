@@ -1,0 +1,55 @@
+// The program's way in and out: the main function `chromaweave`, the start-up sequence that
+// fills the main window's record from the settings file, and the end of the run.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "main_window/state/main_window_state.h"
+#include "platform/ui/window.h"
+
+namespace cw {
+
+// The address of the colour engine's site, named in the welcome text.
+inline constexpr const char* kLittleCmsSite = "https://www.littlecms.com";
+
+// The main function: `words` are the command-line words left after Qt took its own. Opens
+// the main window, runs the start-up and serves the window until the user ends the run.
+// Returns the process's exit status.
+int chromaweave(const std::vector<std::string>& words);
+
+// The start-up sequence on the freshly opened main window; returns when the wait on the
+// window has ended, or at once when the start-up fails (wrong word count, unreadable
+// settings file). The window is shown just before the wait, when it is ready.
+void chromaweave_OpeningFcn(Window hObject, const Event& eventdata, MainWindowState handles,
+                            const std::vector<std::string>& varargin);
+
+// Deletes the main window (when there is a record) and every other window.
+void chromaweave_OutputFcn(const MainWindowState* handles);
+
+// ---- parts of the start-up, on their own for the tests ------------------------------------
+
+// Finds, migrates or creates the settings file `handles.file_ini`; `cwd` is the current
+// folder with a trailing "/". False when the settings file could not be created: the error
+// box naming the folder has been shown and the program runs on defaults.
+bool locate_settings(MainWindowState& handles, const std::string& cwd);
+
+// The four lines shown when the settings file cannot be read.
+std::vector<std::string> read_failure_message(const std::string& file_ini);
+
+// Sets the controls from the record as the start-up read left it.
+void set_startup_controls(const MainWindowState& handles);
+
+// The 19 lines of the welcome text.
+std::vector<std::string> welcome_text();
+
+// ---- callbacks of the main window that end the run or belong to no other group ------------
+void pushbutton_exit_Callback(Control hObject, const Event& e, MainWindowState handles);
+void CloseMenuItem_Callback(Control hObject, const Event& e, MainWindowState handles);
+void FileMenu_Callback(Control hObject, const Event& e, MainWindowState handles);
+void SettingsMenu_Callback(Control hObject, const Event& e, MainWindowState handles);
+
+// Asks, then deletes the settings file and starts a new one holding only the text size.
+MainWindowState Reset_defaults_Callback(Control hObject, const Event& e, MainWindowState handles);
+
+}  // namespace cw

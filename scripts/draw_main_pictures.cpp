@@ -1,0 +1,58 @@
+// Draws the main window's pictures: images/Chromaweave_logo_80W.png (the logo beside the
+// profile boxes) and images/downarrow.png (the arrow from an input box to its output box):
+//   g++ -std=c++20 -fPIC draw_main_pictures.cpp $(pkg-config --cflags --libs Qt6Gui) -o draw
+//   ./draw images/
+#include <QFont>
+#include <QFontMetrics>
+#include <QGuiApplication>
+#include <QImage>
+#include <QLinearGradient>
+#include <QPainter>
+#include <QPolygonF>
+#include <string>
+
+int main(int argc, char** argv) {
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QGuiApplication app(argc, argv);
+    const QString dir = argc > 1 ? argv[1] : "";
+
+    // The logo: woven bands of hue over the window's grey, the name beneath. Opaque, as the
+    // image reader drops alpha.
+    QImage logo(80, 40, QImage::Format_RGB32);
+    logo.fill(QColor(239, 239, 239));
+    QPainter p(&logo);
+    p.setRenderHint(QPainter::Antialiasing);
+    for (int i = 0; i < 6; ++i) {
+        const QColor warp = QColor::fromHsvF(i / 6.0, 0.8, 0.95);
+        const QColor weft = QColor::fromHsvF(std::fmod(i / 6.0 + 0.5, 1.0), 0.8, 0.85);
+        p.fillRect(QRectF(4 + i * 12, 3, 8, 20), warp);
+        if (i < 2) p.fillRect(QRectF(2, 6 + i * 9, 76, 5), weft);
+        for (int j = 0; j < 2; ++j)
+            if ((i + j) % 2 == 0) p.fillRect(QRectF(4 + i * 12, 6 + j * 9, 8, 5), warp.darker(115));
+    }
+    // The largest bold size at which the name fits the width.
+    QFont f("DejaVu Sans");
+    f.setBold(true);
+    for (int px = 12; px > 6; --px) {
+        f.setPixelSize(px);
+        if (QFontMetrics(f).horizontalAdvance("Chromaweave") <= 78) break;
+    }
+    p.setFont(f);
+    p.setPen(QColor(28, 52, 110));
+    p.drawText(QRectF(0, 24, 80, 15), Qt::AlignCenter, "Chromaweave");
+    p.end();
+    logo.save(dir + "Chromaweave_logo_80W.png");
+
+    // The arrow: light on the grey of the data-flow panels.
+    QImage arrow(20, 16, QImage::Format_RGB32);
+    arrow.fill(QColor(128, 128, 128));
+    QPainter a(&arrow);
+    a.setRenderHint(QPainter::Antialiasing);
+    a.setPen(Qt::NoPen);
+    a.setBrush(QColor(245, 245, 245));
+    a.drawPolygon(QPolygonF({QPointF(7, 1), QPointF(13, 1), QPointF(13, 8), QPointF(18, 8),
+                             QPointF(10, 15), QPointF(2, 8), QPointF(7, 8)}));
+    a.end();
+    arrow.save(dir + "downarrow.png");
+    return 0;
+}

@@ -1,0 +1,340 @@
+#include "main_window/startup.h"
+
+#include <gtest/gtest.h>
+
+#include <QTimer>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include "main_window/callbacks_table.h"
+#include "main_window/record_io.h"
+#include "platform/graphics/model/graphics.h"
+#include "platform/graphics/widget/axes_control.h"
+#include "platform/ui/root.h"
+#include "settings/environment.h"
+#include "tests/main_window/main_window_fixture.h"
+
+namespace cw {
+namespace {
+
+namespace fs = std::filesystem;
+
+std::string read_text(const std::string& path) {
+    std::ifstream in(path);
+    std::stringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+// The start-up on the real layout, with its settings folder and current folder in temporary
+// folders, scripted dialogs and a plot engine that records requests (the start-up draws none).
+class Startup : public ::testing::Test {
+protected:
+    void SetUp() override {
+        const char* old = std::getenv("XDG_CONFIG_HOME");
+        old_config_ = old ? old : "";
+        had_config_ = old != nullptr;
+        setenv("XDG_CONFIG_HOME", config_.path().c_str(), 1);
+        old_cwd_ = fs::current_path();
+        fs::current_path(cwd_.path());
+        callbacks("chromaweave") = CallbackTable("chromaweave");
+        register_chromaweave_callbacks();
+        previous_plot_ =
+            set_bigplot_double([this](MainWindowState s, int m, int n, std::array<int, 2> f) {
+                plots.push_back({m, n, f});
+                return s;
+            });
+    }
+    void TearDown() override {
+        set_bigplot_double(previous_plot_);
+        set_default_text_font_size(10);
+        set_default_axes_font_size(10);
+        destroy_all_windows();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        fs::current_path(old_cwd_);
+        if (had_config_)
+            setenv("XDG_CONFIG_HOME", old_config_.c_str(), 1);
+        else
+            unsetenv("XDG_CONFIG_HOME");
+    }
+    std::string settings_folder() const { return (config_ / "Lumicor").string(); }
+    std::string settings_file() const { return settings_folder() + "/chromaweave.ini"; }
+    void write_settings(const std::string& text) {
+        fs::create_directories(settings_folder());
+        test::write_file(settings_file(), text);
+    }
+
+    // Runs the start-up; its wait is ended as soon as it begins. The record left on the
+    // window (the window may be gone: `alive` says).
+    MainWindowState start(const std::vector<std::string>& words = {}) {
+        win = open_window("chromaweave");
+        EXPECT_TRUE(win.valid());
+        MainWindowState h = guidata<MainWindowState>(win);
+        set_guidata(win, h);
+        QTimer ender;
+        QObject::connect(&ender, &QTimer::timeout, [this] {
+            if (waiting(win)) uiresume(win);
+        });
+        ender.start(5);
+        chromaweave_OpeningFcn(win, Event{}, h, words);
+        alive = win.valid();
+        return alive ? guidata<MainWindowState>(win) : MainWindowState{};
+    }
+    std::string key(const std::string& k) const {
+        auto r = ini_read(settings_file(), {{"gamut", "", k, "", std::string()}});
+        return text_of(r.values[0]);
+    }
+    // The texts drawn in the main plot.
+    std::vector<std::string> plot_texts(const MainWindowState& h) const {
+        std::vector<std::string> out;
+        for (gfx::Handle t : gfx::findobj(axes_of(h["axes1"]), "Type", "text"))
+            out.push_back(gfx::get_text(t, "String"));
+        return out;
+    }
+
+    test::TempDir config_, cwd_;
+    ScriptedDialogs dialogs_;
+    LogCapture log_;
+    Window win;
+    bool alive = false;
+    std::vector<test::PlotRequest> plots;
+
+private:
+    std::string old_config_;
+    bool had_config_ = false;
+    fs::path old_cwd_;
+    BigplotFn previous_plot_;
+};
+
+TEST_F(Startup, FirstRunCreatesTheSettingsFileAndShowsTheWelcome) {
+    MainWindowState h = start();
+    ASSERT_TRUE(alive);
+    ASSERT_TRUE(fs::exists(settings_file()));
+    EXPECT_EQ(h.file_ini, settings_file());
+    EXPECT_EQ(key("iccfolder"), "/usr/share/color/icc/");
+    EXPECT_EQ(key("monprof"), "*sRGB");
+    EXPECT_EQ(key("mon_intent"), "1");
+    EXPECT_EQ(key("save_dir"), cwd_.path().string() + "/Results/");
+    EXPECT_EQ(h.mon_intent, 1) << "the first run's value, not the read default 2";
+    EXPECT_EQ(h.pltype, 1);
+    EXPECT_EQ(h["popupmenu_pltype"].value(), 1);
+    EXPECT_EQ(win.title(), "Chromaweave 1.3.7  ");
+    EXPECT_TRUE(plots.empty()) << "the start-up draws nothing";
+    EXPECT_FALSE(log_.contains("Picture not shown")) << "logo and arrows are there";
+
+    std::string welcome;
+    for (const std::string& line : welcome_text()) welcome += (welcome.empty() ? "" : "\n") + line;
+    EXPECT_EQ(plot_texts(h), std::vector<std::string>{welcome});
+    EXPECT_EQ(welcome_text().size(), 19u);
+    EXPECT_EQ(welcome_text()[5],
+              "To get started, select at least one input profile (box 1 or 3), ");
+    EXPECT_EQ(welcome_text()[6], "one corresponding output profile (box 2 or 4),");
+}
+
+TEST_F(Startup, EmptySettingsFileGivesEveryDefault) {
+    write_settings("");
+    MainWindowState h = start();
+    ASSERT_TRUE(alive);
+    EXPECT_EQ(h.mon_intent, 2);
+    EXPECT_EQ(h.actival, (std::array<int, 2>{0, 0}));
+    EXPECT_EQ(h.bpcomp, (std::array<int, 2>{1, 1}));
+    EXPECT_EQ(h["popupmenu_bpc"].value(), 4);
+    EXPECT_EQ(h["popupmenu_INW1"].value(), 1);
+    EXPECT_EQ(h["popupmenu_OUTW1"].value(), 3);
+    EXPECT_EQ(h["popupmenu_INW2"].value(), 2);
+    EXPECT_EQ(h["popupmenu_OUTW2"].value(), 4);
+    EXPECT_FALSE(log_.contains("Settings key"));
+}
+
+TEST_F(Startup, StoredChoicesReachTheControls) {
+    write_settings(
+        "[gamut]\npltype = 12\ngamutmap_L = 5\ngamutmap_R = 6\nblackpt = 2\n"
+        "transparency = 0.25\nvector = 0.333\nINW1 = 4\npltres = 5\nlight = 1\n"
+        "fontsize = 12\n");
+    MainWindowState h = start();
+    ASSERT_TRUE(alive);
+    EXPECT_EQ(h["popupmenu_pltype"].value(), 1);
+    EXPECT_EQ(h["popupmenu_gamutmap_L"].value(), 4);
+    EXPECT_EQ(h.intent_L, 3);
+    EXPECT_EQ(h["popupmenu_gamutmap_R"].value(), 5);
+    EXPECT_EQ(h.intent_R, 4);
+    EXPECT_EQ(h["popupmenu_bpc"].value(), 2);
+    EXPECT_EQ(h.blackpt, (std::array<std::string, 2>{" -b ", " "}));
+    EXPECT_DOUBLE_EQ(h["slider_transp"].value(), 0.75);
+    EXPECT_EQ(h["text_transp"].string(), "Transparency 0.75");
+    EXPECT_EQ(h["text_vector"].string(), "Vectors 0.33");
+    EXPECT_EQ(h["popupmenu_INW1"].value(), 4);
+    EXPECT_EQ(h["popupmenu_pltres"].value(), 5);
+    EXPECT_EQ(h["check_light"].value(), 1);
+    EXPECT_EQ(h.dfz, 12);
+    EXPECT_EQ(h["popupmenu_P1"].font_size(), 10);
+}
+
+TEST_F(Startup, NumbersThatDoNotConvertOrSelectNoChoiceAreMended) {
+    write_settings("[gamut]\npltres = many\nbk3d = half\npltype = 40\nINW2 = 0\naxis3d = 9\n");
+    MainWindowState h = start();
+    ASSERT_TRUE(alive) << "the program starts";
+    EXPECT_EQ(h.pltres, 3);
+    EXPECT_EQ(h.bk3d, 0.3);
+    EXPECT_TRUE(log_.contains("pltres")) << "the conversion message";
+    EXPECT_TRUE(log_.contains("bk3d"));
+    EXPECT_EQ(h.pltype, 13);
+    EXPECT_EQ(h["popupmenu_pltype"].value(), 13);
+    EXPECT_EQ(h.INW2, 1);
+    EXPECT_EQ(h.axis3d, 5);
+}
+
+TEST_F(Startup, CorruptedLineShowsItsMessageAndEndsTheStart) {
+    const std::string text = "[gamut]\nthis line is no key line\npltype = 3\n";
+    write_settings(text);
+    start();
+    const std::vector<std::string> message = read_failure_message(settings_file());
+    ASSERT_EQ(message.size(), 4u);
+    EXPECT_EQ(message[0], "There is a corrupted line in chromaweave.ini. Full path:");
+    EXPECT_EQ(message[1], settings_file());
+    for (const std::string& line : message) EXPECT_TRUE(log_.contains(line)) << line;
+    auto boxes = dialogs_.of_kind("wait");
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(boxes[0].title, "Bad data in chromaweave.ini");
+    EXPECT_EQ(boxes[0].lines, message);
+    EXPECT_EQ(boxes[0].icon, MsgIcon::Error);
+    EXPECT_FALSE(waiting(win));
+    EXPECT_EQ(read_text(settings_file()), text) << "the file is left as it was";
+}
+
+TEST_F(Startup, SettingsInTheCurrentFolderMoveToTheSettingsFolder) {
+    test::write_file((cwd_ / "chromaweave.ini").string(), "[gamut]\nmon_intent = 3\n");
+    MainWindowState h = start();
+    ASSERT_TRUE(alive);
+    EXPECT_EQ(h.mon_intent, 3);
+    EXPECT_TRUE(log_.contains("copy \"chromaweave.ini\" \"" + settings_file() + "\""));
+    EXPECT_EQ(key("iccfolder"), "") << "no first-run keys";
+}
+
+TEST_F(Startup, SettingsFolderThatCannotBeMadeRunsOnDefaults) {
+    test::write_file((config_ / "Lumicor").string(), "a file where the folder should be");
+    MainWindowState h = start();
+    ASSERT_TRUE(alive) << "the program runs";
+    auto boxes = dialogs_.of_kind("wait");
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(boxes[0].icon, MsgIcon::Error);
+    EXPECT_TRUE(dialogs_.showed(settings_folder())) << "the box names the folder";
+    EXPECT_EQ(h.mon_intent, 1);
+    EXPECT_EQ(h.iccfolder, "/usr/share/color/icc/");
+    EXPECT_EQ(h.pltype, 1);
+}
+
+TEST_F(Startup, StoredProfilesAreReplayedAndMissingOnesSkipped) {
+    write_settings("[gamut]\nfullname_1 = " + test::kSrgbFile +
+                   "\nprofile_1 = 7\n"
+                   "fullname_2 = " +
+                   test::kAdobeFile +
+                   "\nprofile_2 = 7\n"
+                   "fullname_3 = /no/such/profile.icc\nprofile_3 = 7\n"
+                   "fullname_4 = *Nonsense\nprofile_4 = 2\n");
+    MainWindowState h = start();
+    ASSERT_TRUE(alive);
+    EXPECT_EQ(h.fulltemp(1), test::kSrgbFile);
+    EXPECT_EQ(h.fulltemp(2), test::kAdobeFile);
+    EXPECT_EQ(h.outarg2.rows, 256) << "the left flow is computed";
+    EXPECT_EQ(h.fulltemp(3), "");
+    EXPECT_EQ(h.fulltemp(4), "");
+    EXPECT_TRUE(h.outarg4.empty());
+    EXPECT_TRUE(log_.contains("/no/such/profile.icc"));
+    EXPECT_TRUE(log_.contains("*Nonsense"));
+    EXPECT_TRUE(plots.empty()) << "replayed, not drawn";
+    EXPECT_EQ(h.initialize, 0);
+}
+
+TEST_F(Startup, MissingPicturesAreSkippedWithAConsoleLine) {
+    // A program folder with the layouts and without the pictures.
+    test::TempDir program;
+    fs::create_directory_symlink(fs::path(program_folder()) / "layouts", program / "layouts");
+    const std::string was = program_folder();
+    set_program_folder(program.path().string() + "/");
+    MainWindowState h = start();
+    set_program_folder(was);
+    setroot();
+    ASSERT_TRUE(alive) << "the program starts";
+    EXPECT_TRUE(log_.contains("Chromaweave_logo_80W.png"));
+    EXPECT_TRUE(log_.contains("downarrow.png"));
+    EXPECT_EQ(plot_texts(h).size(), 1u) << "the welcome text all the same";
+}
+
+TEST_F(Startup, CommandLineWords) {
+    start({"a", "b"});
+    EXPECT_TRUE(log_.contains("Wrong number of arguments: 5"));
+    EXPECT_FALSE(alive);
+    EXPECT_FALSE(fs::exists(settings_file())) << "nothing written";
+    log_.clear();
+
+    MainWindowState h = start({"Diag"});
+    EXPECT_EQ(h.diag, 0);
+    EXPECT_FALSE(log_.contains("diagnostic"));
+    destroy_all_windows();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+
+    dialogs_.answers = {"No"};
+    h = start({"diag"});
+    EXPECT_EQ(h.diag, 1);
+    EXPECT_TRUE(log_.contains("Chromaweave diagnostic mode"));
+    auto q = dialogs_.of_kind("question");
+    ASSERT_EQ(q.size(), 1u);
+    EXPECT_EQ(q[0].title, "Chromaweave diagnostic options");
+    EXPECT_EQ(q[0].default_button, "No");
+}
+
+TEST_F(Startup, DiagnosticResetForgetsTheProfiles) {
+    write_settings("[gamut]\nfullname_1 = *Lab\nprofile_1 = 3\nfontsize = 8\n");
+    dialogs_.answers = {"Yes", "Yes"};
+    MainWindowState h = start({"diag"});
+    ASSERT_TRUE(alive);
+    EXPECT_EQ(h.fullname(1), "");
+    EXPECT_EQ(h.fulltemp(1), "");
+    auto q = dialogs_.of_kind("question");
+    ASSERT_EQ(q.size(), 2u);
+    EXPECT_EQ(q[1].title, "Reset defaults");
+    EXPECT_EQ(key("fullname_1"), "") << "the file was started anew";
+}
+
+TEST_F(Startup, ExitButtonCloseItemAndCloseBoxEndTheWait) {
+    for (const std::string& how :
+         {std::string("exit"), std::string("menu"), std::string("close")}) {
+        write_settings("[gamut]\n");
+        Window w = open_window("chromaweave");
+        MainWindowState h = guidata<MainWindowState>(w);
+        set_guidata(w, h);
+        QTimer::singleShot(20, [&] {
+            if (how == "exit")
+                callbacks("chromaweave").run("pushbutton_exit_Callback", w["pushbutton_exit"]);
+            if (how == "menu")
+                callbacks("chromaweave").run("CloseMenuItem_Callback", w["CloseMenuItem"]);
+            if (how == "close") w.close();
+        });
+        chromaweave_OpeningFcn(w, Event{}, h, {});
+        EXPECT_TRUE(w.valid()) << how << ": the wait ended, the window is still there";
+        chromaweave_OutputFcn(nullptr);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        EXPECT_FALSE(w.valid()) << how;
+    }
+}
+
+TEST_F(Startup, ResetDefaultsAsksAndKeepsOnlyTheTextSize) {
+    write_settings("[gamut]\npltype = 4\n[recent]\nlast_01 = /x.icc\n");
+    MainWindowState h;
+    h.file_ini = settings_file();
+    dialogs_.answers = {"No"};
+    h = Reset_defaults_Callback(Control(), Event{}, h);
+    EXPECT_EQ(key("pltype"), "4");
+    dialogs_.answers = {"Yes"};
+    h = Reset_defaults_Callback(Control(), Event{}, h);
+    const IniContents all = ini_readall(settings_file());
+    ASSERT_EQ(all.keys.size(), 1u);
+    EXPECT_EQ(all.keys[0].key, "fontsize");
+    EXPECT_EQ(dialogs_.of_kind("question")[0].default_button, "Yes");
+}
+
+}  // namespace
+}  // namespace cw
