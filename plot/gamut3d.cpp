@@ -28,9 +28,6 @@ std::string to_srgb(const std::string& prof) { return "-t1 -i " + prof + " -o *s
 
 Rgb grey(double g) { return {g, g, g}; }
 
-// One channel of an L*a*b* grid as a matrix.
-Matrix channel(const ColorArray& lab, int k) { return plane(lab, k); }
-
 // The extremes of a* and b*, rounded outward to tens.
 std::array<double, 4> rounded_extremes(const ColorArray& lab) {
     double amin = 0, amax = 0, bmin = 0, bmax = 0;
@@ -65,16 +62,13 @@ struct Side {
     ColorArray lab, rgb;
 };
 
+// The collapsed gamut of an empty profile is black.
 std::optional<Side> convert_side(const ColorArray& grid, const std::string& prof, int cmyk,
                                  const MainWindowState& h) {
-    if (prof.empty()) {
-        ColorArray zero(grid.rows, grid.cols, 3, 0.0);
-        return Side{zero, zero};
-    }
-    const ColorArray dev = for_profile(grid, cmyk);
-    auto lab = plot_convert(dev, to_lab(prof, h));
+    auto lab = grid_lab(grid, prof, cmyk, h);
     if (!lab) return std::nullopt;
-    auto rgb = plot_convert(dev, to_srgb(prof));
+    if (prof.empty()) return Side{*lab, *lab};
+    auto rgb = plot_convert(for_profile(grid, cmyk), to_srgb(prof));
     if (!rgb) return std::nullopt;
     return Side{std::move(*lab), std::move(*rgb)};
 }
@@ -226,6 +220,11 @@ ColorArray gamut_colormap() {
 }
 
 bool gamut3d(MainWindowState& h, const PlotContext& ctx) {
+    if (h.inprof.empty()) {
+        log_line("handles.fulltemp(" + std::to_string(ctx.mplt) + ") missing");
+        h.pltOK = 0;
+        return false;
+    }
     const GamutResolution res = gamut_resolution(h.pltres, ctx.nfacet);
     const bool type1 = h.pltype == 1;
     const ColorArray band_in = band_sample(ctx.intarg, ctx.pltzone);
@@ -234,12 +233,6 @@ bool gamut3d(MainWindowState& h, const PlotContext& ctx) {
     const int in_n = type1 ? res.wire_n : res.solid_n, out_n = type1 ? res.solid_n : res.wire_n;
     const ColorArray s1_cropin = imgrescale(band_in, {in_n, in_n});
     const ColorArray s1_cropout = imgrescale(band_out, {out_n, out_n});
-
-    if (h.inprof.empty()) {
-        log_line("handles.fulltemp(" + std::to_string(ctx.mplt) + ") missing");
-        h.pltOK = 0;
-        return false;
-    }
     auto in = convert_side(s1_cropin, h.inprof, ctx.in_cmyk, h);
     if (!in) return false;
     auto out = convert_side(s1_cropout, h.outprof, ctx.out_cmyk, h);
@@ -259,7 +252,7 @@ bool gamut3d(MainWindowState& h, const PlotContext& ctx) {
     // The floor contour goes to the lower z limit in force: L* 0, the floor of the finished axes.
     gfx::zlim(ax, 0, 100);
     h.flight = res.smooth ? "gouraud" : "flat";
-    const Matrix sa = channel(solid.lab, 1), sb = channel(solid.lab, 2), sL = channel(solid.lab, 0);
+    const Matrix sa = plane(solid.lab, 1), sb = plane(solid.lab, 2), sL = plane(solid.lab, 0);
     h.lightsurf = gfx::surfc(ax, sa, sb, sL, solid.rgb,
                              {{"FaceColor", res.smooth ? "interp" : "flat"},
                               {"EdgeColor", "none"},
@@ -279,7 +272,7 @@ bool gamut3d(MainWindowState& h, const PlotContext& ctx) {
     h.wiresurf = {};
     if (res.wire_drawn) {
         const ColorArray colours = wire_colours(wire.rgb, h.wire);
-        const Matrix wa = channel(wire.lab, 1), wb = channel(wire.lab, 2), wL = channel(wire.lab, 0);
+        const Matrix wa = plane(wire.lab, 1), wb = plane(wire.lab, 2), wL = plane(wire.lab, 0);
         if (h.OpenGL)
             h.wiresurf = gfx::surface(ax, wa, wb, wL,
                                       {{"CData", colours},
