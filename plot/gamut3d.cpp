@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <future>
 
 #include "colour/hsl.h"
 #include "colour/smoothing.h"
@@ -112,8 +113,10 @@ bool show_volumes(MainWindowState& h, const PlotContext& ctx, const ColorArray& 
     auto fresh = type1 ? grid_lab(fresh_grid, h.inprof, ctx.in_cmyk, h)
                        : grid_lab(fresh_grid, h.outprof, ctx.out_cmyk, h);
     if (!fresh) return false;
-    const GamutVolume va = gamut_volume(type1 ? *fresh : solid_lab);
+    // The two estimates are independent: one runs beside the other.
+    auto pending = std::async(std::launch::async, [&] { return gamut_volume(type1 ? *fresh : solid_lab); });
     const GamutVolume vb = gamut_volume(type1 ? solid_lab : *fresh);
+    const GamutVolume va = pending.get();
     auto report = [](int box, const GamutVolume& v) {
         if (!v.volume) log_line("Gamut volume (" + std::to_string(box) + "): n/a, " + v.why);
     };

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <numbers>
 
 #include "platform/core/numfmt.h"
@@ -16,6 +17,7 @@ constexpr double kPi = std::numbers::pi;
 
 // Distances below this (L*a*b* units) count as no distance: the gamut is one point.
 constexpr double kCollapsed = 1e-6;
+constexpr double kNudge = 1e-6;  // bins
 
 // Direction bins with samples: bin numbers from 1 (x azimuth, y elevation) and mean radius.
 struct Bins {
@@ -125,7 +127,18 @@ GamutVolume gamut_volume(const ColorArray& lab) {
         Matrix xi(nq, 1, 1), yi(nq, 1, 1);
         xi.data = qx;
         yi.data = qy;
-        const Matrix filled = griddata(tx, ty, tr, xi, yi, {.warn_duplicates = false});
+        // Bins on a lattice form squares of four points on one circle, which the Delaunay
+        // triangulation resolves slowly and arbitrarily: a fixed nudge of a millionth of a bin
+        // breaks those ties at once and changes no radius measurably.
+        for (size_t i = 0; i < tx.size(); ++i) {
+            const uint32_t hash = static_cast<uint32_t>(i) * 2654435761u;
+            tx[i] += kNudge * ((hash & 0xffff) / 65536.0 - 0.5);
+            ty[i] += kNudge * ((hash >> 16) / 65536.0 - 0.5);
+        }
+        std::string why;
+        const auto tri = delaunay(tx, ty, &why);
+        if (!tri) return {std::nullopt, "no triangulation of its directions (" + why + ")"};
+        const Matrix filled = interpolate_linear(*tri, tr, xi, yi);
         if (filled.size() != qx.size()) return {std::nullopt, "no interpolation of its radii"};
         for (size_t i = 0; i < qx.size(); ++i)
             radia(static_cast<int>(qy[i]) - 1, static_cast<int>(qx[i]) - 1) = filled.data[i];
