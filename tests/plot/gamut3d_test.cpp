@@ -64,6 +64,7 @@ protected:
         return bigplot(h, mplt, nplt, {1, 1});
     }
 
+    // The objects of one kind in axes1, oldest first.
     std::vector<gfx::Handle> of_type(const std::string& type) const {
         std::vector<gfx::Handle> out;
         for (gfx::Handle c : gfx::children_of(ax1()))
@@ -71,7 +72,6 @@ protected:
         return out;
     }
 
-    // The objects of one kind in axes1, oldest first.
     static Matrix zdata(gfx::Handle o) {
         const gfx::Value v = gfx::get(o, "ZData");
         return v.array() ? *v.array() : Matrix();
@@ -127,8 +127,16 @@ TEST_F(GamutViewTest, PicturesForAPerson) {
     out = draw(1, 1, 2);
     EXPECT_EQ(out.pltOK, 1);
     save_picture("gamut3d_cmyk_in_srgb.png");
+    // Type 2: the sRGB input as a flat solid, the CMYK output as a dark mesh, from above.
+    h.pltres = 1;
+    h.OpenGL = 0;
+    h.wire = 3;
+    h.azim = 30;
+    h.elev = 40;
+    out = draw(2, 1, 2);
+    EXPECT_EQ(out.pltOK, 1);
+    save_picture("gamut3d_type2_mesh.png");
 }
-
 
 // L*a*b* of one pixel of a box's data through its profile.
 ColorArray lab_of(const ColorArray& data, int row, int col, const std::string& prof, int cmyk) {
@@ -146,6 +154,7 @@ TEST_F(GamutViewTest, SolidContoursWireframeVectorsAxesAndVolumes) {
     const MainWindowState out = draw(1, 1, 2);
     ASSERT_EQ(out.pltOK, 1);
     EXPECT_TRUE(dialogs_.shown.empty());
+    EXPECT_FALSE(log_.contains("not available"));
 
     // The solid: the CMYK output, 128 x 128, lit and interpolated, with its floor contour.
     ASSERT_GE(out.lightsurf.size(), 2u);
