@@ -311,6 +311,11 @@ TEST_F(GamutViewTest, MissingOutputProfileCollapsesToTheOriginWithoutAVolume) {
         const gfx::Handle collapsed = type == 1 ? out.lightsurf[0] : out.wiresurf;
         EXPECT_EQ(max_all(zdata(collapsed)), 0);
         EXPECT_EQ(min_all(zdata(collapsed)), 0);
+        const gfx::Value cdata = gfx::get(collapsed, "CData");
+        ASSERT_TRUE(cdata.array());
+        if (type == 1) {
+            EXPECT_EQ(max_all(*cdata.array()), 0);  // black
+        }
         const std::vector<std::string> vt = out["text_vol"].strings();
         ASSERT_EQ(vt.size(), 3u);
         EXPECT_EQ(vt[2], "(2)  n/a");
