@@ -7,6 +7,7 @@
 #include <chrono>
 
 #include "platform/colour_engine/icctrans.h"
+#include "platform/core/vector_state.h"
 
 namespace {
 
@@ -36,6 +37,7 @@ struct Direct {
         cmsCloseProfile(out);
     }
     void run(const cw::ColorArray& img, cw::ColorArray& res) const {
+        cw::clear_vector_state();  // as the adapter does, or the comparison is skewed
         cmsDoTransform(xf, img.data.data(), res.data.data(),
                        static_cast<cmsUInt32Number>(img.pixels()));
     }

@@ -72,6 +72,26 @@ void BM_ProfileChoiceBothFlows(benchmark::State& state) {
 }
 BENCHMARK(BM_ProfileChoiceBothFlows)->Unit(benchmark::kMillisecond)->MinTime(2);
 
+// As above, but every choice is a file the program has not seen: one path, overwritten by the
+// other profile before each choice, so the header is dumped and the transforms are built
+// again (the caches keyed by file stamps miss).
+void BM_ProfileChoiceBothFlowsChangedFile(benchmark::State& state) {
+    MainWindowBench b;
+    const std::string path = (b.dir / "box2.icc").string();
+    size_t i = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        std::filesystem::copy_file(kFiles[++i % 2], path,
+                                   std::filesystem::copy_options::overwrite_existing);
+        state.ResumeTiming();
+        b.choose_file(2, path);
+        benchmark::DoNotOptimize(b.h.outarg4.data.data());
+    }
+    if (b.h.outarg2.cols != 1088 || b.h.outarg4.cols != 1088)
+        state.SkipWithError("a flow has no data");
+}
+BENCHMARK(BM_ProfileChoiceBothFlowsChangedFile)->Unit(benchmark::kMillisecond)->MinTime(2);
+
 // Box 4 with box 3 on its own profile: the right flow alone re-runs.
 void BM_ProfileChoiceBox4(benchmark::State& state) {
     MainWindowBench b;

@@ -1,11 +1,14 @@
 #include "colour/geticcontents.h"
 
 #include <array>
+#include <map>
+#include <mutex>
 #include <optional>
 #include <utility>
 
 #include "platform/core/log.h"
 #include "platform/core/text.h"
+#include "platform/shell/file_stamp.h"
 #include "platform/shell/folders.h"
 #include "platform/shell/process.h"
 
@@ -41,6 +44,22 @@ IccContents defaults() {
     return c;
 }
 
+// Dumps read before, by tool and profile path: running the tool is a process start on every
+// profile choice. An entry holds while neither file has changed (file_stamp); only complete
+// dumps are kept.
+struct CachedDump {
+    std::string stamps;
+    IccContents contents;
+};
+std::mutex g_cache_mutex;
+std::map<std::pair<std::string, std::string>, CachedDump> g_cache;
+
+std::optional<std::string> stamps_of(const std::string& tool, const std::string& fullname) {
+    auto t = file_stamp(tool), p = file_stamp(fullname);
+    if (!t || !p) return std::nullopt;
+    return *t + "|" + *p;
+}
+
 }  // namespace
 
 IccContents geticcontents(const std::string& rootdir, const std::string& fullname) {
@@ -49,6 +68,13 @@ IccContents geticcontents(const std::string& rootdir, const std::string& fullnam
     std::vector<std::string> args = {fullname};
     std::string command = command_line_text(tool, args);
     log_line(command);
+
+    const std::optional<std::string> stamps = stamps_of(tool, fullname);
+    if (stamps) {
+        std::lock_guard lock(g_cache_mutex);
+        auto it = g_cache.find({tool, fullname});
+        if (it != g_cache.end() && it->second.stamps == *stamps) return it->second.contents;
+    }
 
     ProcessResult run = run_program(tool, args, "", kToolTimeoutSeconds);
     if (!run.ok()) {
@@ -71,7 +97,13 @@ IccContents geticcontents(const std::string& rootdir, const std::string& fullnam
             break;
         }
     }
-    if (!desc.empty()) result.iccdesc = std::move(desc);
+    if (desc.empty()) return result;
+    result.iccdesc = std::move(desc);
+    // Stamped before the run: a file changed meanwhile is read again next time.
+    if (stamps) {
+        std::lock_guard lock(g_cache_mutex);
+        g_cache[{tool, fullname}] = {*stamps, result};
+    }
     return result;
 }
 

@@ -22,6 +22,10 @@ struct IccContents {
 // "File read error: status = " with the status and the command line, and the result is the
 // default: `iccdesc` the single line "File read failure", `iccout` only `size` =
 // "0 bytes: read failure". A dump without any header line gives the same result.
+//
+// A complete dump is kept per tool and profile path and given again, without running the
+// tool, while neither file has changed on disk (platform/shell/file_stamp.h); the command
+// line is printed all the same.
 IccContents geticcontents(const std::string& rootdir, const std::string& fullname);
 
 }  // namespace cw

@@ -6,6 +6,7 @@
 #include "main_window/plot_type.h"
 #include "main_window/profile_boxes.h"
 #include "main_window/screen_capture.h"
+#include "main_window/settings_menu.h"
 #include "main_window/startup.h"
 #include "main_window/target.h"
 #include "main_window/view_buttons.h"
@@ -22,7 +23,8 @@ void register_view_and_option_callbacks(CallbackTable& t) {
     t.add("CloseMenuItem_Callback", CloseMenuItem_Callback);
     t.add("FileMenu_Callback", FileMenu_Callback);
     t.add("SettingsMenu_Callback", SettingsMenu_Callback);
-    t.add("Reset_defaults_Callback", Reset_defaults_Callback);
+    // From the menu the reset also reloads the settings into the window.
+    t.add("Reset_defaults_Callback", reset_defaults_from_menu);
     // The close box ends the run as Exit does.
     t.add("chromaweave_fig_CloseRequestFcn",
           Callback([](Control, const Event&) { shutdown_cw(); }));
@@ -79,6 +81,11 @@ void register_chromaweave_callbacks() {
     t.add("Profile_folder_Callback", Profile_folder_Callback);
     t.add("about_Callback", about_Callback);
     t.add("Save_screen_Callback", Save_screen_Callback);
+    t.add("save_set_Callback", save_set_Callback);
+    t.add("retrieve_set_Callback", retrieve_set_Callback);
+    t.add("view_set_Callback", view_set_Callback);
+    t.add("save_3DV_Callback", save_3DV_Callback);
+    t.add("retrieve_3DV_Callback", retrieve_3DV_Callback);
     t.add("checkbox_warning_Callback", checkbox_warning_Callback);
     register_view_and_option_callbacks(t);
 }

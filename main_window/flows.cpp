@@ -6,9 +6,18 @@
 
 #include "colour/icctrancatch.h"
 #include "main_window/target.h"
+#include "platform/core/log.h"
 #include "platform/core/text.h"
 
 namespace cw {
+
+void take_box2_profile(MainWindowState& h) {
+    h.fulltemp(3) = h.fulltemp(2);
+    h.iccname(3) = h.iccname(2);
+    h.fullname(3) = h.fullname(2);
+    h.cmyk(3) = h.cmyk(2);
+    h.iccout(3) = h.iccout(2);
+}
 
 namespace {
 
@@ -54,23 +63,48 @@ bool same_column(const ColorArray& a, int c1, int c2) {
     return true;
 }
 
+// Column c of `to` = column source[c] of `from`, all rows. Runs of neighbouring columns go
+// in one copy: a call per pixel cost more than the copying.
+void copy_columns(const ColorArray& from, ColorArray& to, const std::vector<int>& source) {
+    struct Run {
+        int to, from, n;
+    };
+    std::vector<Run> runs;
+    for (int c = 0; c < to.cols; ++c) {
+        if (!runs.empty() && runs.back().to + runs.back().n == c &&
+            runs.back().from + runs.back().n == source[c])
+            ++runs.back().n;
+        else
+            runs.push_back({c, source[c], 1});
+    }
+    const size_t pixel_bytes = static_cast<size_t>(to.chans) * sizeof(double);
+    for (int r = 0; r < to.rows; ++r)
+        for (const Run& run : runs)
+            std::memcpy(&to.data[to.index(r, run.to)], &from.data[from.index(r, run.from)],
+                        run.n * pixel_bytes);
+}
+
 // The target repeats whole columns (the variable zones at their neutral values, the grey
 // ramp, the first and last column of each hue zone): each distinct column goes through the
 // engine once and its result is copied to its repeats. Pixel for pixel the same result.
 ColorArray transform_columns(const ColorArray& data, const std::string& iccstring) {
     if (data.empty()) return icctrancatch(data, iccstring);
-    const size_t col_bytes = static_cast<size_t>(data.chans) * sizeof(double);
+    // Every column's hash at once, row by row: the array is read in storage order.
+    std::vector<uint64_t> hashes(data.cols, 1469598103934665603ull);
+    for (int r = 0; r < data.rows; ++r) {
+        const double* p = &data.data[data.index(r, 0)];
+        for (int c = 0; c < data.cols; ++c)
+            for (int k = 0; k < data.chans; ++k, ++p) {
+                uint64_t word;
+                std::memcpy(&word, p, sizeof word);
+                hashes[c] = (hashes[c] ^ word) * 1099511628211ull;
+            }
+    }
     std::vector<int> slot(data.cols);
     std::vector<int> distinct;
     std::unordered_multimap<uint64_t, int> seen;
     for (int c = 0; c < data.cols; ++c) {
-        uint64_t hash = 1469598103934665603ull;
-        for (int r = 0; r < data.rows; ++r)
-            for (int k = 0; k < data.chans; ++k) {
-                uint64_t word;
-                std::memcpy(&word, &data.data[data.index(r, c, k)], sizeof word);
-                hash = (hash ^ word) * 1099511628211ull;
-            }
+        const uint64_t hash = hashes[c];
         int found = -1;
         for (auto [it, end] = seen.equal_range(hash); it != end; ++it)
             if (same_column(data, distinct[it->second], c)) found = it->second;
@@ -83,25 +117,19 @@ ColorArray transform_columns(const ColorArray& data, const std::string& iccstrin
     }
     if (static_cast<int>(distinct.size()) == data.cols) return icctrancatch(data, iccstring);
 
-    const int k = static_cast<int>(distinct.size());
-    ColorArray packed(data.rows, k, data.chans);
-    for (int r = 0; r < data.rows; ++r)
-        for (int j = 0; j < k; ++j)
-            std::memcpy(&packed.data[packed.index(r, j)], &data.data[data.index(r, distinct[j])],
-                        col_bytes);
+    ColorArray packed(data.rows, static_cast<int>(distinct.size()), data.chans);
+    copy_columns(data, packed, distinct);
     ColorArray res = icctrancatch(packed, iccstring);
     if (res.empty()) return res;
     ColorArray out(data.rows, data.cols, res.chans);
-    const size_t out_bytes = static_cast<size_t>(res.chans) * sizeof(double);
-    for (int r = 0; r < data.rows; ++r)
-        for (int c = 0; c < data.cols; ++c)
-            std::memcpy(&out.data[out.index(r, c)], &res.data[res.index(r, slot[c])], out_bytes);
+    copy_columns(res, out, slot);
     return out;
 }
 
 // Runs a flow; both flows follow the same steps with the differences the code names.
 MainWindowState run_flow(MainWindowState h, const FlowSide& s, int nio,
                          const std::vector<int>& range) {
+    if (s.f == 1 && h.profile(3) == 8) take_box2_profile(h);
     if (h.fulltemp(s.in).empty() || h.fulltemp(s.out).empty()) return h;
     h.imgstate[0] = 0;
     const int i = s.f == 0 ? h.intent_L : h.intent_R;
@@ -114,6 +142,14 @@ MainWindowState run_flow(MainWindowState h, const FlowSide& s, int nio,
     // The source (the target, or the image) and the gamut sample, as device values of the
     // input box.
     ColorArray image, tempg;
+    if (h.pltype == 11 && h.ftarg2.chans != 3) {
+        // A grey-scale image has no colour to map; the drawing says so, the engine is spared.
+        out = ColorArray();
+        gam = ColorArray();
+        log_line("Flow " + std::to_string(s.f + 1) + ": the image has " +
+                 std::to_string(h.ftarg2.chans) + " channel(s), no transform");
+        return h;
+    }
     if (image_type) {
         out = h.pltype == 11 ? h.ftarg2
                              : icctrancatch(h.ftarg2, "-t1 -i *LabD65 -o " + h.fulltemp(s.in));

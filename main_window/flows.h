@@ -21,4 +21,9 @@ std::vector<int> all_columns();
 // The monitor profile as the engine must name it: its blank-free copy once built.
 std::string monitor_ref(const MainWindowState& h);
 
+// Box 3 chained behind box 2 (its entry 8) reads box 2's output, so it reads it with box 2's
+// profile: taken when the chain is chosen and again whenever the right flow runs, so that a
+// later choice in box 2 never leaves box 3 with the old one.
+void take_box2_profile(MainWindowState& h);
+
 }  // namespace cw

@@ -6,11 +6,13 @@
 
 #include "main_window/startup.h"
 #include "platform/core/memory.h"
+#include "platform/core/vector_state.h"
 #include "platform/ui/qt_dialogs.h"
 
 int main(int argc, char** argv) {
     cw::tune_allocator();
     QApplication app(argc, argv);
+    cw::clear_vector_state();  // the application's set-up leaves the AVX state dirty
     cw::install_qt_dialogs();
     std::vector<std::string> words;
     const QStringList args = QApplication::arguments();

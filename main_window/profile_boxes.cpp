@@ -30,17 +30,6 @@ IniValue cmyk_vector(const MainWindowState& h) {
                         double(h.cmyk(4))});
 }
 
-// Entry 7 names the box's last file.
-void show_last_file(const MainWindowState& h, int n) {
-    Control pop = h[popup_tag(n)];
-    std::vector<std::string> entries = pop.strings();
-    if (entries.size() < 7) return;
-    entries[6] = h.iccname(n).empty() ? kNoFileEntry : h.iccname(n);
-    const double value = pop.value();
-    pop.set_string(entries);
-    pop.set_value(value);
-}
-
 // The previous accepted file (or nothing) comes back into the box.
 void restore_previous(MainWindowState& h, int n) {
     h.fullname(n) = h.fullsave(n);
@@ -99,6 +88,9 @@ void read_header(MainWindowState& h, int n) {
     }
 }
 
+MainWindowState resolve_choice(Control hObject, int n, MainWindowState h,
+                               bool* refused = nullptr);
+
 MainWindowState box_callback(Control hObject, MainWindowState h, int n) {
     if (h.satupdate != 1) {
         Control pop = h[popup_tag(n)];
@@ -114,7 +106,9 @@ MainWindowState box_callback(Control hObject, MainWindowState h, int n) {
                                         "Chromaweave warning", MsgIcon::Warn, 2);
         }
         store(h);
-        h = geticc(pop, n, std::move(h));
+        // geticc without its own store (a whole copy of the record): the record is stored
+        // once the flow has run.
+        h = resolve_choice(pop, n, std::move(h));
     }
     if (n <= 2) h = update_L(std::move(h), n == 2 ? 1 : 0, all_columns());
     else h = update_R(std::move(h), n == 4 ? 1 : 0, all_columns());
@@ -139,7 +133,20 @@ bool replayable(const std::string& name) {
 
 }  // namespace
 
-MainWindowState geticc(Control hObject, int n, MainWindowState h) {
+void show_last_file(const MainWindowState& h, int n) {
+    Control pop = h[popup_tag(n)];
+    std::vector<std::string> entries = pop.strings();
+    if (entries.size() < 7) return;
+    entries[6] = h.iccname(n).empty() ? kNoFileEntry : h.iccname(n);
+    const double value = pop.value();
+    pop.set_string(entries);
+    pop.set_value(value);
+}
+
+namespace {
+
+// geticc up to its final store; `refused` is set on a refusal, which stores nothing.
+MainWindowState resolve_choice(Control hObject, int n, MainWindowState h, bool* refused) {
     Control pop = h[popup_tag(n)];
     if (!pop) pop = hObject;
     const std::vector<std::string> entries = pop.strings();
@@ -168,17 +175,17 @@ MainWindowState geticc(Control hObject, int n, MainWindowState h) {
             h.fullname(n) = files.folder + files.names[0];
             h.fulltemp(n) = h.fullname(n);
             main_window_dialogs().recentfiles(h.file_ini, "recent", "add", h.fullname(n), "", "");
-            if (!accept_file(h, n)) return h;
+            if (!accept_file(h, n)) {
+                if (refused) *refused = true;
+                return h;
+            }
             header_read = true;
         }
         pop.set_value(kLastFile);
     } else if (value == kLastFile) {
         restore_previous(h, n);
     } else if (n == 3 && value == kBox3Chain) {
-        h.fulltemp(3) = h.fulltemp(2);
-        h.iccname(3) = h.iccname(2);
-        h.fullname(3) = h.fullname(2);
-        h.cmyk(3) = h.cmyk(2);
+        take_box2_profile(h);
     } else if (value == recent_entry(n)) {
         const std::string title = "Select ICC profile (" + std::to_string(n) + ").";
         std::string fname =
@@ -191,7 +198,10 @@ MainWindowState geticc(Control hObject, int n, MainWindowState h) {
             h.iccname(n) = file_name_of(fname);
             h.fullname(n) = fname;
             h.fulltemp(n) = fname;
-            if (!accept_file(h, n)) return h;
+            if (!accept_file(h, n)) {
+                if (refused) *refused = true;
+                return h;
+            }
             header_read = true;
         }
         pop.set_value(kLastFile);
@@ -219,7 +229,15 @@ MainWindowState geticc(Control hObject, int n, MainWindowState h) {
     }
     if (!header_read) read_header(h, n);
     write_gamut(h, {{box_key("profile_", n), ini_number(h.profile(n))}});
-    store(h);
+    return h;
+}
+
+}  // namespace
+
+MainWindowState geticc(Control hObject, int n, MainWindowState h) {
+    bool refused = false;
+    h = resolve_choice(hObject, n, std::move(h), &refused);
+    if (!refused) store(h);
     return h;
 }
 

@@ -13,6 +13,10 @@ inline constexpr int kChooseFile = 1, kLastFile = 7, kBox3Chain = 8;
 // The recent-profiles entry of box n.
 inline constexpr int recent_entry(int n) { return n == 3 ? 9 : 8; }
 
+// Entry 7 of box n's popup names the box's last file ("(no profile file chosen yet)" when
+// it has none).
+void show_last_file(const MainWindowState& handles, int n);
+
 // Resolves the choice shown by box n's popup.
 MainWindowState geticc(Control hObject, int nicc, MainWindowState handles);
 

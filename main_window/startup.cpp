@@ -320,16 +320,20 @@ void CloseMenuItem_Callback(Control, const Event&, MainWindowState h) { uiresume
 void FileMenu_Callback(Control, const Event&, MainWindowState) {}
 void SettingsMenu_Callback(Control, const Event&, MainWindowState) {}
 
-MainWindowState Reset_defaults_Callback(Control, const Event&, MainWindowState h) {
+bool reset_settings_file(MainWindowState& h) {
     const std::string answer =
         dialogs().question({"Do you want to reset settings to their default values?"},
                            "Reset defaults", {"Yes", "No"}, "Yes");
-    if (answer == "Yes") {
-        std::error_code ec;
-        fs::remove(h.file_ini, ec);
-        h.dfz = default_text_font_size();
-        write_gamut(h, {{"fontsize", ini_number(h.dfz)}});
-    }
+    if (answer != "Yes") return false;
+    std::error_code ec;
+    fs::remove(h.file_ini, ec);
+    h.dfz = default_text_font_size();
+    write_gamut(h, {{"fontsize", ini_number(h.dfz)}});
+    return true;
+}
+
+MainWindowState Reset_defaults_Callback(Control, const Event&, MainWindowState h) {
+    reset_settings_file(h);
     store(h);
     return h;
 }

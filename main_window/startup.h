@@ -50,6 +50,11 @@ void FileMenu_Callback(Control hObject, const Event& e, MainWindowState handles)
 void SettingsMenu_Callback(Control hObject, const Event& e, MainWindowState handles);
 
 // Asks, then deletes the settings file and starts a new one holding only the text size.
+// The start-up's diagnostic option calls it; the record keeps what the start-up has read.
 MainWindowState Reset_defaults_Callback(Control hObject, const Event& e, MainWindowState handles);
+
+// The reset itself: the question, and on "Yes" the new settings file and `dfz`. True when
+// the file was reset.
+bool reset_settings_file(MainWindowState& handles);
 
 }  // namespace cw

@@ -24,13 +24,13 @@ bool is_folder(const std::string& path) {
     return std::filesystem::is_directory(path, ec);
 }
 
-bool create_folder(const std::string& folder) {
+bool create_folder(const std::string& folder, MsgIcon icon) {
     std::error_code ec;
     std::filesystem::create_directories(folder, ec);
     if (!ec && is_folder(folder)) return true;
     dialogs().message_wait({"Could not create " + folder,
                             ec ? ec.message() : std::string("A file of that name is in the way.")},
-                           "Folder not created", MsgIcon::Warn);
+                           "Folder not created", icon);
     return false;
 }
 

@@ -4,6 +4,7 @@
 
 #include <string>
 
+#include "platform/ui/dialogs.h"
 #include "platform/ui/window.h"
 
 namespace cw {
@@ -16,8 +17,9 @@ void open_help_page(const std::string& page);
 std::string with_separator(std::string folder);
 bool is_folder(const std::string& path);
 
-// Creates a missing folder; false (after saying why in a warning box) when that failed.
-bool create_folder(const std::string& folder);
+// Creates a missing folder; false (after saying why in a box the caller waits for, with the
+// icon given) when that failed.
+bool create_folder(const std::string& folder, MsgIcon icon = MsgIcon::Warn);
 
 // The folder a dialog goes on with after the user typed or accepted `folder`: the folder
 // itself when it exists or the user had it created (asked "Create <folder> ?", titled

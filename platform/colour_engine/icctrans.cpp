@@ -9,12 +9,15 @@
 #include <list>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <thread>
 #include <unordered_map>
 #include <utility>
 #include <vector>
 
 #include "platform/colour_engine/transform_options.h"
+#include "platform/core/vector_state.h"
+#include "platform/shell/file_stamp.h"
 
 namespace cw {
 
@@ -87,7 +90,7 @@ private:
 };
 
 struct CachedProfile {
-    std::string stamp;  // file modification time and size when read; empty for built-ins
+    std::string stamp;  // file_stamp when read; empty for built-ins
     Handle handle;
 };
 
@@ -111,16 +114,16 @@ Engine& engine() {
 
 // ---- profiles --------------------------------------------------------------------------------
 
-// Modification time and size of a profile file, or an error text.
-bool file_stamp(const std::string& path, std::string& stamp, std::string& error) {
+// The stamp of a profile file (file_stamp.h), or an error text.
+bool profile_stamp(const std::string& path, std::string& stamp, std::string& error) {
     std::error_code ec;
-    auto size = std::filesystem::file_size(path, ec);
-    auto time = ec ? std::filesystem::file_time_type{} : std::filesystem::last_write_time(path, ec);
-    if (ec) {
-        error = "cannot read profile " + path + ": " + ec.message();
+    [[maybe_unused]] auto size = std::filesystem::file_size(path, ec);  // ec names what is wrong
+    std::optional<std::string> s = ec ? std::nullopt : file_stamp(path);
+    if (!s) {
+        error = "cannot read profile " + path + ": " + (ec ? ec.message() : "no access");
         return false;
     }
-    stamp = std::to_string(time.time_since_epoch().count()) + ":" + std::to_string(size);
+    stamp = std::move(*s);
     return true;
 }
 
@@ -272,7 +275,7 @@ bool find_transform(const TransformOptions& o, CachedTransform& t, std::string& 
     std::string key = normalised_options(o);
     for (const std::string* ref : {&o.input, &o.output, &o.proof}) {
         std::string stamp;
-        if (!ref->empty() && !is_builtin_ref(*ref) && !file_stamp(*ref, stamp, error))
+        if (!ref->empty() && !is_builtin_ref(*ref) && !profile_stamp(*ref, stamp, error))
             return false;
         stamps.push_back(stamp);
         key += '|' + stamp;
@@ -305,6 +308,7 @@ void scale_values(double* v, size_t n, double f) {
 }  // namespace
 
 EngineResult icctrans(const ColorArray& data, const std::string& options) {
+    clear_vector_state();  // LittleCMS's SSE code runs slowly after Qt's AVX code
     EngineResult r;
     auto o = parse_transform_options(options, &r.error);
     if (!o) {
@@ -338,13 +342,16 @@ EngineResult icctrans(const ColorArray& data, const std::string& options) {
     // so LittleCMS runs one transform on several threads at once. Errors are collected per
     // thread.
     const size_t pixels = static_cast<size_t>(data.pixels());
-    constexpr size_t kPerThread = size_t{1} << 15;
+    // 16k pixels take a few milliseconds, far more than starting a thread; a profile choice's
+    // 511 distinct target columns (130816 pixels) get all four threads.
+    constexpr size_t kPerThread = size_t{1} << 14;
     const size_t cores = std::max(1u, std::thread::hardware_concurrency());
     const size_t parts = std::clamp<size_t>(pixels / kPerThread, 1, std::min<size_t>(4, cores));
     const size_t step = (pixels + parts - 1) / parts;
     std::vector<std::string> errors(parts);
     auto run_part = [&](size_t part) {
         take_lcms_errors();
+        clear_vector_state();  // on each thread
         const size_t first = part * step;
         const size_t end = std::min(pixels, first + step);
         // cmsDoTransform counts pixels in 32 bits.

@@ -11,7 +11,7 @@
 // have been checked. Failures come back as an error text and an empty array, never half done.
 //
 // Opened profiles and built transforms are cached: a repeated option text, with its profile
-// files unchanged on disk (modification time and size), reuses the transform.
+// files unchanged on disk (platform/shell/file_stamp.h), reuses the transform.
 #pragma once
 
 #include <string>

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <filesystem>
 
 #include "colour/geticcontents.h"
@@ -31,6 +32,11 @@ public:
     std::string rootdir() const { return dir_.path().string() + "/"; }
     std::string tool() const { return rootdir() + "cmddumpprofile"; }
     std::string args() const { return test::read_file(dir_ / "args.txt"); }
+    // True once if the tool ran since the last question.
+    bool ran() const {
+        std::error_code ec;
+        return fs::remove(dir_ / "args.txt", ec);
+    }
 
 private:
     test::TempDir dir_;
@@ -125,6 +131,50 @@ TEST(GetIccContents, MissingToolIsAFailure) {
     EXPECT_EQ(c.iccout.size, "0 bytes: read failure");
     ASSERT_EQ(log.lines().size(), 3u);
     EXPECT_EQ(log.lines()[1].rfind("File read error: status = ", 0), 0u);
+}
+
+// A file's stamp moves on: another size and a later modification time.
+void rewrite(const fs::path& file, const std::string& text) {
+    const auto before = fs::last_write_time(file);
+    test::write_file(file, text);
+    fs::last_write_time(file, before + std::chrono::seconds(5));
+}
+
+TEST(GetIccContents, AnUnchangedProfileIsNotDumpedAgain) {
+    enum class Change { None, Profile, Tool };
+    for (Change change : {Change::None, Change::Profile, Change::Tool}) {
+        const std::string dump = pad("Data Color Space:") + "RgbData\n";
+        FakeTool tool(dump, 0);
+        test::TempDir dir;
+        const fs::path profile = dir / "box.icc";
+        test::write_file(profile, "first");
+        const IccContents first = geticcontents(tool.rootdir(), profile.string());
+        ASSERT_TRUE(tool.ran());
+        if (change == Change::Profile) rewrite(profile, "second profile");
+        if (change == Change::Tool)
+            rewrite(tool.tool(), test::read_file(tool.tool()) + "# another build\n");
+
+        LogCapture log;
+        const IccContents again = geticcontents(tool.rootdir(), profile.string());
+        EXPECT_EQ(tool.ran(), change != Change::None) << int(change);
+        EXPECT_EQ(again.iccdesc, first.iccdesc);
+        EXPECT_EQ(again.iccout, first.iccout);
+        EXPECT_EQ(log.lines(),
+                  std::vector<std::string>{command_line_text(tool.tool(), {profile.string()})})
+            << "the command line is printed either way";
+    }
+}
+
+TEST(GetIccContents, AFailedDumpIsTriedAgain) {
+    FakeTool tool(pad("Data Color Space:") + "RgbData\n", 2);
+    test::TempDir dir;
+    const fs::path profile = dir / "box.icc";
+    test::write_file(profile, "a profile");
+    for (int i = 0; i < 2; ++i) {
+        EXPECT_EQ(geticcontents(tool.rootdir(), profile.string()).iccdesc,
+                  std::vector<std::string>{"File read failure"});
+        EXPECT_TRUE(tool.ran()) << "call " << i;
+    }
 }
 
 // ---- with the real dump tool -----------------------------------------------------------------

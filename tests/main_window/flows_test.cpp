@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 
 #include "main_window/intents.h"
@@ -148,6 +149,29 @@ TEST_F(Flow, FlowWithoutItsOutputBoxDoesNothing) {
     EXPECT_TRUE(engine.calls.empty()) << "nor the chained right flow";
     EXPECT_TRUE(h.outarg2.empty());
     EXPECT_EQ(h.imgstate[0], 1);
+}
+
+// Each distinct column goes to the engine once; the result, repeats included, is what the
+// whole array would give. Repeats far apart, next to each other, none, all; 3 and 4 channels.
+TEST_F(Flow, RepeatedColumnsGiveWhatTheWholeArrayGives) {
+    const std::vector<std::vector<int>> patterns = {
+        {0, 1, 0, 2, 2, 3, 1, 4, 4, 4, 0, 5}, {0, 1, 2, 3, 4, 5}, {0, 0, 0, 0}, {3, 2, 1, 0, 1, 2}};
+    for (const std::string out : {"/p/out.icc", "/p/cmyk.icc"})
+        for (const auto& pattern : patterns) {
+            h.fulltemp(1) = "/p/in.icc";
+            h.fulltemp(2) = out;
+            h.ftarg = ColorArray(5, static_cast<int>(pattern.size()), 3);
+            for (int r = 0; r < 5; ++r)
+                for (int c = 0; c < h.ftarg.cols; ++c)
+                    for (int k = 0; k < 3; ++k) h.ftarg(r, c, k) = 0.1 * pattern[c] + 0.01 * r + k;
+            RecordingEngine engine;
+            h = update_L(h, 1, all_columns());
+            ASSERT_EQ(engine.calls.size(), 1u);
+            const int distinct = *std::max_element(pattern.begin(), pattern.end()) + 1;
+            EXPECT_EQ(engine.calls[0].data.cols, distinct) << out;
+            EXPECT_EQ(h.outarg2, RecordingEngine::answer(h.ftarg, out == "/p/out.icc" ? 3 : 4, 1))
+                << out << " " << pattern.size();
+        }
 }
 
 TEST_F(Flow, FailedTransformLeavesTheFlowWithoutData) {

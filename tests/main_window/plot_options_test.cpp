@@ -325,6 +325,9 @@ TEST_F(PlotOptions, GreyUserImageReachesThePlotEngineWithItsOneChannel) {
     EXPECT_EQ(h.pltype, 11);
     EXPECT_EQ(h.ftarg2.chans, 1);
     EXPECT_EQ(plots.size(), 1u);
+    EXPECT_TRUE(h.outarg2.empty()) << "a grey image gives the flows no data";
+    EXPECT_FALSE(dialogs_.showed("Call to icctrans.dll fails: ICC profile may have incorrect format"))
+        << "no engine failure box before the drawing's own warning";
     EXPECT_FALSE(log_.contains("No window")) << "the replay runs on the window's controls";
 }
 

@@ -128,6 +128,20 @@ TEST_F(ProfileBoxes, Box3ChainedToBox2TransformsOutarg2) {
     EXPECT_EQ(plots.size(), 1u) << "a chained box 3 redraws";
 }
 
+TEST_F(ProfileBoxes, ChainedBox3FollowsALaterChoiceInBox2) {
+    h = choose_file(1, kAdobeFile);
+    h = choose_file(2, kAdobeFile);
+    h = choose(4, 2);
+    h = choose(3, kBox3Chain);
+    h = choose_file(2, kCmykFile);
+    EXPECT_EQ(h.fulltemp(3), kCmykFile);
+    EXPECT_EQ(h.cmyk(3), 1);
+    ASSERT_EQ(h.outarg2.chans, 4);
+    EngineResult direct = icctrans(h.outarg2, "-t0 -i " + kCmykFile + " -o *sRGB");
+    ASSERT_TRUE(direct.ok());
+    EXPECT_EQ(h.outarg4, direct.data) << "box 2's new output read with box 2's new profile";
+}
+
 TEST_F(ProfileBoxes, ChainWhileTheLeftFlowRoundTripsWarns) {
     h.intent_L = 5;
     h = choose(3, kBox3Chain);

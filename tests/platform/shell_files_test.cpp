@@ -8,6 +8,7 @@
 #include <unistd.h>
 
 #include "platform/files/atomic_write.h"
+#include "platform/shell/file_stamp.h"
 #include "platform/shell/folders.h"
 #include "platform/shell/process.h"
 #include "tests/support/fixtures.h"
@@ -93,6 +94,23 @@ TEST(Folders, ProgramAndTemporaryFoldersEndWithASeparator) {
     std::string tmp = temp_folder();
     EXPECT_EQ(tmp.back(), '/');
     EXPECT_TRUE(std::filesystem::is_directory(tmp));
+}
+
+TEST(FileStamp, ChangesWhenTheFileIsReplacedEvenWithItsOldTime) {
+    namespace fs = std::filesystem;
+    TempDir dir;
+    const fs::path file = dir / "box.icc", other = dir / "other.icc";
+    EXPECT_FALSE(file_stamp(file.string())) << "a missing file";
+    write_file(file, "profile A");
+    write_file(other, "profile B");  // the same size
+    const auto time = fs::last_write_time(file);
+    const std::optional<std::string> a = file_stamp(file.string());
+    ASSERT_TRUE(a);
+    EXPECT_EQ(file_stamp(file.string()), a) << "unchanged";
+    // Another file renamed onto the path, its time set to the old one's: same size and time.
+    fs::last_write_time(other, time);
+    fs::rename(other, file);
+    EXPECT_NE(file_stamp(file.string()), a);
 }
 
 TEST(AtomicWrite, ReplacesTheWholeFileOrLeavesItAlone) {

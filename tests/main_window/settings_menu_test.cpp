@@ -1,0 +1,428 @@
+// The Settings menu on the main window, each item chosen from the menu with scripted choosers
+// and answers: the files it writes, the folder it remembers, its refusals and failures, the
+// window running on loaded or reset settings, and saved 3-D views.
+#include "main_window/settings_menu.h"
+
+#include <QAction>
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "main_window/profile_boxes.h"
+#include "main_window/record_io.h"
+#include "platform/graphics/model/graphics.h"
+#include "platform/graphics/widget/axes_control.h"
+#include "platform/shell/desktop.h"
+#include "platform/ui/root.h"
+#include "tests/main_window/main_window_fixture.h"
+
+namespace cw::test {
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr const char* kNoFile = "No file selected. Try again.";
+
+class SettingsMenu : public MainWindowTest {
+protected:
+    void SetUp() override {
+        MainWindowTest::SetUp();
+        old_cwd_ = fs::current_path();
+        fs::current_path(dir_.path());  // the default folder "settings/" lies here
+        saved_ = (dir_ / "saved").string() + "/";
+        fs::create_directories(saved_);
+        write_file(h.file_ini, "[gamut]\npltype = 4\n[settings]\nsettingfolder = " + saved_ + "\n");
+    }
+    void TearDown() override {
+        fs::current_path(old_cwd_);
+        set_default_text_font_size(10);
+        set_default_axes_font_size(10);
+        MainWindowTest::TearDown();
+    }
+
+    // Chooses an item of the Settings menu; the record stored on the window afterwards
+    // replaces `h`.
+    void choose(const std::string& tag) {
+        store(h);
+        win[tag].as<QAction>()->trigger();
+        h = guidata<MainWindowState>(win);
+    }
+    std::string settingfolder(const std::string& file) const {
+        return text_of(
+            ini_read(file, {{"settings", "", "settingfolder", "", std::string("-")}}).values[0]);
+    }
+    std::vector<double> cmyk_key() const {
+        return matrix_of(ini_read(h.file_ini, {{"gamut", "", "cmyk", "i", ini_numbers({})}})
+                             .values[0])
+            .data;
+    }
+    std::string settings_bytes() const { return read_file(h.file_ini); }
+    // The boxes that waited for the user, with the error icon.
+    size_t error_boxes() const {
+        size_t n = 0;
+        for (const ShownDialog& d : dialogs_.of_kind("wait")) n += d.icon == MsgIcon::Error;
+        return n;
+    }
+
+    std::string saved_;
+
+private:
+    fs::path old_cwd_;
+};
+
+// ---- saving --------------------------------------------------------------------------------
+
+TEST_F(SettingsMenu, SaveNamesTheCopyAndTheCopyNamesItsFolder) {
+    struct Case {
+        std::string typed, written;
+    };
+    for (const Case& c : {Case{"mysettings", "mysettings.ini"}, Case{"a.txt", "a.txt.ini"},
+                          Case{"A.INI", "A.INI"}, Case{"b.Ini", "b.Ini"}}) {
+        dialogs_.files.push_back({c.typed, saved_});
+        choose("save_set");
+        const std::string target = saved_ + c.written;
+        ASSERT_TRUE(fs::exists(target)) << c.typed;
+        EXPECT_EQ(read_file(target), settings_bytes()) << c.typed << ": a byte copy";
+        EXPECT_EQ(settingfolder(target), saved_);
+        EXPECT_TRUE(log_.contains("copy \"" + h.file_ini + "\"  \"" + target + "\"")) << c.typed;
+        EXPECT_EQ(with_ini_extension(c.typed), c.written);
+    }
+    const auto asked = dialogs_.of_kind("save");
+    ASSERT_FALSE(asked.empty());
+    EXPECT_EQ(asked[0].title, "Save settings (create a .ini file)");
+    EXPECT_EQ(asked[0].lines[0], saved_ + "*.ini");
+    EXPECT_EQ(error_boxes(), 0u);
+}
+
+TEST_F(SettingsMenu, SaveOffersTheRememberedFolderWithItsSeparatorAndForgetsNothingOnCancel) {
+    write_file(h.file_ini, "[gamut]\npltype = 4\n");
+    const std::string before = settings_bytes();
+    choose("save_set");  // the chooser is cancelled
+    EXPECT_TRUE(log_.contains(kNoFile));
+    EXPECT_EQ(dialogs_.of_kind("save").at(0).lines[0], "settings/*.ini") << "the default folder";
+    EXPECT_EQ(settings_bytes(), before);
+
+    // A chosen folder that does not exist yet is made.
+    const std::string fresh = (dir_ / "new folder").string() + "/";
+    dialogs_.files.push_back({"x", fresh});
+    choose("save_set");
+    EXPECT_TRUE(fs::exists(fresh + "x.ini"));
+    EXPECT_EQ(settingfolder(h.file_ini), fresh);
+}
+
+TEST_F(SettingsMenu, SaveFailuresShowAnErrorBoxAndWriteNoSettings) {
+    write_file(dir_ / "blocker", "a file where a folder should be");
+    const std::string before = settings_bytes();
+    dialogs_.files.push_back({"x.ini", (dir_ / "blocker" / "sub").string() + "/"});
+    choose("save_set");
+    EXPECT_EQ(error_boxes(), 1u) << "the folder cannot be made";
+    EXPECT_EQ(settings_bytes(), before) << "no settings write";
+
+    // The copy fails: a folder stands where the copy should go.
+    fs::create_directories(saved_ + "taken.ini");
+    dialogs_.files.push_back({"taken.ini", saved_});
+    choose("save_set");
+    EXPECT_EQ(error_boxes(), 2u);
+    EXPECT_TRUE(dialogs_.showed("Settings not copied"));
+    EXPECT_TRUE(fs::is_directory(saved_ + "taken.ini"));
+    EXPECT_FALSE(log_.contains("copy \"")) << "no copy reported as made";
+}
+
+// ---- loading -------------------------------------------------------------------------------
+
+TEST_F(SettingsMenu, LoadReplacesTheSettingsFileAndTheWindowRunsOnIt) {
+    RecordingEngine engine;
+    const std::string old_ini = saved_ + "old.ini";
+    const std::string loaded =
+        "; kept as it is\n[gamut]\npltype = 5\nblackpt = 1\ntransparency = 0.25\nfontsize = 12\n"
+        "fullname_4 = " + kCmykFile + "\nprofile_4 = 7\ncmyk = 0 0 0 1\n"
+        "[settings]\nsettingfolder = /elsewhere/\n[recent]\nlast_01 = /x.icc\n";
+    write_file(old_ini, loaded);
+    // What the settings file must hold: the chosen file with its folder remembered.
+    const std::string expected_file = (dir_ / "expected.ini").string();
+    write_file(expected_file, loaded);
+    ini_write(expected_file, {{"settings", "", "settingfolder", saved_}}, "plain");
+
+    h.fullname(1) = "*Lab";
+    h.cmyk(1) = 1;
+    dialogs_.files.push_back({"old.ini", saved_});
+    choose("retrieve_set");
+
+    EXPECT_EQ(settings_bytes(), read_file(expected_file));
+    EXPECT_TRUE(log_.contains("copy  \"" + old_ini + "\"  \"" + h.file_ini + "\""));
+    const auto asked = dialogs_.of_kind("open");
+    ASSERT_EQ(asked.size(), 1u);
+    EXPECT_EQ(asked[0].title, "Load settings (select .ini file)");
+    EXPECT_EQ(asked[0].lines[0], saved_ + "*.ini");
+
+    // The record and the controls hold the loaded values; the profile of box 4 is replayed,
+    // box 1, which the loaded file leaves empty, is empty again.
+    EXPECT_EQ(h.pltype, 5);
+    EXPECT_EQ(h["popupmenu_pltype"].value(), 5);
+    EXPECT_EQ(h.bpc, 1);
+    EXPECT_EQ(h["popupmenu_bpc"].value(), 1);
+    EXPECT_DOUBLE_EQ(h["slider_transp"].value(), 0.75);
+    EXPECT_EQ(h.dfz, 12);
+    EXPECT_EQ(default_text_font_size(), 12);
+    EXPECT_EQ(h.fullname(4), kCmykFile);
+    EXPECT_EQ(h.cmyk.v, (std::array<int, 4>{0, 0, 0, 1}));
+    EXPECT_EQ(h.fullname(1), "");
+    EXPECT_EQ(h["popupmenu_P4"].value(), kLastFile);
+    EXPECT_EQ(h["popupmenu_P4"].strings()[6], "default_cmyk.icc");
+
+    // A later choice writes its keys from the loaded values, not from the old ones.
+    Control pop = h["popupmenu_P2"];
+    pop.set_value(2);  // "*sRGB"
+    h = popupmenu_P2_Callback(pop, {}, h);
+    EXPECT_EQ(cmyk_key(), (std::vector<double>{0, 0, 0, 1}));
+    EXPECT_EQ(key("pltype"), "5");
+    EXPECT_EQ(key("fontsize"), "12");
+}
+
+TEST_F(SettingsMenu, LoadRefusesWhatIsNotAnIniFile) {
+    const std::string before = settings_bytes();
+    struct Case {
+        std::string name, ext;
+    };
+    for (const Case& c : {Case{"x.txt", "txt"}, Case{"noext", ""}}) {
+        write_file(saved_ + c.name, "[gamut]\npltype = 9\n");
+        dialogs_.files.push_back({c.name, saved_});
+        choose("retrieve_set");
+        const ShownDialog box = dialogs_.of_kind("message").back();
+        EXPECT_EQ(box.lines, std::vector<std::string>{"WARNING: .ini file required. You selected " + c.ext});
+        EXPECT_EQ(box.title, "Unknown file format: " + c.ext);
+        EXPECT_EQ(box.icon, MsgIcon::Warn);
+        EXPECT_EQ(settings_bytes(), before) << c.name;
+        EXPECT_EQ(h.pltype, 0) << "nothing reloaded";
+    }
+    choose("retrieve_set");  // cancelled
+    EXPECT_TRUE(log_.contains(kNoFile));
+    EXPECT_EQ(settings_bytes(), before);
+}
+
+TEST_F(SettingsMenu, LoadFailuresLeaveTheSettingsAndTheWindowAsTheyWere) {
+    const std::string before = settings_bytes();
+
+    // A file the settings library cannot read never takes the settings file's place.
+    write_file(saved_ + "broken.ini", "[gamut]\nthis line is no key line\n");
+    dialogs_.files.push_back({"broken.ini", saved_});
+    choose("retrieve_set");
+    EXPECT_EQ(error_boxes(), 1u);
+    EXPECT_EQ(settings_bytes(), before);
+
+    // The remembered folder cannot be made: no chooser, no write.
+    write_file(dir_ / "blocker", "x");
+    ini_write(h.file_ini, {{"settings", "", "settingfolder", (dir_ / "blocker/sub/").string()}});
+    const std::string pointed = settings_bytes();
+    choose("retrieve_set");
+    EXPECT_TRUE(dialogs_.showed("No saved settings in folder '" + (dir_ / "blocker/sub/").string() + "'"));
+    EXPECT_EQ(error_boxes(), 2u);
+    EXPECT_EQ(dialogs_.of_kind("open").size(), 1u) << "only the first load opened a chooser";
+    EXPECT_EQ(settings_bytes(), pointed);
+
+    // The copy fails (the settings folder is gone): no settings write follows.
+    write_file(saved_ + "good.ini", "[gamut]\npltype = 9\n");
+    const std::string gone = (dir_ / "gone" / "chromaweave.ini").string();
+    dialogs_.files.push_back({"good.ini", saved_});
+    EXPECT_FALSE(readsettings(gone, saved_));
+    EXPECT_EQ(error_boxes(), 3u);
+    EXPECT_FALSE(fs::exists(gone));
+}
+
+TEST_F(SettingsMenu, LoadIntoAMissingFolderMakesItAfterANotice) {
+    ini_write(h.file_ini, {{"settings", "", "settingfolder", ""}});  // the default then
+    choose("retrieve_set");
+    EXPECT_TRUE(fs::is_directory(dir_ / "settings"));
+    const auto notice = dialogs_.of_kind("timed");
+    ASSERT_EQ(notice.size(), 1u);
+    EXPECT_EQ(notice[0].lines[0], "No saved settings in folder 'settings/'");
+    EXPECT_EQ(notice[0].title, "");
+    EXPECT_EQ(notice[0].seconds, 1);
+    EXPECT_EQ(dialogs_.of_kind("open").at(0).lines[0], "settings/*.ini");
+}
+
+// ---- viewing and resetting -----------------------------------------------------------------
+
+TEST_F(SettingsMenu, ViewOpensTheSettingsFileInTheDesktopsEditor) {
+    std::vector<std::string> opened;
+    bool works = true;
+    const DesktopOpener previous = set_desktop_opener([&](const std::string& p) {
+        opened.push_back(p);
+        return works;
+    });
+    choose("view_set");
+    EXPECT_EQ(opened, std::vector<std::string>{h.file_ini});
+    EXPECT_EQ(error_boxes(), 0u);
+    works = false;
+    choose("view_set");
+    EXPECT_EQ(error_boxes(), 1u);
+    set_desktop_opener(previous);
+}
+
+TEST_F(SettingsMenu, ResetFromTheMenuRunsTheWindowOnTheDefaults) {
+    RecordingEngine engine;
+    write_file(h.file_ini, "[gamut]\npltype = 4\nfullname_4 = " + kCmykFile +
+                               "\nprofile_4 = 7\ncmyk = 0 0 0 1\n");
+    h.pltype = 4;
+    h["popupmenu_pltype"].set_value(4);
+    h.fullname(4) = kCmykFile;
+    h.iccname(4) = "default_cmyk.icc";
+    show_last_file(h, 4);
+    h["popupmenu_P4"].set_value(kLastFile);
+    h.cmyk(4) = 1;
+    h.outarg4 = ColorArray(2, 2, 4);
+    set_default_text_font_size(12);
+
+    dialogs_.answers = {"No"};
+    const std::string before = settings_bytes();
+    choose("Reset_defaults");
+    EXPECT_EQ(settings_bytes(), before);
+    EXPECT_EQ(h.pltype, 4) << "nothing reloaded";
+
+    dialogs_.answers = {"Yes"};
+    choose("Reset_defaults");
+    const IniContents all = ini_readall(h.file_ini);
+    ASSERT_EQ(all.keys.size(), 1u);
+    EXPECT_EQ(all.keys[0].key, "fontsize");
+    EXPECT_EQ(text_of(all.keys[0].value), "12");
+    EXPECT_EQ(h.pltype, 1);
+    EXPECT_EQ(h["popupmenu_pltype"].value(), 1);
+    EXPECT_EQ(h.fullname(4), "");
+    EXPECT_TRUE(h.outarg4.empty());
+    EXPECT_EQ(h["popupmenu_P4"].value(), 1);
+    EXPECT_EQ(h["popupmenu_P4"].strings()[6], "(no profile file chosen yet)");
+    EXPECT_EQ(h.dfz, 12);
+
+    // A later choice writes the reset values, not the old ones.
+    Control pop = h["popupmenu_P1"];
+    pop.set_value(2);
+    h = popupmenu_P1_Callback(pop, {}, h);
+    EXPECT_EQ(cmyk_key(), (std::vector<double>{0, 0, 0, 0}));
+    EXPECT_FALSE(has_key("pltype"));
+}
+
+// ---- 3-D views -----------------------------------------------------------------------------
+
+class SavedViews : public SettingsMenu {
+protected:
+    void SetUp() override {
+        SettingsMenu::SetUp();
+        h.plt3d = 1;
+        ax_ = axes_of(h["axes1"]);
+        ASSERT_TRUE(ax_);
+    }
+    void set_axes_view(double az, double el, double va, std::vector<double> ta) {
+        gfx::view(ax_, az, el);
+        gfx::set(ax_, {{"CameraViewAngle", va}, {"CameraTarget", ta}});
+    }
+    void expect_axes_view(double az, double el, double va, std::vector<double> ta) {
+        const auto azel = gfx::view(ax_);
+        EXPECT_NEAR(azel[0], az, 1e-6);
+        EXPECT_NEAR(azel[1], el, 1e-6);
+        EXPECT_NEAR(gfx::get_number(ax_, "CameraViewAngle"), va, 1e-6);
+        const std::vector<double> t = gfx::get_vector(ax_, "CameraTarget");
+        ASSERT_EQ(t.size(), 3u);
+        for (size_t k = 0; k < 3; ++k) EXPECT_NEAR(t[k], ta[k], 1e-6);
+    }
+    gfx::Handle ax_;
+};
+
+TEST_F(SavedViews, SaveAndRetrieveTheMainPlotsView) {
+    set_axes_view(45, 30, 8.5, {1, 2, 3});
+    // Another axes is current: the view is still the main plot's.
+    gfx::make_current(axes_of(h["axes_logo"]));
+    dialogs_.files.push_back({"view", saved_});
+    choose("save_3DV");
+    const std::string file = saved_ + "view.ini";
+    ASSERT_TRUE(fs::exists(file));
+    EXPECT_EQ(read_file(file),
+              "[3DV]\nazim = 45\ncamta = 1              2              3\ncamva = 8.5\nelev = 30\n");
+    EXPECT_TRUE(log_.contains("3D view stored on " + file));
+    EXPECT_EQ(dialogs_.of_kind("save").at(0).title, "Save 3D view (create a .ini file)");
+
+    set_axes_view(-100, 5, 20, {0, 0, 0});
+    h.azim = -31;
+    dialogs_.files.push_back({"view.ini", saved_});
+    choose("retrieve_3DV");
+    expect_axes_view(45, 30, 8.5, {1, 2, 3});
+    EXPECT_EQ(h.azim, -31) << "the record's own view stays";
+    EXPECT_EQ(dialogs_.of_kind("open").at(0).title, "Retrieve 3D View (select .ini file)");
+    EXPECT_EQ(settingfolder(h.file_ini), saved_);
+
+    // A view written into a saved settings file leaves its other lines as they were.
+    write_file(saved_ + "both.ini", "; note\n[gamut]\npltype = 3\n");
+    dialogs_.files.push_back({"both.ini", saved_});
+    choose("save_3DV");
+    EXPECT_EQ(read_file(saved_ + "both.ini").rfind("; note\n[gamut]\npltype = 3\n[3DV]\n", 0), 0u);
+}
+
+TEST_F(SavedViews, RetrievedViewsAreCheckedValueByValue) {
+    write_file(saved_ + "none.ini", "[gamut]\npltype = 3\n");
+    dialogs_.files.push_back({"none.ini", saved_});
+    choose("retrieve_3DV");
+    expect_axes_view(-30, 20, 10.3396, {-10, -5, 50});
+
+    write_file(saved_ + "bad.ini",
+               "[3DV]\nazim = 12\nelev = NaN\ncamva = -4\ncamta = 1 2\n");
+    set_axes_view(0, 0, 5, {0, 0, 0});
+    dialogs_.files.push_back({"bad.ini", saved_});
+    choose("retrieve_3DV");
+    expect_axes_view(12, 20, 10.3396, {-10, -5, 50});
+    EXPECT_TRUE(log_.contains("elev = 'NaN'"));
+    EXPECT_TRUE(log_.contains("camva = '-4'"));
+    EXPECT_TRUE(log_.contains("camta = '1 2'"));
+
+    // A file the settings library cannot read: an error box, the view as it was.
+    write_file(saved_ + "broken.ini", "[3DV]\nazim 12\n");
+    dialogs_.files.push_back({"broken.ini", saved_});
+    choose("retrieve_3DV");
+    EXPECT_EQ(error_boxes(), 1u);
+    expect_axes_view(12, 20, 10.3396, {-10, -5, 50});
+
+    struct Case {
+        std::string camva, camta;
+        bool va_ok, ta_ok;
+    };
+    for (const Case& c : {Case{"7", "1 2 3", true, true}, Case{"inf", "1, 2, 3", false, true},
+                          Case{"1e400", "1 2 3 4", false, false}, Case{"0", "a b c", false, false},
+                          Case{"", "1;2", false, false}, Case{"7", "1;2;3", true, true}}) {
+        const View3D v = parse_view("1", "2", c.camva, c.camta);
+        EXPECT_EQ(v.camva, c.va_ok ? 7 : 10.3396) << c.camva;
+        EXPECT_EQ(v.camta, c.ta_ok ? (std::array<double, 3>{1, 2, 3})
+                                   : (std::array<double, 3>{-10, -5, 50}))
+            << c.camta;
+    }
+}
+
+TEST_F(SavedViews, NeedA3DPlotAndAnIniFile) {
+    h.plt3d = 0;
+    for (const char* item : {"save_3DV", "retrieve_3DV"}) {
+        dialogs_.shown.clear();
+        choose(item);
+        const auto box = dialogs_.of_kind("timed");
+        ASSERT_EQ(box.size(), 1u) << item;
+        EXPECT_EQ(box[0].lines[0], "A 3D plot must be displayed");
+        EXPECT_EQ(box[0].title, "Chromaweave warning");
+        EXPECT_EQ(box[0].seconds, 1);
+        EXPECT_TRUE(dialogs_.of_kind("open").empty() && dialogs_.of_kind("save").empty());
+    }
+    h.plt3d = 1;
+    set_axes_view(10, 10, 5, {0, 0, 0});
+    write_file(saved_ + "v.txt", "[3DV]\nazim = 50\n");
+    const std::string before = settings_bytes();
+    dialogs_.files.push_back({"v.txt", saved_});
+    choose("retrieve_3DV");
+    EXPECT_TRUE(dialogs_.showed("Unknown file format: txt"));
+    expect_axes_view(10, 10, 5, {0, 0, 0});
+    EXPECT_EQ(settings_bytes(), before);
+
+    // A folder that cannot be made: an error box, no settings write, no view file.
+    write_file(dir_ / "blocker", "x");
+    dialogs_.files.push_back({"v", (dir_ / "blocker/sub/").string()});
+    choose("save_3DV");
+    EXPECT_EQ(error_boxes(), 1u);
+    EXPECT_EQ(settings_bytes(), before);
+}
+
+}  // namespace
+}  // namespace cw::test
