@@ -10,6 +10,8 @@
 #include <filesystem>
 
 #include "main_window/dialogs/save_screen.h"
+#include "main_window/flows.h"
+#include "main_window/profile_boxes.h"
 #include "main_window/record_io.h"
 #include "platform/graphics/model/graphics.h"
 #include "platform/graphics/widget/plot_axes.h"
@@ -61,27 +63,22 @@ double changed_share(const QImage& a, const QImage& b, const QRect& r) {
     return static_cast<double>(changed) / (r.width() * r.height());
 }
 
-// A gamut-like solid in the main axes: hue around, lightness up, coloured by hue.
-void draw_solid(gfx::Handle ax) {
-    constexpr int n = 40;
-    constexpr double pi = 3.14159265358979;
-    Matrix a(n, n, 1), b(n, n, 1), L(n, n, 1);
-    ColorArray rgb(n, n, 3);
-    for (int i = 0; i < n; ++i)
-        for (int j = 0; j < n; ++j) {
-            const double light = 1.0 - static_cast<double>(i) / (n - 1);
-            const double hue = 2 * pi * j / (n - 1);
-            const double chroma = 80 * std::sin(pi * light);
-            a(i, j) = chroma * std::cos(hue);
-            b(i, j) = chroma * std::sin(hue);
-            L(i, j) = 100 * light;
-            for (int k = 0; k < 3; ++k)
-                rgb(i, j, k) = std::clamp(
-                    light + 0.55 * std::sin(pi * light) * std::cos(hue - 2 * pi * k / 3), 0.0, 1.0);
-        }
-    gfx::surface(ax, a, b, L, {{"CData", rgb}, {"FaceColor", "interp"}, {"EdgeColor", "none"}});
-    gfx::set(ax, {{"XLim", {-100, 100}}, {"YLim", {-100, 100}}, {"ZLim", {0, 100}}});
-    gfx::view(ax, -30, 20);
+// The left view of sRGB into the Adobe-compatible profile, drawn by the real plot engine after
+// the "View 1 > 2" button, as a user gets it.
+void draw_left_view(MainWindowState& h) {
+    set_bigplot_double({});
+    h.fulltemp(1) = h.fullname(1) = h.iccname(1) = "*sRGB";
+    h.fulltemp(2) = h.fullname(2) = kAdobeFile;
+    h.iccname(2) = "compatibleWithAdobeRGB1998.icc";
+    h = set_montemp(h);  // the start-up's monitor copy, which the preview maps through
+    h = update_L(h, 0, all_columns());
+    ASSERT_FALSE(h.outarg2.empty());
+    h["popupmenu_pltype"].set_value(1);
+    set_guidata(h.window, h);
+    ASSERT_TRUE(callbacks("chromaweave").run("pushbutton_view_L_Callback", h["pushbutton_view_L"]));
+    h = guidata<MainWindowState>(h.window);
+    ASSERT_EQ(h.pltOK, 1);
+    ASSERT_EQ(h.pltype, 1);
 }
 
 class MainWindowOnScreen : public MainWindowTest {};
@@ -91,7 +88,7 @@ TEST_F(MainWindowOnScreen, TheSavedPictureIsTheMainWindowAsShownWithItsPlot) {
     win.show();
     ASSERT_TRUE(wait_exposed(win.widget()));
     const QImage empty = capture(win);
-    draw_solid(win["axes1"].as<PlotAxes>()->axes());
+    draw_left_view(h);
     for (int i = 0; i < 10; ++i) QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
     const QImage on_screen = capture(win);
 
@@ -116,7 +113,7 @@ TEST_F(MainWindowOnScreen, TheSavedPictureIsTheMainWindowAsShownWithItsPlot) {
     EXPECT_EQ(saved.size(), win.widget()->size());
     ASSERT_EQ(saved.size(), on_screen.size());
     EXPECT_LT(mean_difference(saved, on_screen), 2.0) << "the picture is what the screen shows";
-    // The drawn solid is in it, not an empty plot area.
+    // The drawn gamut view is in it, not an empty plot area.
     const QRect axes = win["axes1"].widget()->geometry();
     EXPECT_GT(changed_share(saved, empty, axes), 0.2);
 }

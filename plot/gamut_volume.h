@@ -1,0 +1,32 @@
+// Gamut volumes in cubic L*a*b* units, estimated from a grid of samples of the gamut's
+// surface: the samples are binned by their direction from the gamut's centre, the mean
+// distance in each direction bin is its radius, empty bins are filled by linear
+// interpolation, and the thin cones of all directions are summed.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "platform/core/array.h"
+
+namespace cw {
+
+struct GamutVolume {
+    std::optional<double> volume;  // whole cubic units; nullopt when the gamut has none
+    std::string why;               // why there is none
+};
+
+// The volume enclosed by an n x n grid of L*a*b* samples (channel 1 L*, 2 a*, 3 b*) laid out
+// like the target band: lightness down the rows, hue across with the last column repeating
+// the first. The grid gives n - 1 angular steps; azimuth runs once round the circle. A gamut
+// whose samples fall into fewer than three direction bins, lie on one line of bins or collapse
+// to a point has no volume.
+GamutVolume gamut_volume(const ColorArray& lab);
+
+// The three lines of the volume text: "Gamut volumes", then "(box)  volume" for the input and
+// the output box, up to 7 significant digits; "n/a" for a gamut without a volume.
+std::vector<std::string> volume_text(int in_box, const std::optional<double>& vola, int out_box,
+                                     const std::optional<double>& volb);
+
+}  // namespace cw
