@@ -64,19 +64,6 @@ void show_swatch(gfx::Handle ax, const std::array<double, 4>& pos, const ColorAr
                   {"Visible", "on"}});
 }
 
-// Lighting of the drawn gamut solid, when the record holds its objects.
-template <class State>
-void set_solid_lighting(const State& h, const std::string& lighting) {
-    if constexpr (requires { h.lightsurf; }) {
-        if constexpr (requires { h.lightsurf.begin(); }) {
-            for (gfx::Handle s : h.lightsurf)
-                if (gfx::is_valid(s)) gfx::set(s, {{"FaceLighting", lighting}});
-        } else if (gfx::is_valid(h.lightsurf)) {
-            gfx::set(h.lightsurf, {{"FaceLighting", lighting}});
-        }
-    }
-}
-
 // The probe's loop: one reading per click on the image until a click outside it, a key, a
 // change of the plot or the window's closing.
 MainWindowState run_probe(MainWindowState h) {
@@ -212,7 +199,8 @@ void check_light_Callback(Control hObject, const Event&, MainWindowState h) {
     const int t = h.pltype;
     if (t == 1 || t == 2 || t == 6) {
         h.radio_ltsave = value;
-        set_solid_lighting(h, value ? h.flight : std::string("none"));
+        for (gfx::Handle s : h.lightsurf)
+            if (gfx::is_valid(s)) gfx::set(s, {{"FaceLighting", value ? h.flight : std::string("none")}});
         store(h);
         return;
     }
