@@ -206,11 +206,15 @@ protected:
             if (gfx::type_of(c) == "text") return gfx::get_text(c, "String");
         return "";
     }
-    // The swatches: the figure's axes narrower than a twentieth of the window.
+    // The swatches: the figure's axes that no axes of the layout shows.
     std::vector<gfx::Handle> small_axes() const {
+        std::vector<gfx::Handle> layout;
+        for (const char* tag : {"axes1", "axes2", "axes3", "axes_logo", "axes_arrow1", "axes_arrow2"})
+            layout.push_back(axes_of(h[tag]));
         std::vector<gfx::Handle> out;
         for (gfx::Handle a : gfx::children_of(gfx::ancestor_figure(ax())))
-            if (gfx::type_of(a) == "axes" && gfx::get_vector(a, "Position")[2] < 0.05) out.push_back(a);
+            if (gfx::type_of(a) == "axes" && std::find(layout.begin(), layout.end(), a) == layout.end())
+                out.push_back(a);
         return out;
     }
     bool any_hidden_control_visible() const {
@@ -304,7 +308,7 @@ TEST_F(Probe, AFailedSwatchTransformSkipsTheSwatchAndTheReadOutStays) {
     });
     operate("check_light", 1);
     EXPECT_NE(seen, "");
-    EXPECT_EQ(visible.find("on"), std::string::npos);
+    EXPECT_EQ(visible, "offoff");
     EXPECT_EQ(dialogs_.of_kind("wait").size(), 2u) << "one engine failure box per swatch";
     EXPECT_TRUE(all_hidden_controls_visible());
 }
@@ -378,6 +382,22 @@ INSTANTIATE_TEST_SUITE_P(Roles, CheckBoxRole,
                                            RoleCase{12, &MainWindowState::probeim, nullptr, true},
                                            RoleCase{11, &MainWindowState::probeim, nullptr, false},
                                            RoleCase{3, nullptr, nullptr, true}));
+
+TEST_F(Probe, LightCheckBoxLightsTheDrawnSolidWithoutRedrawing) {
+    h.pltype = 1;
+    h.flight = "gouraud";
+    Matrix x(2, 2, 1), y(2, 2, 1), z(2, 2, 1);
+    x(0, 1) = x(1, 1) = 1;
+    y(1, 0) = y(1, 1) = 1;
+    h.lightsurf = {gfx::surface(ax(), x, y, z), gfx::surface(ax(), x, y, z)};
+    operate("check_light", 0);
+    for (gfx::Handle s : h.lightsurf) EXPECT_EQ(gfx::get_text(s, "FaceLighting"), "none");
+    operate("check_light", 1);
+    for (gfx::Handle s : h.lightsurf) EXPECT_EQ(gfx::get_text(s, "FaceLighting"), "gouraud");
+    EXPECT_EQ(h.radio_ltsave, 1);
+    EXPECT_TRUE(plots.empty());
+    EXPECT_FALSE(has_key("light")) << "the plot engine writes it";
+}
 
 }  // namespace
 }  // namespace cw
