@@ -43,7 +43,10 @@ std::string format(const char* fmt, Args... args) {
     return buf;
 }
 
-bool probe_type(int t) { return t == 11 || t == 12; }
+// The 2-D image displays; their 3-D displays (option 19 and up) have no probe.
+bool probe_display(const MainWindowState& h) {
+    return (h.pltype == 11 || h.pltype == 12) && h.difplt < 19;
+}
 
 // A swatch axes of the main window, made on first use.
 gfx::Handle swatch(gfx::Handle& field, gfx::Handle fig) {
@@ -85,12 +88,12 @@ MainWindowState run_probe(MainWindowState h) {
     const std::vector<gfx::Handle> drawn = gfx::children_of(ax);
     const std::string iccstring = "-t1 -i *LabD65 -o " + h.montemp;
 
+    // A drawing since the probe began replaced the image it reads.
+    const auto same_plot = [&] { return gfx::is_valid(ax) && gfx::children_of(ax) == drawn; };
     for (;;) {
-        const Click c = loop_waits().click(h.window);
+        const Click c = loop_waits().click(h.window, same_plot);
         if (!h.window.valid()) return h;
-        if (c.ended != Click::End::Click) break;
-        // A drawing since the probe began replaced the image it reads.
-        if (!gfx::is_valid(ax) || gfx::children_of(ax) != drawn) break;
+        if (c.ended != Click::End::Click || !same_plot()) break;
         const auto r = probe_pixel(h.reflab, h.samplab, limits, c.x, c.y);
         if (!r) break;
         if (gfx::is_valid(ax3)) {
@@ -210,7 +213,7 @@ void check_light_Callback(Control hObject, const Event&, MainWindowState h) {
     } else if (t == 9) {
         h.hsldelta = value;
         write_gamut(h, {{"hsldelta", ini_number(value)}});
-    } else if (probe_type(t)) {
+    } else if (probe_display(h)) {
         h.probeim = value;
         if (value == 1) {
             h = run_probe(std::move(h));

@@ -72,7 +72,9 @@ LoopWaits real_loop_waits() {
                 drawnow();
                 return pause_window(w.widget(), seconds);
             },
-            [](const Window& w) { return wait_for_click(w.widget()); }};
+            [](const Window& w, const std::function<bool()>& go_on) {
+                return wait_for_click(w.widget(), go_on);
+            }};
 }
 
 LoopWaits& loop_waits() {

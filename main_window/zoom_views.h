@@ -21,11 +21,12 @@ void pushbutton_help_Callback(Control hObject, const Event& e, MainWindowState h
 
 // The waits of the looping callbacks. `pause` runs the window's events (clicks, other
 // callbacks, repaints) for about `seconds` after one rotation step and answers false when
-// the window went away; `click` waits for one click or key in the window. Tests put doubles
-// here, so that they drive the loops step by step without timing.
+// the window went away; `click` waits for one click or key in the window, or until `go_on`
+// answers false (End::Cancelled). Tests put doubles here, so that they drive the loops step
+// by step without timing.
 struct LoopWaits {
     std::function<bool(const Window& w, double seconds)> pause;
-    std::function<Click(const Window& w)> click;
+    std::function<Click(const Window& w, const std::function<bool()>& go_on)> click;
 };
 LoopWaits& loop_waits();
 LoopWaits real_loop_waits();

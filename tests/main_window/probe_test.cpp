@@ -174,7 +174,8 @@ protected:
         // the image display: pixels at whole positions, axes fitted to them
         gfx::image(ax(), ColorArray(3, 4, 3, 0.5), {{"XData", {1, 4}}, {"YData", {1, 3}}});
         gfx::axis(ax(), "image");
-        loop_waits().click = [this](const Window&) {
+        loop_waits().click = [this](const Window&, const std::function<bool()>& go_on) {
+            go_on_ = go_on;
             Click c;
             if (script.empty()) return c;  // as if closed
             std::function<Click()> next = script.front();
@@ -195,9 +196,16 @@ protected:
         c.y = y;
         return c;
     }
+    // The next wait: `meanwhile` runs in it (other callbacks), then the click, unless the
+    // probe no longer wants one, as the real wait does.
     void then_click(double x, double y, std::function<void()> meanwhile = {}) {
-        script.push_back([=] {
+        script.push_back([=, this] {
             if (meanwhile) meanwhile();
+            if (go_on_ && !go_on_()) {
+                Click c;
+                c.ended = Click::End::Cancelled;
+                return c;
+            }
             return at(x, y);
         });
     }
@@ -229,6 +237,7 @@ protected:
     }
 
     std::deque<std::function<Click()>> script;
+    std::function<bool()> go_on_;
     test::RecordingEngine engine;
     LoopWaits saved_waits_;
 };
@@ -338,7 +347,7 @@ TEST_F(Probe, ANewDrawingEndsTheProbeAndWhatOthersStoredSurvives) {
         gfx::image(ax(), ColorArray(3, 4, 3, 0.2), {{"XData", {1, 4}}, {"YData", {1, 3}}});
     });
     operate("check_light", 1);
-    EXPECT_TRUE(engine.calls.empty()) << "the click on the new drawing is not read";
+    EXPECT_TRUE(engine.calls.empty()) << "the wait ends without a reading";
     EXPECT_EQ(h.pltres, 7);
     EXPECT_EQ(h.hslight, 0.25);
     EXPECT_EQ(h.probeim, 0);
