@@ -88,8 +88,12 @@ MainWindowState run_probe(MainWindowState h) {
     const std::vector<gfx::Handle> drawn = gfx::children_of(ax);
     const std::string iccstring = "-t1 -i *LabD65 -o " + h.montemp;
 
-    // A drawing since the probe began replaced the image it reads.
-    const auto same_plot = [&] { return gfx::is_valid(ax) && gfx::children_of(ax) == drawn; };
+    // The probe goes on while the box stays ticked and no drawing since the probe began
+    // replaced the image it reads.
+    const Control box = h["check_light"];
+    const auto same_plot = [&] {
+        return box.valid() && box.value() == 1 && gfx::is_valid(ax) && gfx::children_of(ax) == drawn;
+    };
     for (;;) {
         const Click c = loop_waits().click(h.window, same_plot);
         if (!h.window.valid()) return h;

@@ -354,6 +354,20 @@ TEST_F(Probe, ANewDrawingEndsTheProbeAndWhatOthersStoredSurvives) {
     EXPECT_TRUE(all_hidden_controls_visible());
 }
 
+TEST_F(Probe, UntickingTheBoxDuringTheWaitEndsTheProbe) {
+    h.pltype = 11;
+    then_click(2, 2, [&] {
+        h["check_light"].set_value(0);
+        callbacks("chromaweave").run("check_light_Callback", h["check_light"]);
+    });
+    then_click(2, 2);
+    operate("check_light", 1);
+    EXPECT_TRUE(engine.calls.empty());
+    EXPECT_EQ(script.size(), 1u) << "no second wait";
+    EXPECT_TRUE(all_hidden_controls_visible());
+    EXPECT_EQ(h.probeim, 0);
+}
+
 // ---- the other roles of the check box -----------------------------------------------------
 
 struct RoleCase {
