@@ -13,6 +13,7 @@
 #include "main_window/view_buttons.h"
 #include "main_window/zoom_views.h"
 #include "platform/ui/callbacks.h"
+#include "platform/ui/create_fcns.h"
 #include "settings/environment.h"
 
 namespace cw {
@@ -62,7 +63,7 @@ void register_view_and_option_callbacks(CallbackTable& t) {
     for (const char* popup :
          {"popupmenu_INW1", "popupmenu_OUTW1", "popupmenu_INW2", "popupmenu_OUTW2",
           "popupmenu_pltype", "popupmenu_pltres", "popupmenu_HL"})
-        t.add(std::string(popup) + "_CreateFcn", Callback(white_popup_CreateFcn));
+        t.add(std::string(popup) + "_CreateFcn", Callback(white_background_CreateFcn));
     for (const char* slider : {"slider_transp", "slider_vector"})
         t.add(std::string(slider) + "_CreateFcn", Callback(slider_grey_CreateFcn));
 }

@@ -225,8 +225,4 @@ void pushbutton_printest_Callback(Control, const Event&, MainWindowState h) {
     store(h);
 }
 
-void slider_grey_CreateFcn(Control hObject, const Event&) {
-    hObject.set_background_color({0.9, 0.9, 0.9});
-}
-
 }  // namespace cw

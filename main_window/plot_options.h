@@ -22,7 +22,6 @@ void checkbox_HLinvert_Callback(Control hObject, const Event& e, MainWindowState
 
 void pushbutton_printest_Callback(Control hObject, const Event& e, MainWindowState handles);
 
-void slider_grey_CreateFcn(Control hObject, const Event& e);
 
 // The 3-D display options dialog as the button opens it: the eight values in, the answer and
 // the eight values out. Tests answer for the dialog through this slot.

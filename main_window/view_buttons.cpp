@@ -145,8 +145,4 @@ MainWindowState inp_mapped_Callback(Control, const Event&, MainWindowState h) {
     return choose_preview(std::move(h), 4, "inp_mapped");
 }
 
-void white_popup_CreateFcn(Control hObject, const Event&) {
-    hObject.set_background_color({1, 1, 1});
-}
-
 }  // namespace cw

@@ -39,6 +39,5 @@ MainWindowState out_raw_Callback(Control hObject, const Event& e, MainWindowStat
 MainWindowState out_mapped_Callback(Control hObject, const Event& e, MainWindowState handles);
 
 // Set-up of the popups: white on this platform's windows as on the original's.
-void white_popup_CreateFcn(Control hObject, const Event& e);
 
 }  // namespace cw

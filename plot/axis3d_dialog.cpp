@@ -4,6 +4,7 @@
 #include "platform/core/text.h"
 #include "platform/shell/folders.h"
 #include "platform/ui/callbacks.h"
+#include "platform/ui/create_fcns.h"
 #include "platform/ui/dialog.h"
 #include "platform/ui/root.h"
 #include "settings/placement.h"
@@ -134,14 +135,6 @@ void pushbutton_reset_Callback(Control hObject, const Event&, Axis3dRecord& hand
 }
 
 void pushbutton_MW_Callback(Control, const Event&) { web(axis3d_help_page()); }
-
-void white_background_CreateFcn(Control hObject, const Event&) {
-    hObject.set_background_color({1, 1, 1});
-}
-
-void slider_grey_CreateFcn(Control hObject, const Event&) {
-    hObject.set_background_color({0.9, 0.9, 0.9});
-}
 
 void register_axis3d_callbacks() {
     CallbackTable& t = callbacks(kAxis3dWindow);

@@ -42,8 +42,4 @@ std::string existing_or_agreed(const std::string& folder, std::string& savedir) 
     return savedir;
 }
 
-void white_background_CreateFcn(Control hObject, const Event&) {
-    hObject.set_background_color({1, 1, 1});
-}
-
 }  // namespace cw

@@ -27,7 +27,4 @@ bool create_folder(const std::string& folder, MsgIcon icon = MsgIcon::Warn);
 // otherwise `savedir`.
 std::string existing_or_agreed(const std::string& folder, std::string& savedir);
 
-// The set-up function of edit boxes and popups that the dialogs show on white.
-void white_background_CreateFcn(Control hObject, const Event&);
-
 }  // namespace cw

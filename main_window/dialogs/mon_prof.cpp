@@ -6,6 +6,7 @@
 #include "main_window/dialogs/common.h"
 #include "platform/colour_engine/transform_options.h"
 #include "platform/core/text.h"
+#include "platform/ui/create_fcns.h"
 #include "platform/ui/dialog.h"
 #include "platform/ui/dialogs.h"
 #include "platform/ui/root.h"

@@ -4,6 +4,7 @@
 
 #include "main_window/dialogs/common.h"
 #include "platform/core/text.h"
+#include "platform/ui/create_fcns.h"
 #include "platform/ui/dialog.h"
 #include "platform/ui/dialogs.h"
 #include "platform/ui/root.h"

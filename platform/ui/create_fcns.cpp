@@ -1,0 +1,13 @@
+#include "platform/ui/create_fcns.h"
+
+namespace cw {
+
+void white_background_CreateFcn(Control hObject, const Event&) {
+    hObject.set_background_color({1, 1, 1});
+}
+
+void slider_grey_CreateFcn(Control hObject, const Event&) {
+    hObject.set_background_color({0.9, 0.9, 0.9});
+}
+
+}  // namespace cw
