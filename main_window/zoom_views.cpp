@@ -170,7 +170,10 @@ void toggle_autorotate_Callback(Control hObject, const Event&, MainWindowState h
     Control toggle = h["toggle_autorotate"];
     if (!toggle) toggle = hObject;
     const gfx::Handle ax = main_axes(h);
-    if (!gfx::is_valid(ax)) return;
+    if (!gfx::is_valid(ax)) {
+        show_resting(toggle, h.defbg);
+        return;
+    }
     const auto v = gfx::view(ax);
     const double azi = v[0], ele = v[1];
     const bool hl = hl_view(h);
