@@ -1,7 +1,8 @@
 // The auto-rotation of the 3-D gamut view in the shown main window, through its toggle's
 // callback with the real pauses, for two seconds: each step may cost its pause (50 ms), one
-// render (under 30 ms) and 5 ms more, so at least 2000 / 85 steps must run. The label says
-// whether the goal was met; bench/autorotate.sh runs it on a virtual X server.
+// render (under 30 ms) and 5 ms more, so at least 2000 / 85 steps must run. The counters split
+// a step into its render, its pause and the rest; the label says whether the goal was met.
+// bench/autorotate.sh runs it on a virtual X server.
 #include <benchmark/benchmark.h>
 
 #include <chrono>
@@ -45,28 +46,41 @@ void BM_AutoRotateGamutView(benchmark::State& state) {
 
     const cw::LoopWaits saved = cw::loop_waits();
     cw::Control toggle = h["toggle_autorotate"];
+    using Clock = std::chrono::steady_clock;
+    auto ms = [](Clock::duration d) { return std::chrono::duration<double, std::milli>(d).count(); };
     int steps = 0;
-    double seconds = 0;
+    double total_ms = 0, render_ms = 0, pause_ms = 0;
     for (auto _ : state) {
-        steps = 0;
-        const auto start = std::chrono::steady_clock::now();
+        const auto start = Clock::now();
+        // The real pause, its two halves timed: the render of the step, then the wait.
         cw::loop_waits().pause = [&](const cw::Window& w, double s) {
-            const bool open = saved.pause(w, s);
+            const auto t0 = Clock::now();
+            cw::drawnow();
+            const auto t1 = Clock::now();
+            const bool open = cw::pause_window(w.widget(), s);
+            const auto t2 = Clock::now();
+            render_ms += ms(t1 - t0);
+            pause_ms += ms(t2 - t1);
             ++steps;
-            seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-            if (seconds >= kRunSeconds) toggle.set_value(0);
+            total_ms = ms(t2 - start);
+            if (total_ms >= 1000 * kRunSeconds) toggle.set_value(0);
             return open;
         };
         toggle.set_value(1);
         cw::toggle_autorotate_Callback(toggle, {}, cw::guidata<cw::MainWindowState>(h.window));
     }
     cw::loop_waits() = saved;
-    const double ms_per_step = 1000 * seconds / std::max(steps, 1);
-    const double goal = kPauseMs + kRenderMs + kSlackMs;
+    const double n = std::max(steps, 1);
+    const double per_step = total_ms / n, render = render_ms / n;
+    // what a step costs beyond its pause and its render
+    const double rest = per_step - render - pause_ms / n;
     state.counters["steps"] = steps;
-    state.counters["ms_per_step"] = ms_per_step;
-    state.counters["goal_ms"] = goal;
-    state.SetLabel(ms_per_step <= goal ? "goal met" : "GOAL MISSED");
+    state.counters["ms_per_step"] = per_step;
+    state.counters["render_ms"] = render;
+    state.counters["pause_ms"] = pause_ms / n;
+    state.counters["rest_ms"] = rest;
+    const bool met = per_step <= kPauseMs + kRenderMs + kSlackMs && render < kRenderMs;
+    state.SetLabel(met ? "goal met" : "GOAL MISSED");
     cw::destroy_all_windows();
 }
 BENCHMARK(BM_AutoRotateGamutView)->Unit(benchmark::kSecond)->Iterations(1);
