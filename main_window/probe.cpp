@@ -55,7 +55,11 @@ gfx::Handle swatch(gfx::Handle& field, gfx::Handle fig) {
 }
 
 void show_swatch(gfx::Handle ax, const std::array<double, 4>& pos, const ColorArray& rgb) {
-    if (rgb.empty() || rgb.chans < 3) return;  // the failure box has been shown
+    if (rgb.empty() || rgb.chans < 3) {
+        // The failure box has been shown; no colour of an earlier pixel stays in its place.
+        gfx::set(ax, {{"Visible", "off"}});
+        return;
+    }
     Rgb c{};
     for (int k = 0; k < 3; ++k) c[static_cast<size_t>(k)] = std::clamp(rgb(0, 0, k), 0.0, 1.0);
     gfx::set(ax, {{"Position", std::vector<double>(pos.begin(), pos.end())},
