@@ -4,12 +4,14 @@
 #include "main_window/menus.h"
 #include "main_window/plot_options.h"
 #include "main_window/plot_type.h"
+#include "main_window/probe.h"
 #include "main_window/profile_boxes.h"
 #include "main_window/screen_capture.h"
 #include "main_window/settings_menu.h"
 #include "main_window/startup.h"
 #include "main_window/target.h"
 #include "main_window/view_buttons.h"
+#include "main_window/zoom_views.h"
 #include "platform/ui/callbacks.h"
 #include "platform/ui/create_fcns.h"
 #include "settings/environment.h"
@@ -50,6 +52,14 @@ void register_view_and_option_callbacks(CallbackTable& t) {
     t.add("popupmenu_HL_Callback", popupmenu_HL_Callback);
     t.add("checkbox_HLinvert_Callback", checkbox_HLinvert_Callback);
     t.add("pushbutton_printest_Callback", pushbutton_printest_Callback);
+    t.add("check_zoom_Callback", check_zoom_Callback);
+    t.add("pushbutton_resc_Callback", pushbutton_resc_Callback);
+    t.add("pushbutton_resv_Callback", pushbutton_resv_Callback);
+    t.add("pushbutton_topv_Callback", pushbutton_topv_Callback);
+    t.add("toggle_autorotate_Callback", toggle_autorotate_Callback);
+    t.add("reset_screen_Callback", reset_screen_Callback);
+    t.add("pushbutton_help_Callback", pushbutton_help_Callback);
+    t.add("check_light_Callback", check_light_Callback);
     for (const char* popup :
          {"popupmenu_INW1", "popupmenu_OUTW1", "popupmenu_INW2", "popupmenu_OUTW2",
           "popupmenu_pltype", "popupmenu_pltres", "popupmenu_HL"})

@@ -43,7 +43,7 @@ struct MainWindowState : WindowRecord {
     double dfz = 10;
     Position figstart{0, 0, 0, 0};
     Position axpos{0, 0, 0, 0};
-    Control hxtop, hxbot;           // probe swatches, made by the start-up
+    gfx::Handle hxtop, hxbot;       // probe swatches: small axes of the main window
     std::string labtmpr = " *Lab ";  // blanks included: the option strings rely on them
     int initialize = 0;
     int satupdate = 0;

@@ -106,6 +106,14 @@ protected:
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     }
 
+    // Sets the control's Value and runs its callback as the window does.
+    void operate(const std::string& tag, double value) {
+        h[tag].set_value(value);
+        set_guidata(win, h);
+        ASSERT_TRUE(callbacks("chromaweave").run(tag + "_Callback", h[tag]));
+        h = guidata<MainWindowState>(win);
+    }
+
     // A key of section gamut as the settings file now holds it ("" when absent).
     std::string key(const std::string& k) const {
         auto r = ini_read(h.file_ini, {{"gamut", "", k, "", std::string()}});

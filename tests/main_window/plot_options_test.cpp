@@ -26,13 +26,6 @@ protected:
         axis3d_dialog() = saved_dialog_;
         test::MainWindowTest::TearDown();
     }
-    // Sets the control's Value and runs its callback as the window does.
-    void operate(const std::string& tag, double value) {
-        h[tag].set_value(value);
-        set_guidata(win, h);
-        ASSERT_TRUE(callbacks("chromaweave").run(tag + "_Callback", h[tag]));
-        h = guidata<MainWindowState>(win);
-    }
     gfx::Handle ax() const { return axes_of(h["axes1"]); }
     Axis3dDialogFn saved_dialog_;
 };

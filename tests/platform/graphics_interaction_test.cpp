@@ -321,6 +321,18 @@ TEST_F(ClickWait, OutsideTheAxesKeysAndClosingEndTheWait) {
     EXPECT_EQ(wait_for_click(window.get()).ended, Click::End::Closed);
 }
 
+TEST_F(ClickWait, AWaitThatNeedNotGoOnEndsCancelledAndAClickStillCounts) {
+    bool drawn = false;
+    soon([&] { drawn = true; });  // a callback run during the wait changes what it waits for
+    EXPECT_EQ(wait_for_click(window.get(), [&] { return !drawn; }, 0.01).ended, Click::End::Cancelled);
+    EXPECT_EQ(wait_for_click(window.get(), [] { return false; }).ended, Click::End::Cancelled)
+        << "at once";
+    soon([&] { click(plot, at(2, 3)); });
+    const Click c = wait_for_click(window.get(), [] { return true; }, 0.01);
+    EXPECT_EQ(c.ended, Click::End::Click);
+    EXPECT_NEAR(c.x, 2, per_pixel()[0]);
+}
+
 // ---- frames ------------------------------------------------------------------------------------
 
 // Counts the paints of a widget.

@@ -16,6 +16,7 @@
 #include <QTabBar>
 #include <QTimer>
 
+#include <algorithm>
 #include <cmath>
 
 #include "platform/graphics/model/axes_layout.h"
@@ -142,17 +143,36 @@ private:
 
 }  // namespace
 
-Click wait_for_click(QWidget* window) {
+Click wait_for_click(QWidget* window) { return wait_for_click(window, {}); }
+
+Click wait_for_click(QWidget* window, const std::function<bool()>& go_on, double poll) {
     Click out;
     if (window) window = window->window();
     WindowWatch watch(window);
     if (watch.closed()) return out;
+    if (go_on && !go_on()) {
+        out.ended = Click::End::Cancelled;
+        return out;
+    }
     QEventLoop loop;
     ClickFilter filter(window, out, loop);
     watch.on_close = [&loop] { loop.quit(); };
+    QTimer ask;
+    bool cancelled = false;
+    if (go_on) {
+        QObject::connect(&ask, &QTimer::timeout, &loop, [&] {
+            if (go_on()) return;
+            cancelled = true;
+            loop.quit();
+        });
+        ask.start(static_cast<int>(std::lround(std::clamp(poll, 0.001, 1.0) * 1000)));
+    }
     qApp->installEventFilter(&filter);
     loop.exec();
     qApp->removeEventFilter(&filter);
+    ask.stop();
+    // A click or key taken in the same round as the answer still counts.
+    if (cancelled && out.ended == Click::End::Closed && !watch.closed()) out.ended = Click::End::Cancelled;
     return out;
 }
 

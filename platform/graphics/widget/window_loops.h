@@ -14,7 +14,7 @@
 namespace cw {
 
 struct Click {
-    enum class End { Click, Key, Closed };
+    enum class End { Click, Key, Closed, Cancelled };
     End ended = End::Closed;
     // The click fell on the plot box of the current axes, seen straight from above. A click
     // elsewhere in the window, on an axes seen in 3-D or in a window without axes is outside.
@@ -34,6 +34,9 @@ struct Click {
 // callbacks, and the wait goes on), a key press in it (Shift, Control and Alt alone do not
 // count), or its closing. The click or key is taken by the wait.
 Click wait_for_click(QWidget* window);
+// The same wait, also ended (End::Cancelled) once `go_on` answers false; it is asked every
+// `poll` seconds while the events flow, so a callback that runs meanwhile can end the wait.
+Click wait_for_click(QWidget* window, const std::function<bool()>& go_on, double poll = 0.05);
 
 // Repaints the plots that changed and delivers the events waiting (clicks, key presses,
 // timers, callbacks), then returns.
