@@ -17,6 +17,11 @@ namespace cw {
 
 namespace {
 
+// The swatches stand under the read-out, in the room the hidden profile boxes leave (the
+// window's bottom-left corner holds the Help button in this layout).
+constexpr std::array<double, 4> kInputSwatch{0.006, 0.50, 0.034, 0.06};
+constexpr std::array<double, 4> kOutputSwatch{0.006, 0.43, 0.034, 0.06};
+
 constexpr double kDegrees = 57.29577951308232;
 // Below this chroma or lightness a colour's hue is noise: no hue difference is shown.
 constexpr double kHueFloor = 2;
@@ -110,8 +115,8 @@ MainWindowState run_probe(MainWindowState h) {
             gfx::text(ax3, -2.06, 0.5, lines[0] + "\n" + lines[1] + "\n" + lines[2] + "\n" + lines[3],
                       {{"FontSize", h.dfz - 2}, {"FontName", "FixedWidth"}, {"Interpreter", "tex"}});
         }
-        show_swatch(h.hxbot, {0.006, 0.02, 0.034, 0.06}, icctrancatch(one_colour(r->out), iccstring));
-        show_swatch(h.hxtop, {0.006, 0.08, 0.034, 0.06}, icctrancatch(one_colour(r->in), iccstring));
+        show_swatch(h.hxbot, kOutputSwatch, icctrancatch(one_colour(r->out), iccstring));
+        show_swatch(h.hxtop, kInputSwatch, icctrancatch(one_colour(r->in), iccstring));
         gfx::make_current(ax);
         if (gfx::is_valid(ax3)) gfx::set(ax3, {{"Visible", "off"}});
     }

@@ -9,6 +9,7 @@
 #include "main_window/zoom_views.h"
 #include "platform/graphics/model/graphics.h"
 #include "platform/graphics/widget/axes_control.h"
+#include "platform/graphics/widget/capture.h"
 #include "tests/main_window/main_window_fixture.h"
 
 namespace cw {
@@ -253,6 +254,8 @@ TEST_F(Probe, ClicksShowTheReadOutAndTheSwatchesUntilAClickOutside) {
         seen = readout();
         hidden = !any_hidden_control_visible();
         zoom_unticked = h["check_zoom"].value() == 0;
+        // What the user sees: the read-out where the profile boxes were.
+        save_window_capture(win.widget(), test::artifact_path("probe_readout.png").string());
     });
     then_click(9, 1);  // outside: the end
     h["check_light"].set_value(1);
@@ -296,7 +299,7 @@ TEST_F(Probe, SwatchesTakeTheMonitorColours) {
     then_click(3, 2);
     then_click(99, 99, [&] {
         for (gfx::Handle a : small_axes()) {
-            (gfx::get_vector(a, "Position")[1] > 0.05 ? top : bottom) = gfx::get_rgb(a, "Color");
+            (gfx::get_vector(a, "Position")[1] > 0.45 ? top : bottom) = gfx::get_rgb(a, "Color");
             visible += gfx::get_text(a, "Visible");
         }
     });
