@@ -6,11 +6,13 @@
 
 namespace cw {
 
+// Who produced the header text. The program reads headers with its own dump tool (it does
+// not ship the ICC's sample tools), so the notice names that tool, not theirs.
 const std::vector<std::string>& cpytxt() {
     static const std::vector<std::string> lines = {
-        "Profile Info is derived from SampleICC, developed by the ICC (http://www.color.org).",
-        "Copyright (c) 2003-2005 The International Color Consortium. All rights reserved.",
-        "The ICC organization does not endorse or promote products derived from this software."};
+        "Profile Info is read by cmddumpprofile, the profile-header tool of Chromaweave.",
+        "The header fields follow the ICC profile format (http://www.color.org).",
+        "The ICC organization does not endorse or promote this program."};
     return lines;
 }
 

@@ -78,10 +78,9 @@ TEST_F(ProfileInfoTest, ShowsBothHeadersAndTheNotice) {
     EXPECT_EQ(t[4].pos, (std::vector<double>{0.06, 0.05, 0}));
     EXPECT_EQ(t[4].size, 8);
     EXPECT_EQ(split(t[4].text, '\n'), cpytxt());
-    EXPECT_TRUE(starts_with(cpytxt()[0], "Profile Info is derived from SampleICC, developed by the ICC ("));
-    EXPECT_TRUE(ends_with(cpytxt()[1], "All rights reserved."));
-    EXPECT_EQ(cpytxt()[2],
-              "The ICC organization does not endorse or promote products derived from this software.");
+    // The notice names the tool that really read the headers.
+    EXPECT_TRUE(starts_with(cpytxt()[0], "Profile Info is read by cmddumpprofile"));
+    for (const std::string& line : cpytxt()) EXPECT_EQ(line.find("SampleICC"), std::string::npos);
     for (const Shown& s : t) EXPECT_EQ(s.interpreter, "none") << s.text;
 
     const QImage img = gfx::render_figure(gfx::ancestor_figure(ax1()), QSize(1100, 760));
