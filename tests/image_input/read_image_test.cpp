@@ -383,6 +383,8 @@ TEST_F(ReadImage, SeveralFilesAverageToEightBits) {
         {"8-bit", Image8(2, 3, 3, 100), Image8(2, 3, 3, 201), 151},    // 150.5 rounds up
         {"16-bit", Image16(2, 3, 3, 100 * 257), Image16(2, 3, 3, 201 * 257), 151},
         {"16-bit extremes", Image16(2, 3, 1, 65535), Image16(2, 3, 1, 0), 128},
+        // 100.598 and 100.300 average to 100.449: rounded once, not file by file (101 + 100)
+        {"16-bit fractions", Image16(2, 3, 3, 25854), Image16(2, 3, 3, 25777), 100},
         {"mixed", Image8(2, 3, 3, 100), Image16(2, 3, 3, 201 * 257), 151},
     };
     for (const auto& c : cases) {

@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <numbers>
+#include <random>
 
 #include "image_input/signal_peaks.h"
 
@@ -93,6 +94,20 @@ TEST(PkPoslocs, FindsTheTruePeakOfASampledCurve) {
     const V p = pk_poslocs(x, 0.5);
     ASSERT_EQ(p.size(), 1u);
     EXPECT_NEAR(p[0], 17.3, 0.1);
+}
+
+TEST(PkPoslocs, PeaksOfASmoothedPeriodicSignalFollowItsPeriod) {
+    // A slightly noisy cosine, smoothed as the periodicity diagnostic smooths: one peak per
+    // period, found between the samples where the period puts it.
+    const double period = 12.7, first = 8.4;
+    std::mt19937 rng(5);
+    std::uniform_real_distribution<double> noise(-0.01, 0.01);
+    V x(200);
+    for (size_t i = 0; i < x.size(); ++i)
+        x[i] = std::cos(2 * std::numbers::pi * (double(i + 1) - first) / period) + noise(rng);
+    const V p = pk_poslocs(smooths(x, 7), 0.3);
+    ASSERT_EQ(p.size(), 15u);  // first + 14 periods is the last before sample N - 2
+    for (size_t k = 0; k < p.size(); ++k) EXPECT_NEAR(p[k], first + double(k) * period, 0.05) << k;
 }
 
 }  // namespace

@@ -94,23 +94,27 @@ TEST_F(Menus, MonitorProfileIsWrittenOnlyOnOk) {
     EXPECT_EQ(plots, (std::vector<test::PlotRequest>{{0, 0, {0, 1}}})) << "the preview only";
 }
 
-// The real dialog: a path typed and "OK" is stored; Escape keeps the old profile.
-TEST_F(Menus, RealMonitorProfileDialogEndedByOkOrEscape) {
-    for (test::End how : {test::End::Escape, test::End::Button}) {
-        test::soon([how] {
+// The real dialog: a path typed is stored and written when the dialog ends accepting it
+// (OK, Return, the close box); Cancel and Escape keep the old profile and write nothing.
+TEST_F(Menus, RealMonitorProfileDialogIsWrittenOnlyByTheEndingsThatAccept) {
+    for (const test::EndingCase& c : test::kOkDialogEndings) {
+        SCOPED_TRACE(c.what);
+        test::write_file(h.file_ini, "[gamut]\n");
+        h.monprof = "*sRGB";
+        test::soon([&c] {
             Window d = find_window("chromaweave_mon_prof");
             ASSERT_TRUE(d.valid());
             test::type_into(d["show_file"], "*XYZ");
-            test::end_dialog_by(d, how, "pushbutton1", "show_file");
+            test::end_dialog_by(d, c.how, c.button, "show_file");
         });
         run("Monitor_profile");
-        if (how == test::End::Escape) {
-            EXPECT_EQ(h.monprof, "*sRGB");
-            EXPECT_FALSE(has_key("monprof"));
-        } else {
+        if (std::string(c.answer) == "OK") {
             EXPECT_EQ(h.monprof, "*XYZ");
             EXPECT_EQ(key("monprof"), "*XYZ");
             EXPECT_EQ(key("mon_intent"), "2");
+        } else {
+            EXPECT_EQ(h.monprof, "*sRGB");
+            EXPECT_FALSE(has_key("monprof"));
         }
         EXPECT_EQ(h.montemp, h.monprof);
     }
@@ -148,17 +152,27 @@ TEST_F(Menus, ProfileFolderIsWrittenOnlyOnOk) {
     EXPECT_TRUE(plots.empty());
 }
 
-TEST_F(Menus, RealProfileFolderDialogStoresTheFolderOnOk) {
+TEST_F(Menus, RealProfileFolderDialogIsWrittenOnlyByTheEndingsThatAccept) {
     const std::string folder = dir_.path().string();
-    test::soon([folder] {
-        Window d = find_window("chromaweave_profile_folder");
-        ASSERT_TRUE(d.valid());
-        test::type_into(d["show_dir"], folder);
-        test::end_dialog_by(d, test::End::Button, "pushbutton1", "show_dir");
-    });
-    run("Profile_folder");
-    EXPECT_EQ(h.iccfolder, folder + "/");
-    EXPECT_EQ(key("iccfolder"), folder + "/");
+    for (const test::EndingCase& c : test::kOkDialogEndings) {
+        SCOPED_TRACE(c.what);
+        test::write_file(h.file_ini, "[gamut]\n");
+        h.iccfolder = test::kSysIcc;
+        test::soon([&c, folder] {
+            Window d = find_window("chromaweave_profile_folder");
+            ASSERT_TRUE(d.valid());
+            test::type_into(d["show_dir"], folder);
+            test::end_dialog_by(d, c.how, c.button, "show_dir");
+        });
+        run("Profile_folder");
+        if (std::string(c.answer) == "OK") {
+            EXPECT_EQ(h.iccfolder, folder + "/");
+            EXPECT_EQ(key("iccfolder"), folder + "/");
+        } else {
+            EXPECT_EQ(h.iccfolder, test::kSysIcc);
+            EXPECT_FALSE(has_key("iccfolder"));
+        }
+    }
 }
 
 TEST_F(Menus, AboutShowsTheProductName) {

@@ -408,6 +408,15 @@ TEST(ImageIo, QtPalettesBilevelAndAlphaFollowTheRules) {
         ASSERT_TRUE(r.ok()) << r.error;
         EXPECT_EQ(r.image.u8, c.want);
     }
+    // 16 bits with alpha: the alpha goes, the 16 bits stay
+    QImage deep(2, 1, QImage::Format_RGBA64);
+    deep.setPixelColor(0, 0, QColor::fromRgba64(40000, 7, 65535, 0));
+    deep.setPixelColor(1, 0, QColor::fromRgba64(1, 30000, 258, 32768));
+    const auto path = (dir / "deep.png").string();
+    ASSERT_TRUE(deep.save(QString::fromStdString(path), "png"));
+    const ImageReadResult r = read_image_file(path, "png");
+    ASSERT_TRUE(r.ok()) << r.error;
+    EXPECT_EQ(r.image.u16, image16(1, 2, 3, {40000, 7, 65535, 1, 30000, 258}));
 }
 
 // ---- PPM/PGM headers -----------------------------------------------------------------------

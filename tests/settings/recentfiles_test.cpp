@@ -98,8 +98,10 @@ TEST_F(RecentFiles, AddKeepsTwelveNewestFirst) {
         SCOPED_TRACE(c.what);
         write_file(ini_, "[gamut]\nfontsize = 10\n");
         if (!c.before.empty()) store(c.before);
+        const auto old = age_file();
         EXPECT_EQ(recentfiles(ini_, "recent", c.op, c.name, "", ""), "");
         EXPECT_EQ(stored(), c.after);
+        EXPECT_NE(fs::last_write_time(ini_), old) << "written on every call, changed or not";
         // All twelve keys are written, empty ones as bare key lines.
         EXPECT_NE(read_file(ini_).find("last_12"), std::string::npos);
     }
@@ -179,6 +181,7 @@ TEST_F(RecentFiles, GetReturnsTheChoiceAndMovesItToTheFront) {
             EXPECT_EQ(fs::last_write_time(ini_), old) << "written after a cancel";
             EXPECT_EQ(stored(), c.before);
         } else {
+            EXPECT_NE(fs::last_write_time(ini_), old) << "written, changed or not";
             EXPECT_EQ(stored(), c.after);
         }
         flush_deletes();
