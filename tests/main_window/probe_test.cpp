@@ -61,11 +61,12 @@ TEST(ProbeColours, DifferencesOfOnePairByEveryFormula) {
     EXPECT_NEAR(r.dC, cout - cin, 1e-12);
     EXPECT_NEAR(r.dCab, std::sqrt(16 + 9), 1e-9) << "CIE76 without its lightness term";
     EXPECT_NEAR(r.dH * r.dH + r.dC * r.dC, 16 + 9, 1e-9);
-    // CIE94 and CMC weight the chroma and hue terms down for a chromatic reference
-    EXPECT_LT(r.dE94, r.dEab);
-    EXPECT_GT(r.dE94, 0);
-    EXPECT_GT(r.dECMC, 0);
-    EXPECT_GT(r.dCCMC, 0);
+    // CIE94 and CMC weight by the input colour, the reference (worked by hand; with the
+    // output as reference they would be 6.0068, 3.3289, 5.5672, 3.4461).
+    EXPECT_NEAR(r.dE94, 6.0698676387, 1e-9);
+    EXPECT_NEAR(r.dC94, 3.4414085999, 1e-9);
+    EXPECT_NEAR(r.dECMC, 5.9125134836, 1e-9);
+    EXPECT_NEAR(r.dCCMC, 3.7216322605, 1e-9);
 }
 
 TEST(ProbeColours, LightnessAbove100CountsAs100) {

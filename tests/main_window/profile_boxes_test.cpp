@@ -105,13 +105,17 @@ TEST_F(ProfileBoxes, CmykSourceWithoutPreviousChoiceLeavesTheBoxEmpty) {
 }
 
 TEST_F(ProfileBoxes, UnreadableHeaderIsRefused) {
-    h = choose_file(2, kAdobeFile);
+    h = choose_file(2, kCmykFile);
+    const std::vector<std::string> before = gamut_keys();
     const std::string junk = (dir_ / "junk.icc").string();
     test::write_file(junk, "not a profile");
     h = choose_file(2, junk);
     EXPECT_TRUE(dialogs_.showed("Profile header cannot be read:"));
-    EXPECT_EQ(h.fulltemp(2), kAdobeFile);
-    EXPECT_EQ(key("fullname_2"), kAdobeFile);
+    EXPECT_EQ(h.fulltemp(2), kCmykFile);
+    EXPECT_EQ(h.fullname(2), kCmykFile);
+    EXPECT_EQ(h.cmyk(2), 1) << "the previous choice's CMYK flag";
+    EXPECT_EQ(h["popupmenu_P2"].value(), kLastFile);
+    EXPECT_EQ(gamut_keys(), before) << "nothing written";
 }
 
 TEST_F(ProfileBoxes, Box3ChainedToBox2TransformsOutarg2) {

@@ -165,5 +165,19 @@ TEST_F(Program, FirstStartThenReplayAndTheLeftView) {
     EXPECT_NE(output_.find("compatibleWithAdobeRGB1998.icc"), std::string::npos);
 }
 
+// Qt's own options are taken before the program counts its words: two words here, too many.
+TEST_F(Program, QtOptionsAreNotCountedAsWords) {
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert("XDG_CONFIG_HOME", QString::fromStdString(config_.path().string()));
+    proc_.setProcessEnvironment(env);
+    proc_.setWorkingDirectory(QString::fromStdString(cwd_.path().string()));
+    proc_.start(QString::fromStdString(kProgram),
+                {"-platform", "offscreen", "-style", "Fusion", "diag", "more"});
+    ASSERT_TRUE(proc_.waitForFinished(10000));
+    const std::string out = proc_.readAllStandardOutput().toStdString();
+    EXPECT_NE(out.find("Wrong number of arguments: 5"), std::string::npos) << out;
+    EXPECT_FALSE(fs::exists(settings_file())) << "the program ended before its start-up";
+}
+
 }  // namespace
 }  // namespace cw

@@ -268,6 +268,45 @@ TEST_F(PlotTest, OutOfRangeChoicesFallBackToTheFirstEntry) {
     EXPECT_EQ(r.plt3d, 0);
 }
 
+// Each option list: a stored number past its last entry (or below the first) shows entry 1.
+TEST_F(PlotTest, OutOfRangeOptionOfEachPlotTypeShowsItsFirstEntry) {
+    struct Case {
+        int pltype, difplt;
+        int MainWindowState::*field;
+        const char* name;
+        int bad;
+        const char* popup;
+    };
+    using S = MainWindowState;
+    const Case cases[] = {
+        {3, 1, &S::lab2dg, "lab2dg", 3, "popupmenu_pltres"},
+        {4, 1, &S::lab2dv, "lab2dv", 5, "popupmenu_pltres"},
+        {5, 1, &S::difplt, "difplt", 0, "popupmenu_pltres"},
+        {6, 1, &S::HLview, "HLview", 5, "popupmenu_HL"},
+        {7, 1, &S::xycolor, "xycolor", 5, "popupmenu_pltres"},
+        {8, 1, &S::xycolor, "xycolor", -1, "popupmenu_pltres"},
+        {9, 1, &S::hslplot, "hslplot", 7, "popupmenu_pltres"},
+        {10, 1, &S::bwplot, "bwplot", 5, "popupmenu_pltres"},
+        {11, 1, &S::colormap, "colormap", 5, "popupmenu_HL"},
+        {11, 19, &S::gamdisp, "gamdisp", 4, "popupmenu_HL"},
+    };
+    h.ftarg2 = ColorArray(8, 8, 3, 0.5);
+    for (const Case& c : cases) {
+        const std::string what = std::string(c.name) + " in type " + std::to_string(c.pltype);
+        choose_type(c.pltype);
+        h.difplt = c.difplt;
+        h.*c.field = c.bad;
+        log_.clear();
+        const MainWindowState r = bigplot(h, 1, 2, {1, 0});
+        EXPECT_EQ(r.*c.field, 1) << what;
+        EXPECT_EQ(win[c.popup].value(), 1) << what;
+        EXPECT_TRUE(log_.contains(std::string(c.name) + " = " + std::to_string(c.bad) +
+                                  " is out of range: " + c.name + " = 1 is used"))
+            << what;
+        h.*c.field = 1;
+    }
+}
+
 TEST_F(PlotTest, LeavingA3dViewKeepsItsAnglesAndHidesAutoRotate) {
     gfx::view(ax1(), 45, 30);
     h.lastplot = 1;
