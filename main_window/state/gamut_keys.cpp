@@ -63,6 +63,8 @@ constexpr ChoiceRange kChoiceRanges[] = {
     {"HLview", 1, 4},     {"colormap", 1, 4},   {"blackpt", 1, 4},    {"openGL", 0, 1},
     {"cmyk", 0, 1},       {"gamdisp", 1, 3},    {"vol", 0, 1},        {"resultsave", 0, 1},
     {"actival", 0, 4},
+    // not a choice, but a text size: outside readable sizes (or beyond an int) it is mended
+    {"fontsize", 6, 24},
 };
 
 IniValue clamped(const GamutKey& row, IniValue v) {

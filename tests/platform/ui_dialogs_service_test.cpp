@@ -4,7 +4,9 @@
 #include <QFileDialog>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMessageBox>
+#include <QPointer>
 #include <QProgressBar>
 #include <QProgressDialog>
 #include <QPushButton>
@@ -99,10 +101,34 @@ void when_modal(std::function<void(QWidget*)> act) {
         if (QWidget* w = QApplication::activeModalWidget()) {
             timer->deleteLater();
             timer->stop();
+            QPointer<QDialog> dialog = qobject_cast<QDialog*>(w);
             act(w);
+            if (!dialog) return;
+            // A dialog ended while it was still being shown, before its own event loop
+            // started, would leave that loop running with the dialog hidden: end it again
+            // until the dialog is gone.
+            auto* watch = new QTimer(qApp);
+            QObject::connect(watch, &QTimer::timeout, [watch, dialog] {
+                if (!dialog) {
+                    watch->deleteLater();
+                    watch->stop();
+                } else if (!dialog->isVisible()) {
+                    dialog->done(dialog->result());
+                }
+            });
+            watch->start(20);
         }
     });
     timer->start(5);
+}
+
+// Types into the chooser's name box, as a user does. (selectFile races the chooser's
+// file-system model: before the folder is listed it may leave the box empty, and accepting an
+// empty box opens the folder instead of ending the dialog.)
+void type_name(QFileDialog* fd, const QString& text) {
+    auto* edit = fd->findChild<QLineEdit*>("fileNameEdit");
+    ASSERT_NE(edit, nullptr);
+    edit->setText(text);
 }
 
 QPushButton* button_captioned(QWidget* box, const QString& caption) {
@@ -199,7 +225,7 @@ TEST_F(QtDialogsTest, FileAndFolderChoosers) {
         auto* fd = qobject_cast<QFileDialog*>(w);
         ASSERT_NE(fd, nullptr);
         filter = fd->selectedNameFilter().toStdString();
-        fd->selectFile(QString::fromStdString(folder + "LCD monitor.icc"));
+        type_name(fd, QString::fromStdString(folder + "LCD monitor.icc"));
         static_cast<QDialog*>(fd)->accept();
     });
     FileChoice f = dialogs().open_file(folder + "*.icc", "Monitor profile", "");
@@ -212,7 +238,7 @@ TEST_F(QtDialogsTest, FileAndFolderChoosers) {
 
     when_modal([&](QWidget* w) {
         auto* fd = qobject_cast<QFileDialog*>(w);
-        fd->selectFile(QString::fromStdString(folder + "shot.png"));
+        type_name(fd, QString::fromStdString(folder + "shot.png"));
         static_cast<QDialog*>(fd)->accept();
     });
     FileChoice s = dialogs().save_file("*.png", "Save screen", folder);
@@ -220,7 +246,7 @@ TEST_F(QtDialogsTest, FileAndFolderChoosers) {
 
     when_modal([&](QWidget* w) {
         auto* fd = qobject_cast<QFileDialog*>(w);
-        fd->selectFile("\"LCD monitor.icc\" \"b.icc\"");
+        type_name(fd, "\"LCD monitor.icc\" \"b.icc\"");
         static_cast<QDialog*>(fd)->accept();
     });
     FilesChoice many = dialogs().open_files("*.icc", "Profiles", folder);
@@ -230,7 +256,9 @@ TEST_F(QtDialogsTest, FileAndFolderChoosers) {
     when_modal([&](QWidget* w) {
         auto* fd = qobject_cast<QFileDialog*>(w);
         EXPECT_EQ(fd->fileMode(), QFileDialog::Directory);
-        fd->selectFile(QString::fromStdString(dir.path().string()));
+        // Accepting with nothing typed takes the folder shown, which the chooser opened in.
+        // (Selecting the folder by its full path instead races the dialog's file-system model.)
+        EXPECT_EQ(fd->directory().absolutePath().toStdString(), dir.path().string());
         static_cast<QDialog*>(fd)->accept();
     });
     EXPECT_EQ(dialogs().choose_folder("Profile folder", folder), dir.path().string());

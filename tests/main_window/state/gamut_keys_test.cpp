@@ -153,6 +153,10 @@ INSTANTIATE_TEST_SUITE_P(
                     EXPECT_EQ(h.profile.v, (std::array<int, 4>{1, 7, 8, 1}));
                     EXPECT_EQ(h.actival, (std::array<int, 2>{1, 2}));
                 }},
+        KeyCase{"HugeFontSizeIsMended", "fontsize = 1e300\n",
+                [](const MainWindowState& h) { EXPECT_EQ(h.dfz, 24); }},
+        KeyCase{"ZeroFontSizeIsMended", "fontsize = 0\n",
+                [](const MainWindowState& h) { EXPECT_EQ(h.dfz, 6); }},
         KeyCase{"EmptyValueTakesDefault", "monprof =\nmon_intent =\n",
                 [](const MainWindowState& h) {
                     EXPECT_EQ(h.monprof, "*sRGB");
