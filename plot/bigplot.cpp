@@ -5,6 +5,7 @@
 
 #include "platform/core/log.h"
 #include "platform/core/timeutil.h"
+#include "platform/core/vector_state.h"
 #include "platform/graphics/model/graphics.h"
 #include "platform/graphics/widget/axes_control.h"
 #include "plot/drawing_memory.h"
@@ -80,6 +81,7 @@ void set3daxis(const MainWindowState& handles) {
 
 MainWindowState bigplot(MainWindowState h, int mplt, int nplt, std::array<int, 2> pltflag) {
     if (double_slot()) return double_slot()(std::move(h), mplt, nplt, pltflag);
+    clear_vector_state();  // a drawing's numbers are slowed by a dirty vector state
 
     h.pltOK = 1;
     if (mplt == 0 && nplt == 0) {

@@ -3,6 +3,7 @@
 #include <exception>
 
 #include "platform/core/log.h"
+#include "platform/core/vector_state.h"
 
 namespace cw {
 
@@ -48,6 +49,8 @@ bool CallbackTable::run(const std::string& name, Control c, const Event& e) cons
     // A copy: the callback may register callbacks anew while it runs.
     Callback fn = it->second;
     RunningScope scope(c);
+    clear_vector_state();  // what ran before (Qt's painting) may have left it dirty
+
     guarded(name, [&] { fn(c, e); });
     return true;
 }

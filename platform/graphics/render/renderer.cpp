@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "platform/core/vector_state.h"
 #include "platform/graphics/model/axes_layout.h"
 #include "platform/graphics/model/colormap.h"
 #include "platform/graphics/model/contour_plot.h"
@@ -530,6 +531,7 @@ void paint_figure(QImage& img, Handle fig, const RenderOptions& opts) {
 }
 
 QImage render_figure(Handle fig, QSize size, const RenderOptions& opts) {
+    clear_vector_state();  // our own loops below are slowed by a dirty vector state
     const Object* f = lookup(fig);
     if (!f || f->type != ObjectType::Figure) return {};
     if (size.isEmpty()) {
