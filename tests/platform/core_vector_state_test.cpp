@@ -1,5 +1,5 @@
 // clear_vector_state must really leave the AVX upper state unused: while it is in use, the
-// colour engine's transforms run several times slower.
+// colour engine's transforms and libm run several times slower.
 #include <gtest/gtest.h>
 
 #include <cpuid.h>
@@ -7,6 +7,7 @@
 #include <cstdint>
 
 #include "platform/core/vector_state.h"
+#include "platform/ui/callbacks.h"
 
 namespace cw {
 namespace {
@@ -32,6 +33,18 @@ TEST(VectorState, ClearingLeavesTheUpperHalvesUnused) {
     ASSERT_TRUE(in_use() & 4u);
     clear_vector_state();
     EXPECT_FALSE(in_use() & 4u);
+}
+
+// Every user action enters through a callback: it must start clean, whatever Qt left behind.
+TEST(VectorState, CallbacksStartClean) {
+    if (!can_read_in_use()) GTEST_SKIP() << "the CPU cannot tell its register state";
+    uint32_t seen = 4u;
+    callbacks("vector_state_test").add("probe_Callback", Callback([&](Control, const Event&) {
+        seen = in_use();
+    }));
+    dirty_upper();
+    ASSERT_TRUE(callbacks("vector_state_test").run("probe_Callback"));
+    EXPECT_FALSE(seen & 4u);
 }
 #endif
 
