@@ -39,13 +39,13 @@ void delete_children_of_type(Handle ax, ObjectType t) {
 
 }  // namespace
 
-std::optional<Options> parse_linespec(const std::string& spec) {
+std::optional<Options> parse_linespec(const std::string& fmt) {
     Options out;
     std::string style, marker;
-    for (size_t i = 0; i < spec.size();) {
-        const char c = spec[i];
-        if (c == '-' && i + 1 < spec.size() && (spec[i + 1] == '-' || spec[i + 1] == '.')) {
-            style = spec.substr(i, 2);
+    for (size_t i = 0; i < fmt.size();) {
+        const char c = fmt[i];
+        if (c == '-' && i + 1 < fmt.size() && (fmt[i + 1] == '-' || fmt[i + 1] == '.')) {
+            style = fmt.substr(i, 2);
             i += 2;
             continue;
         }
@@ -152,12 +152,12 @@ Handle plot(Handle ax, const std::vector<double>& x, const std::vector<double>& 
 
 Handle plot(Handle ax, const std::vector<double>& x, const std::vector<double>& y,
             const std::string& linespec, const Options& opts) {
-    const std::optional<Options> spec = parse_linespec(linespec);
-    if (!spec) {
-        log_line("plot: invalid line specification '" + linespec + "'.");
+    const std::optional<Options> fmt = parse_linespec(linespec);
+    if (!fmt) {
+        log_line("plot: invalid line format '" + linespec + "'.");
         return {};
     }
-    return plot(ax, x, y, with_front(*spec, opts));
+    return plot(ax, x, y, with_front(*fmt, opts));
 }
 
 Handle line(Handle ax, const std::vector<double>& x, const std::vector<double>& y,

@@ -51,13 +51,13 @@ bool ishold(Handle ax);
 // A line through (x, y) after newplot. A NaN in x or y breaks the line.
 Handle plot(Handle ax, const std::vector<double>& x, const std::vector<double>& y,
             const Options& opts = {});
-// The same with a line specification of colour letter, line style and marker ("k.-", ":",
+// The same with a line format of colour letter, line style and marker ("k.-", ":",
 // "ro"): a marker without a line style draws markers only.
 Handle plot(Handle ax, const std::vector<double>& x, const std::vector<double>& y,
             const std::string& linespec, const Options& opts = {});
-// The options of a line specification: colour letter, line style and marker ("k.-", ":",
+// The options of a line format: colour letter, line style and marker ("k.-", ":",
 // "ro"); nullopt when it is not one.
-std::optional<Options> parse_linespec(const std::string& spec);
+std::optional<Options> parse_linespec(const std::string& fmt);
 // A line added to the axes as it is (no newplot); ZData may be given as an option.
 Handle line(Handle ax, const std::vector<double>& x, const std::vector<double>& y,
             const Options& opts = {});

@@ -90,12 +90,12 @@ Handle plot3(Handle ax, const std::vector<double>& x, const std::vector<double>&
 
 Handle plot3(Handle ax, const std::vector<double>& x, const std::vector<double>& y,
              const std::vector<double>& z, const std::string& linespec, const Options& opts) {
-    const std::optional<Options> spec = parse_linespec(linespec);
-    if (!spec) {
-        log_line("plot3: invalid line specification '" + linespec + "'.");
+    const std::optional<Options> fmt = parse_linespec(linespec);
+    if (!fmt) {
+        log_line("plot3: invalid line format '" + linespec + "'.");
         return {};
     }
-    return plot3(ax, x, y, z, with_front(*spec, opts));
+    return plot3(ax, x, y, z, with_front(*fmt, opts));
 }
 
 Handle quiver3(Handle ax, const std::vector<double>& x, const std::vector<double>& y,

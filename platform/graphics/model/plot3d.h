@@ -35,7 +35,7 @@ std::vector<Handle> surfc(Handle ax, const Matrix& x, const Matrix& y, const Mat
 Handle mesh(Handle ax, const Matrix& x, const Matrix& y, const Matrix& z, const ColorArray& c,
             const Options& opts = {});
 
-// A 3-D line after newplot (a NaN breaks it); with a line specification as plot takes it.
+// A 3-D line after newplot (a NaN breaks it); with a line format as plot takes it.
 Handle plot3(Handle ax, const std::vector<double>& x, const std::vector<double>& y,
              const std::vector<double>& z, const Options& opts = {});
 Handle plot3(Handle ax, const std::vector<double>& x, const std::vector<double>& y,

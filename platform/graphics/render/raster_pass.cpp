@@ -53,10 +53,10 @@ Shade shade(V3 n, const V3& view, const std::vector<Light>& lights, const Materi
         if (ndl <= 0) continue;
         const V3 h = unit({L.dir[0] + view[0], L.dir[1] + view[1], L.dir[2] + view[2]});
         const double nh = dot(n, h);
-        const double spec = nh > 0 && m.ks > 0 ? m.ks * std::pow(nh, m.n) : 0.0;
+        const double specular = nh > 0 && m.ks > 0 ? m.ks * std::pow(nh, m.n) : 0.0;
         for (int c = 0; c < 3; ++c) {
-            s.F[c] += static_cast<float>((m.kd * ndl + spec * (1 - m.scr)) * L.color[c]);
-            s.G[c] += static_cast<float>(spec * m.scr * L.color[c]);
+            s.F[c] += static_cast<float>((m.kd * ndl + specular * (1 - m.scr)) * L.color[c]);
+            s.G[c] += static_cast<float>(specular * m.scr * L.color[c]);
         }
     }
     return s;
