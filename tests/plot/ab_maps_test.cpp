@@ -26,28 +26,6 @@ inline const std::string kAdobeFile = kSysIcc + "compatibleWithAdobeRGB1998.icc"
 
 // ---- target and engine doubles ----------------------------------------------------------------
 
-// A hue zone as the main window builds it: hue across, lightness (or, with `lightness_fixed`,
-// saturation) falling down the rows from 1 to 0.
-ColorArray hue_band(double fixed, bool lightness_fixed) {
-    ColorArray hsl(256, 256, 3);
-    for (int r = 0; r < 256; ++r)
-        for (int c = 0; c < 256; ++c) {
-            hsl(r, c, 0) = c / 255.0;
-            hsl(r, c, 1) = lightness_fixed ? 1 - r / 255.0 : fixed;
-            hsl(r, c, 2) = lightness_fixed ? fixed : 1 - r / 255.0;
-        }
-    return hsl2rgb(hsl);
-}
-
-ColorArray hsl_target(double lightvar) {
-    ColorArray t = zoned_target();
-    set_cols(t, 1, hue_band(1, false));
-    set_cols(t, 257, hue_band(0.5, true));
-    set_cols(t, 577, hue_band(1, false));
-    set_cols(t, 833, hue_band(lightvar, true));
-    return t;
-}
-
 // A target whose every sample tells where it lies: R = row / 1000, G = column / 2000.
 ColorArray located_target() {
     ColorArray t(256, 1088, 3, 0.0);
