@@ -701,6 +701,32 @@ TEST_F(AbMapTest, GreyRingHasNoArea) {
 
 // ---- both ------------------------------------------------------------------------------------
 
+// A gamut within 10 units of grey: its b* extent rounds to one grid row, so no "+" at all.
+TEST_F(AbMapTest, NarrowGamutsGetNoGridMarks) {
+    double r = 9;
+    LabDouble engine([&](const ColorArray& d, const std::string& prof) {
+        return on_circle(d, prof, [&](const std::string&, double, double) { return r; });
+    });
+    auto marks = [&] {
+        size_t n = 0;
+        for (gfx::Handle t : texts()) n += gfx::get_text(t, "String") == "+";
+        return n;
+    };
+    for (int type : {3, 4}) {
+        h.lab2Daxis = {0, 0, 0, 0};
+        r = 9;
+        MainWindowState out = draw(type);
+        ASSERT_EQ(out.pltOK, 1);
+        EXPECT_EQ(out.lab2Daxis, (AbFrame{-10, 10, -10, 10}));
+        EXPECT_EQ(marks(), 0u) << type;
+        // A wider gamut gets its marks every 20 units: a* and b* from -20 to 20.
+        h.lab2Daxis = {0, 0, 0, 0};
+        r = 25;
+        ASSERT_EQ(draw(type).pltOK, 1);
+        EXPECT_EQ(marks(), 9u) << type;
+    }
+}
+
 // A CMYK profile in box 1 reads CMYK made from the target's RGB, whether box 1 is the input
 // or the output of the view, arrows included.
 TEST_F(AbMapTest, CmykBoxOneDrawsBothTypesWithArrows) {
