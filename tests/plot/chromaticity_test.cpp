@@ -520,6 +520,11 @@ INSTANTIATE_TEST_SUITE_P(Views, ChromaViews,
 // An object as the comparison of two drawings sees it.
 std::string describe(gfx::Handle o) {
     std::string d = gfx::type_of(o);
+    // The date line differs between two drawings when a second passes.
+    if (d == "text") {
+        const std::string s = gfx::get_text(o, "String");
+        if (s.find(':') != std::string::npos && s.find(": ") == std::string::npos) return "text (date)";
+    }
     for (const char* p : {"String", "Marker", "LineStyle", "Color", "MarkerFaceColor", "XData", "YData", "Position"})
         if (gfx::lookup(o) && !gfx::lookup(o)->value(p).empty()) d += std::string(" ") + p + "=" + gfx::lookup(o)->value(p).describe();
     return d;
