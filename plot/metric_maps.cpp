@@ -48,9 +48,14 @@ inline bool no_hue(const double* p) {
     return std::max(std::fabs(p[1]), std::fabs(p[2])) < 2 || p[0] < 2;
 }
 
+// Reference minus sample, folded into [-200, 200] so that a pair across the +-180 seam gives
+// its short difference. Every pixel stands alone: no unwrap along the rows, whose steps
+// masked runs would break.
 inline double hue_angle_difference(const double* s, const double* r) {
     if (no_hue(s) || no_hue(r)) return 0;
-    double d = std::atan2(r[2], r[1]) * kDegreesPerRadian - std::atan2(s[2], s[1]) * kDegreesPerRadian;
+    const double h_r = std::atan2(r[2], r[1]) * kDegreesPerRadian;
+    const double h_s = std::atan2(s[2], s[1]) * kDegreesPerRadian;
+    double d = h_r - h_s;
     if (d > 200)
         d -= 360;
     else if (d < -200)
@@ -61,7 +66,8 @@ inline double hue_angle_difference(const double* s, const double* r) {
 // Runs f(sample pixel, reference pixel) over rows [r0, r1) into temp.
 template <class F>
 void each_pixel(const ColorArray& s, const ColorArray& r, int r0, int r1, Matrix& temp, F f) {
-    const size_t first = static_cast<size_t>(r0) * s.cols, last = static_cast<size_t>(r1) * s.cols;
+    const size_t first = static_cast<size_t>(r0) * s.cols;
+    const size_t last = static_cast<size_t>(r1) * s.cols;
     const double* ps = s.data.data();
     const double* pr = r.data.data();
     double* out = temp.data.data();
@@ -90,30 +96,35 @@ HueDistanceMinima finderr_rows(const ColorArray& samplab, const ColorArray& refl
     HueDistanceMinima minima;
     row_begin = std::max(row_begin, 0);
     row_end = std::min(row_end, samplab.rows);
-    if (row_begin >= row_end) return minima;
+    if (row_begin >= row_end || temp.rows != samplab.rows || temp.cols != samplab.cols ||
+        temp.chans != 1)
+        return minima;
     const ColorArray& s = samplab;
     const ColorArray& r = reflab;
 
     if (difplt <= 8) {
         const int nce = (difplt + 1) / 2;
         const bool full = difplt % 2 == 1;
-        each_pixel(s, r, row_begin, row_end, temp, [nce, full](const double* ps, const double* pr) {
-            const PixelDifference d = colorerr_pixel(ps, pr, nce);
-            return full ? d.Delta_E : d.Delta_C;
-        });
+        each_pixel(s, r, row_begin, row_end, temp,
+                   [nce, full](const double* ps, const double* pr) {
+                       const PixelDifference d = colorerr_pixel(ps, pr, nce);
+                       return full ? d.Delta_E : d.Delta_C;
+                   });
         return minima;
     }
     switch (difplt) {
         case 9:
-            each_pixel(s, r, row_begin, row_end, temp,
-                       [](const double* ps, const double* pr) { return capped_L(ps) - capped_L(pr); });
+            each_pixel(s, r, row_begin, row_end, temp, [](const double* ps, const double* pr) {
+                return capped_L(ps) - capped_L(pr);
+            });
             break;
         case 10:
-            each_pixel(s, r, row_begin, row_end, temp,
-                       [](const double* ps, const double* pr) { return chroma(ps) - chroma(pr); });
+            each_pixel(s, r, row_begin, row_end, temp, [](const double* ps, const double* pr) {
+                return chroma(ps) - chroma(pr);
+            });
             break;
         case 11:
-            each_pixel(s, r, row_begin, row_end, temp, [&minima](const double* ps, const double* pr) {
+            each_pixel(s, r, row_begin, row_end, temp, [&](const double* ps, const double* pr) {
                 const double dc = chroma(ps) - chroma(pr);
                 const double da = ps[1] - pr[1], db = ps[2] - pr[2];
                 const double sum = da * da + db * db - dc * dc + kHueDistanceOffset;
@@ -124,8 +135,9 @@ HueDistanceMinima finderr_rows(const ColorArray& samplab, const ColorArray& refl
             });
             break;
         case 12:
-            each_pixel(s, r, row_begin, row_end, temp,
-                       [](const double* ps, const double* pr) { return hue_angle_difference(ps, pr); });
+            each_pixel(s, r, row_begin, row_end, temp, [](const double* ps, const double* pr) {
+                return hue_angle_difference(ps, pr);
+            });
             if (pltype < kFirstImagePltype)
                 for (int row = row_begin; row < row_end; ++row)
                     if (row < kTopRowsEnd || row >= kBottomRowsBegin)

@@ -70,7 +70,8 @@ TEST(MetricMapPictures, SixteenMapsOfTheLightnessBandThroughCmyk) {
         gfx::colorbar(ax, "vert");
     }
     const QImage img = gfx::render_figure(fig);
-    ASSERT_TRUE(img.save(QString::fromStdString(test::artifact_path("metric_maps_sheet.png").string())));
+    const auto path = test::artifact_path("metric_maps_sheet.png");
+    ASSERT_TRUE(img.save(QString::fromStdString(path.string())));
     gfx::close(fig);
 
     // What the hue-angle map shows: values inside the fold everywhere, and the cyans and blues
@@ -107,7 +108,8 @@ TEST(MetricMapPictures, TheFourColourMapsAndTheirInversions) {
                   {{"HorizontalAlignment", "right"}, {"Interpreter", "none"}});
     }
     const QImage img = gfx::render_figure(fig);
-    ASSERT_TRUE(img.save(QString::fromStdString(test::artifact_path("metric_maps_colormaps.png").string())));
+    const auto path = test::artifact_path("metric_maps_colormaps.png");
+    ASSERT_TRUE(img.save(QString::fromStdString(path.string())));
     gfx::close(fig);
 }
 

@@ -133,7 +133,8 @@ TEST(MetricMaps, ColourDifferenceEntriesMeasureTheSampleAgainstTheReference) {
         const MetricMap m = finderr(s, r, d, 11);
         ASSERT_EQ(m.temp.rows, 2);
         ASSERT_EQ(m.temp.cols, 3);
-        for (size_t i = 0; i < expected.size(); ++i) EXPECT_DOUBLE_EQ(m.temp.data[i], expected.data[i]);
+        for (size_t i = 0; i < expected.size(); ++i)
+            EXPECT_DOUBLE_EQ(m.temp.data[i], expected.data[i]);
         if (nce == kCIE94 || nce == kCMC) {
             const ColourDifference swapped = colorerr(r, s, nce);
             const Matrix& other = d % 2 ? swapped.Delta_E : swapped.Delta_C;
@@ -154,13 +155,14 @@ TEST(MetricMaps, HueDistanceBelowItsOffsetPrintsTwoNumbersAndShowsZero) {
     ASSERT_LT(sum, 0) << "the fixture must go below the offset";
 
     LogCapture log;
-    const MetricMap m =
-        finderr(row_of({{60, 5, 5}, s, {40, -30, 2}}), row_of({{60, 5, 5}, r, {40, -33, 4}}), 11, 11);
+    const ColorArray samples = row_of({{60, 5, 5}, s, {40, -30, 2}});
+    const ColorArray references = row_of({{60, 5, 5}, r, {40, -33, 4}});
+    const MetricMap m = finderr(samples, references, 11, 11);
     EXPECT_EQ(m.temp.data[1], 0.0);
     EXPECT_DOUBLE_EQ(m.temp.data[0], std::sqrt(kOffset));
     EXPECT_GT(m.temp.data[2], 1);
     // The smallest C_s - C_r of the whole map first, then the smallest sum.
-    const double smallest_dc = std::min({0.0, dc, std::hypot(30.0, 2.0) - std::hypot(33.0, 4.0)});
+    const double smallest_dc = std::min({0.0, dc, std::sqrt(904.0) - std::sqrt(1105.0)});
     ASSERT_EQ(log.lines().size(), 2u);
     EXPECT_EQ(log.lines()[0], num2str(smallest_dc));
     EXPECT_EQ(log.lines()[1], num2str(sum));
@@ -228,7 +230,8 @@ TEST(MetricMaps, HueAngleDifferenceTable) {
     for (const HueCase& c : cases)
         for (int pltype : {5, 6, 11, 12}) {
             SCOPED_TRACE(std::string(c.what) + ", plot type " + std::to_string(pltype));
-            const MetricMap m = finderr(column_of(c.sample, 256), column_of(c.reference, 256), 12, pltype);
+            const MetricMap m =
+                finderr(column_of(c.sample, 256), column_of(c.reference, 256), 12, pltype);
             ASSERT_EQ(m.temp.rows, 256);
             for (int r = 0; r < 256; ++r) {
                 const bool blank = pltype < 11 && (r < 6 || r >= 232);

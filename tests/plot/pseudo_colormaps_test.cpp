@@ -48,7 +48,8 @@ TEST(PseudoColormaps, TellingRows) {
     for (const RowCase& c : cases) {
         SCOPED_TRACE("map " + std::to_string(c.colormap) + " row " + std::to_string(c.row));
         const ColorArray map = pseudo_colormap(c.colormap, 0);
-        for (int k = 0; k < 3; ++k) EXPECT_NEAR(map(c.row - 1, k), c.rgb[k], 1e-12) << "column " << k;
+        for (int k = 0; k < 3; ++k)
+            EXPECT_NEAR(map(c.row - 1, k), c.rgb[k], 1e-12) << "column " << k;
     }
     const ColorArray gray = pseudo_colormap(kGray, 0);
     for (int r = 1; r <= 64; ++r)
