@@ -206,7 +206,11 @@ AbFrame ab_canvas(MainWindowState& h, gfx::Handle axes1, const AbFrame& frame, c
     gfx::make_current(axes1);
     gfx::cla(axes1);
     gfx::set(axes1, "Visible", "on");
-    if (h.axpos[2] > 0 && h.axpos[3] > 0) place_axes(h["axes1"], ab_newpos(h.axpos));
+    if (h.axpos[2] > 0 && h.axpos[3] > 0) {
+        Control plot = h["axes1"];
+        plot.set_position(ab_newpos(h.axpos));
+        follow_control(plot);  // at once, also in a window not shown yet
+    }
 
     gfx::image(axes1, ab_background(frame, look),
                {{"XData", {frame[0], frame[1]}}, {"YData", {frame[2], frame[3]}}});

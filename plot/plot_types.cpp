@@ -2,6 +2,7 @@
 // empty main plot and says so on the console.
 #include "plot/ab_gamut_map.h"
 #include "plot/ab_saturation_map.h"
+#include "plot/chromaticity.h"
 #include "plot/gamut3d.h"
 #include "plot/plot_branch.h"
 #include "plot/profile_info.h"
@@ -9,7 +10,8 @@
 namespace cw {
 
 PlotBranchTable builtin_plot_branches() {
-    return {{1, gamut3d}, {2, gamut3d}, {3, ab_gamut_map}, {4, ab_saturation_map}, {13, profile_info}};
+    return {{1, gamut3d},      {2, gamut3d},      {3, ab_gamut_map},      {4, ab_saturation_map},
+            {7, chromaticity}, {8, chromaticity}, {13, profile_info}};
 }
 
 }  // namespace cw

@@ -9,10 +9,8 @@ gfx::Handle axes_of(const Control& c) {
     return w ? w->axes() : gfx::Handle{};
 }
 
-void place_axes(const Control& c, Position p) {
-    Control moved = c;
-    moved.set_position(p);
-    if (auto* w = c.as<PlotAxes>()) w->follow_geometry();
+void follow_control(const Control& c) {
+    if (auto* w = c.as<PlotAxes>()) w->follow_widget();
 }
 
 }  // namespace cw

@@ -10,9 +10,8 @@ namespace cw {
 // The control's axes in its window's figure; no handle when the control is not an axes.
 gfx::Handle axes_of(const Control& c);
 
-// Moves an axes control to `p` (pixels, as Control::set_position) and its axes with it at
-// once: a window that is not shown yet would tell the widget of the move only when it shows.
-// An axes whose Position the program set stays where it is, as on any move of the widget.
-void place_axes(const Control& c, Position p);
+// The axes' Position back to the control's rectangle (a plot that set its own Position gives
+// it up), kept in step with the control again.
+void follow_control(const Control& c);
 
 }  // namespace cw

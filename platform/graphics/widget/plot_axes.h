@@ -30,9 +30,8 @@ public:
     gfx::Handle axes();
     // The figure of the widget's window.
     gfx::Handle figure();
-    // The axes' Position taken from the widget's rectangle now, unless the program set
-    // another Position (place_axes, for moves of a window that is not shown).
-    void follow_geometry();
+    // The axes' Position back to the widget's rectangle, kept in step with it again.
+    void follow_widget();
 
 protected:
     void moveEvent(QMoveEvent* event) override;
@@ -48,6 +47,7 @@ private:
     enum class Gesture { None, ZoomBox, Rotate };
 
     std::vector<double> widget_position() const;
+    void follow_geometry();
     bool figure_mode(const char* name);
 
     Gesture gesture_ = Gesture::None;
