@@ -62,7 +62,6 @@ ColorArray zone_rows(const ColorArray& zone, const std::vector<int>& rows) {
 }
 
 int lightness_row(double L) { return static_cast<int>(round_half_away(1 + (1 - L) * 255)); }
-int saturation_row(double S) { return static_cast<int>(round_half_away(1 + (1 - S) * 255)); }
 
 std::vector<int> saturation_ring_rows() {
     std::vector<int> rows;

@@ -6,9 +6,11 @@
 // nothing behind:
 //   1. convert: every colour conversion of the drawing (`input_lab`, `output_lab`), ending
 //      the branch with false on the first failure, before any object exists;
-//   2. frame: `ab_limits` (stored back in `lab2Daxis`), then `ab_canvas` for the cleared and
-//      narrowed axes1 with its background and "+" grid, which returns `ax`;
-//   3. draw: rings, legend, markers, `draw_ab_arrows`, `draw_ab_labels`, title.
+//   2. frame: `ab_limits` (stored back in `lab2Daxis`); axes1's Position read while it is
+//      still whole, for `draw_area_table`; then `ab_canvas` for the cleared and narrowed axes1
+//      with its background and "+" grid, which returns `ax`;
+//   3. draw: rings (`ring_a`, `ring_b`), areas and table, the limits set to the frame, legend,
+//      markers, `draw_ab_arrows`, `draw_ab_labels`, title and axis labels.
 //
 // Rows and columns named here are 1-based, as the target's zones are.
 #pragma once
@@ -54,9 +56,6 @@ ColorArray zone_rows(const ColorArray& zone, const std::vector<int>& rows);
 // round(1 + (1 - L) * 255). The lightness levels 0.9, 0.7, 0.5, 0.3, 0.1 give 26, 78, 129,
 // 180, 231 (1 - 0.9 lies just below 0.1).
 int lightness_row(double L);
-// Zone row of HSL saturation S in a band whose saturation falls down the rows
-// (zone_lightvar, zone_L5): round(1 + (1 - S) * 255).
-int saturation_row(double S);
 // The six rings of the saturation and difference maps, S = 1.0, 0.8, ... 0.0: rows 1, 52,
 // 103, 154, 205, 256.
 std::vector<int> saturation_ring_rows();
@@ -128,9 +127,9 @@ Image8 ab_background(const AbFrame& frame, const AbLook& look);
 Position ab_newpos(const Position& axpos);
 
 // Prepares axes1 for a map and draws its background: renderer "painters" and rotation off,
-// axes cleared and visible at `ab_newpos` of `axpos` (left where it is while `axpos` is unset,
-// so repeated drawings never shrink it), the background image with its pixel centres on the frame's integers, y upward, held,
-// and the "+" grid. Returns `ax`, the limits the image produced (half a unit beyond the
+// axes cleared and visible at `ab_newpos` of `axpos` (left where it is while `axpos` is
+// unset, so repeated drawings never shrink it), the background image with its pixel centres
+// on the frame's integers, y upward, held, and the "+" grid. Returns `ax`, the limits the image produced (half a unit beyond the
 // frame), from which the texts are placed. The branch sets the limits to the frame itself
 // once its rings are drawn.
 AbFrame ab_canvas(MainWindowState& h, gfx::Handle axes1, const AbFrame& frame, const AbLook& look);
@@ -165,7 +164,8 @@ gfx::Handle draw_area_table(MainWindowState& h, gfx::Handle axes1,
 // The 25 arrow columns of a zone, round(linspace(1, 256, 25)): 1, 12, 22, ... 256; the 25th
 // repeats the first hue and gets no arrow.
 std::vector<int> arrow_columns();
-// The zone row of the arrows at slider position `vectab`: 1 + round(255 * (1 - vectab)).
+// The zone row of the arrows at slider position `vectab`: 1 + round(255 * (1 - vectab)), the
+// row of lightness (type 3) or saturation (types 4, 5) `vectab`.
 int arrow_row(double vectab);
 // Row `row` of a zone at the arrow columns: 25 x 1 x channels.
 ColorArray arrow_samples(const ColorArray& zone, int row);
