@@ -2,6 +2,7 @@
 
 #include "colour/icctrancatch.h"
 #include "platform/core/log.h"
+#include "platform/core/numfmt.h"
 
 namespace cw {
 
@@ -39,6 +40,11 @@ std::optional<ColorArray> plot_convert(const ColorArray& data, const std::string
 ColorArray for_profile(const ColorArray& data, int cmyk_flag) {
     if (cmyk_flag && data.chans == 3) return rgb2cmyk(data, true);
     return data;
+}
+
+Position inset_position(const Position& p, double left, double bottom, double width, double height) {
+    auto px = [](double v) { return static_cast<int>(round_half_away(v)); };
+    return {px(p[0] + left * p[2]), px(p[1] + bottom * p[3]), px(width * p[2]), px(height * p[3])};
 }
 
 }  // namespace cw

@@ -52,4 +52,8 @@ std::optional<ColorArray> plot_convert(const ColorArray& data, const std::string
 // when that profile is CMYK (`cmyk_flag`); 4-channel data are already CMYK and pass unchanged.
 ColorArray for_profile(const ColorArray& data, int cmyk_flag);
 
+// A plot box inside the standard axes position `p` (pixels): left and bottom moved in by the
+// fractions `left`, `bottom` of its width and height, the size scaled by `width`, `height`.
+Position inset_position(const Position& p, double left, double bottom, double width, double height);
+
 }  // namespace cw
