@@ -169,6 +169,10 @@ TEST_F(ToneTest, ChoicesSetLabelsLimitsDirectionsAndTheCornerText) {
         const std::vector<gfx::Handle> cv = curves();
         ASSERT_EQ(cv.size(), c.curves);
         EXPECT_EQ(xs(cv[0]).size(), c.points);  // the first curve's index range
+        if (c.bwplot == 4) {
+            EXPECT_EQ(xs(cv[3]).size(), 255u);  // every L* curve runs to row n - 1
+            EXPECT_EQ(xs(cv[4]).size(), 255u);
+        }
 
         const std::array<double, 4> lim = gfx::axis_limits(ax1());
         switch (c.bwplot) {
