@@ -131,7 +131,7 @@ bool hsl_contours(MainWindowState& h, const PlotContext& ctx) {
     gfx::make_current(ax);
     gfx::cla(ax);
     gfx::set(ax, "Visible", "on");
-    if (h.axpos[2] > 0 && h.axpos[3] > 0) h["axes1"].set_position(inset_position(h.axpos, 0.1, 0.11, 0.85, 0.84));
+    inset_axes(ax, 0.1, 0.11, 0.85, 0.84);
 
     gfx::image(ax, background(maps->rgbdata, h.hslight));
     // The image fills the axes: the contour lines must not widen them to round numbers.

@@ -2,7 +2,7 @@
 
 #include "colour/icctrancatch.h"
 #include "platform/core/log.h"
-#include "platform/core/numfmt.h"
+#include "platform/graphics/model/object.h"
 
 namespace cw {
 
@@ -42,9 +42,11 @@ ColorArray for_profile(const ColorArray& data, int cmyk_flag) {
     return data;
 }
 
-Position inset_position(const Position& p, double left, double bottom, double width, double height) {
-    auto px = [](double v) { return static_cast<int>(round_half_away(v)); };
-    return {px(p[0] + left * p[2]), px(p[1] + bottom * p[3]), px(width * p[2]), px(height * p[3])};
+void inset_axes(gfx::Handle ax, double left, double bottom, double width, double height) {
+    const std::vector<double> p = gfx::get_vector(ax, "Position");
+    if (p.size() != 4) return;
+    gfx::set(ax, "Position",
+             std::vector<double>{p[0] + left * p[2], p[1] + bottom * p[3], width * p[2], height * p[3]});
 }
 
 }  // namespace cw

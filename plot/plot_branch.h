@@ -11,6 +11,7 @@
 
 #include "main_window/state/main_window_state.h"
 #include "platform/core/array.h"
+#include "platform/graphics/model/value.h"
 
 namespace cw {
 
@@ -52,8 +53,9 @@ std::optional<ColorArray> plot_convert(const ColorArray& data, const std::string
 // when that profile is CMYK (`cmyk_flag`); 4-channel data are already CMYK and pass unchanged.
 ColorArray for_profile(const ColorArray& data, int cmyk_flag);
 
-// A plot box inside the standard axes position `p` (pixels): left and bottom moved in by the
-// fractions `left`, `bottom` of its width and height, the size scaled by `width`, `height`.
-Position inset_position(const Position& p, double left, double bottom, double width, double height);
+// Room for labels and title around a plot box: the axes' Position (the whole axes1 rectangle
+// the frame gave back) moved in by the fractions `left`, `bottom` of its width and height, its
+// size scaled by `width`, `height`.
+void inset_axes(gfx::Handle ax, double left, double bottom, double width, double height);
 
 }  // namespace cw

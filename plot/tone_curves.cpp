@@ -316,7 +316,7 @@ bool tone_curves(MainWindowState& h, const PlotContext& ctx) {
     gfx::make_current(ax);
     gfx::cla_reset(ax);
     gfx::set(ax, "Visible", "on");
-    if (h.axpos[2] > 0 && h.axpos[3] > 0) h["axes1"].set_position(inset_position(h.axpos, 0.11, 0.11, 0.8, 0.82));
+    inset_axes(ax, 0.11, 0.11, 0.8, 0.82);
     gfx::hold(ax, true);
 
     double mlab = draw_first_set(ax, h, ctx, *d);

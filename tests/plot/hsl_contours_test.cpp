@@ -194,11 +194,16 @@ TEST_F(HslContourTest, AxesTicksLabelsTitlesAndPosition) {
         EXPECT_EQ(background().cols, 256);
         EXPECT_EQ(gfx::axis_limits(ax1()), (std::array<double, 4>{0.5, 256.5, 0.5, 256.5}));
     }
-    // The plot box inside the standard position.
-    const Position p = h.axpos;
-    const Position want = {static_cast<int>(std::lround(p[0] + 0.1 * p[2])), static_cast<int>(std::lround(p[1] + 0.11 * p[3])),
-                           static_cast<int>(std::lround(0.85 * p[2])), static_cast<int>(std::lround(0.84 * p[3]))};
-    EXPECT_EQ(win["axes1"].position(), want);
+    // The plot box inside the standard position of axes1, the control itself left in place.
+    EXPECT_EQ(win["axes1"].position(), h.axpos);
+    const std::vector<double> p = gfx::get_vector(ax1(), "Position");
+    ASSERT_EQ(p.size(), 4u);
+    follow_control(win["axes1"]);
+    const std::vector<double> full = gfx::get_vector(ax1(), "Position");
+    EXPECT_NEAR(p[0], full[0] + 0.1 * full[2], 1e-12);
+    EXPECT_NEAR(p[1], full[1] + 0.11 * full[3], 1e-12);
+    EXPECT_NEAR(p[2], 0.85 * full[2], 1e-12);
+    EXPECT_NEAR(p[3], 0.84 * full[3], 1e-12);
 }
 
 TEST_F(HslContourTest, BackgroundLightnessMovesTheRenderingToWhite) {

@@ -211,6 +211,12 @@ TEST_F(ToneTest, ChoicesSetLabelsLimitsDirectionsAndTheCornerText) {
         }
     }
     EXPECT_EQ(legend_texts(), (std::vector<std::string>{"10x a*", "10x b*", "10x c* (Chroma)", "L*"}));
+    // The plot box inside the standard position of axes1.
+    const std::vector<double> p = gfx::get_vector(ax1(), "Position");
+    ASSERT_EQ(p.size(), 4u);
+    follow_control(win["axes1"]);
+    const std::vector<double> full = gfx::get_vector(ax1(), "Position");
+    EXPECT_EQ(p, (std::vector<double>{full[0] + 0.11 * full[2], full[1] + 0.11 * full[3], 0.8 * full[2], 0.82 * full[3]}));
 }
 
 TEST_F(ToneTest, SrgbGreysFollowTheSrgbCurve) {
