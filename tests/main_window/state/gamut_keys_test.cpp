@@ -185,9 +185,21 @@ INSTANTIATE_TEST_SUITE_P(
                 }}),
     [](const auto& info) { return std::string(info.param.name); });
 
-TEST(GamutKeys, MissingSettingsFileLeavesDefaultsAndSaysSo) {
+TEST(GamutKeys, MissingSettingsFileGivesTheDefaults) {
     MainWindowState h;
     h.file_ini = "/nonexistent/folder/chromaweave.ini";
+    h.dfz = 20;
+    LogCapture log;
+    EXPECT_TRUE(read_gamut_keys(h, kCtx));
+    EXPECT_TRUE(log.lines().empty());
+    EXPECT_EQ(h.dfz, 9);
+    EXPECT_EQ(h.bpcomp, (std::array<int, 2>{1, 1}));
+}
+
+TEST(GamutKeys, UnreadableSettingsFileLeavesDefaultsAndSaysSo) {
+    test::TempDir dir;
+    MainWindowState h;
+    h.file_ini = dir.path().string();  // a folder cannot be read as a file
     h.dfz = 20;
     LogCapture log;
     EXPECT_FALSE(read_gamut_keys(h, kCtx));
