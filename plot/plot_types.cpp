@@ -1,5 +1,6 @@
 // The plot types drawn so far, by plot-type number. A plot type that is not here draws an
 // empty main plot and says so on the console.
+#include "plot/chromaticity.h"
 #include "plot/gamut3d.h"
 #include "plot/plot_branch.h"
 #include "plot/profile_info.h"
@@ -7,7 +8,7 @@
 namespace cw {
 
 PlotBranchTable builtin_plot_branches() {
-    return {{1, gamut3d}, {2, gamut3d}, {13, profile_info}};
+    return {{1, gamut3d}, {2, gamut3d}, {7, chromaticity}, {8, chromaticity}, {13, profile_info}};
 }
 
 }  // namespace cw
