@@ -407,15 +407,11 @@ EngineResult icctrans(const ColorArray& data, const std::string& options) {
         return r;
     }
     ColorArray out(data.rows, data.cols, out_chans);
-    // Large arrays are split among a few threads: a float transform keeps no per-call state,
-    // so LittleCMS runs one transform on several threads at once. Errors are collected per
+    // Large arrays are split among threads: a float transform keeps no per-call state, so
+    // LittleCMS runs one transform on several threads at once. Errors are collected per
     // thread.
     const size_t pixels = static_cast<size_t>(data.pixels());
-    // 16k pixels take a few milliseconds, far more than starting a thread; a profile choice's
-    // 511 distinct target columns (130816 pixels) get all four threads.
-    constexpr size_t kPerThread = size_t{1} << 14;
-    const size_t cores = std::max(1u, std::thread::hardware_concurrency());
-    const size_t parts = std::clamp<size_t>(pixels / kPerThread, 1, std::min<size_t>(4, cores));
+    const size_t parts = static_cast<size_t>(transform_threads(pixels));
     const size_t step = (pixels + parts - 1) / parts;
     std::vector<std::string> errors(parts);
     auto run_part = [&](size_t part) {
@@ -437,6 +433,13 @@ EngineResult icctrans(const ColorArray& data, const std::string& options) {
     }
     r.data = std::move(out);
     return r;
+}
+
+int transform_threads(size_t pixels) {
+    // 16k pixels take a few milliseconds, far more than starting a thread.
+    constexpr size_t kPerThread = size_t{1} << 14;
+    static const size_t cores = std::max(1u, std::thread::hardware_concurrency());
+    return static_cast<int>(std::clamp<size_t>(pixels / kPerThread, 1, cores));
 }
 
 EngineCacheStats engine_cache_stats() {

@@ -17,6 +17,7 @@
 // files unchanged on disk (platform/shell/file_stamp.h), reuses the transform.
 #pragma once
 
+#include <cstddef>
 #include <string>
 
 #include "platform/core/array.h"
@@ -30,6 +31,10 @@ struct EngineResult {
 };
 
 EngineResult icctrans(const ColorArray& data, const std::string& options);
+
+// How many threads icctrans shares `pixels` among: one for small arrays, up to one per core
+// for large ones (the benchmarks split their peer's work the same way).
+int transform_threads(size_t pixels);
 
 // Counters since start (or the last clear), for tests and benchmarks.
 struct EngineCacheStats {
