@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <chrono>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include "platform/colour_engine/icctrans.h"
@@ -70,9 +71,11 @@ struct Direct {
 
 std::string options(bool cmyk) { return "-t1 -i " + kIn + " -o " + (cmyk ? kCmykOut : kRgbOut); }
 
-// Args: rows, columns, CMYK output (0/1).
+// Args: rows, columns, CMYK output (0/1). The target, a drawing's grid, a small grid that
+// stays on one thread.
 void picture_args(benchmark::internal::Benchmark* b) {
-    b->Args({256, 1088, 0})->Args({256, 1088, 1})->Args({128, 128, 0})->Args({128, 128, 1});
+    for (const auto& [rows, cols] : {std::pair{256, 1088}, std::pair{128, 128}, std::pair{64, 64}})
+        for (int cmyk : {0, 1}) b->Args({rows, cols, cmyk});
     b->ArgNames({"rows", "cols", "cmyk"});
 }
 

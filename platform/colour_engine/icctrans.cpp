@@ -436,8 +436,9 @@ EngineResult icctrans(const ColorArray& data, const std::string& options) {
 }
 
 int transform_threads(size_t pixels) {
-    // 16k pixels take a few milliseconds, far more than starting a thread.
-    constexpr size_t kPerThread = size_t{1} << 14;
+    // 4k pixels take half a millisecond or more, ten times what starting a thread costs: the
+    // drawings' 128 x 128 grids get four threads, a whole target every core.
+    constexpr size_t kPerThread = size_t{1} << 12;
     static const size_t cores = std::max(1u, std::thread::hardware_concurrency());
     return static_cast<int>(std::clamp<size_t>(pixels / kPerThread, 1, cores));
 }
