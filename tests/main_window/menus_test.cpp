@@ -199,6 +199,21 @@ TEST_F(Menus, HelpItemsOpenThePagesThatShipWithTheProgram) {
     for (const std::string& page : opened) EXPECT_TRUE(fs::is_regular_file(page)) << page;
 }
 
+TEST_F(Menus, AHelpPageThatCannotBeOpenedIsNamedInAnErrorBox) {
+    DesktopOpener previous = set_desktop_opener([](const std::string&) { return false; });
+    for (const char* tag : {"using", "documentation", "troubleshooting", "pushbutton_help"}) run(tag);
+    set_desktop_opener(previous);
+    const auto boxes = dialogs_.of_kind("wait");
+    ASSERT_EQ(boxes.size(), 4u);
+    const std::string pages[] = {"using.html", "index.html", "troubleshooting.html", "index.html"};
+    for (size_t i = 0; i < 4; ++i) {
+        EXPECT_EQ(boxes[i].icon, MsgIcon::Error);
+        EXPECT_EQ(boxes[i].title, "Page not opened");
+        ASSERT_EQ(boxes[i].lines.size(), 2u);
+        EXPECT_TRUE(boxes[i].lines[1].ends_with("docs/" + pages[i])) << boxes[i].lines[1];
+    }
+}
+
 TEST_F(Menus, UnwritableSettingsLeaveTheFontChoiceApplied) {
     h.file_ini = (dir_ / "missing" / "chromaweave.ini").string();
     run("Large_fonts");
