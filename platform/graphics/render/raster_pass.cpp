@@ -767,7 +767,7 @@ constexpr double kGap = 4;  // pixels between a tick and its label, a label and 
 
 // The Position in pixels, with room for antialiased edges lying on it.
 QRectF position_rect(const AxesLayout& L) {
-    return QRectF(L.position.x, L.position.y, L.position.w, L.position.h).adjusted(-2, -2, 2, 2);
+    return QRectF(L.position.x, L.position.y, L.position.w, L.position.h).adjusted(-1, -1, 1, 1);
 }
 
 }  // namespace
@@ -840,9 +840,8 @@ std::vector<Handle> rasterise_3d(QImage& target, const AxesFrame& frame) {
         batches.push_back(std::move(b));
     }
     if (batches.empty()) return drawn;
-    const PixelRect& p = L.position;
-    const QRect clip(static_cast<int>(std::floor(p.x)), static_cast<int>(std::floor(p.y)),
-                     static_cast<int>(std::ceil(p.w)) + 1, static_cast<int>(std::ceil(p.h)) + 1);
+    // the same place as the box's planes and edges
+    const QRect clip = position_rect(L).toAlignedRect();
     RasterOptions opts;
     opts.mode = mode;
     rasterise(target, clip, batches, opts);
