@@ -59,11 +59,11 @@ TEST_F(FlowView, AdobeRgbIntoSrgbShowsTheSrgbSolidInsideTheAdobeWireframe) {
     // The output box holds what sRGB can show: sRGB's own volume, well inside AdobeRGB's.
     EXPECT_NEAR(shown_volume(2), 835800, 0.01 * 835800);
     EXPECT_GT(shown_volume(1), 1.4 * shown_volume(2));
-    save_picture("type01_adobe_to_srgb.png");
+    save_picture("type01_flow_adobe_to_srgb.png");
 
     press("pushbutton_topv");
     EXPECT_EQ(h["pushbutton_topv"].string(), "Last view");
-    save_picture("type01_adobe_to_srgb_top.png");
+    save_picture("type01_flow_adobe_to_srgb_top.png");
 }
 
 }  // namespace
