@@ -50,8 +50,10 @@ struct Direct {
         cmsCloseProfile(in);
         cmsCloseProfile(out);
     }
-    // The rows split evenly over `threads` threads, as icctrans shares its work.
-    void run(const cw::ColorArray& img, std::vector<double>& res, int threads) const {
+    // A new result with the rows split evenly over `threads` threads, as icctrans shares its
+    // work and hands back a new array.
+    std::vector<double> run(const cw::ColorArray& img, int threads) const {
+        std::vector<double> res(static_cast<size_t>(img.pixels()) * out_chans);
         const int rows = img.rows, per = (rows + threads - 1) / threads;
         const size_t row_pixels = static_cast<size_t>(img.cols);
         auto part = [&](int t) {
@@ -66,6 +68,7 @@ struct Direct {
         for (int t = 1; t < threads; ++t) workers.emplace_back(part, t);
         part(0);
         for (auto& w : workers) w.join();
+        return res;
     }
 };
 
@@ -98,10 +101,9 @@ void BM_DirectLittleCMS(benchmark::State& state) {
     const bool cmyk = state.range(2) != 0;
     const cw::ColorArray img = image(static_cast<int>(state.range(0)), static_cast<int>(state.range(1)));
     const Direct direct(kIn, cmyk ? kCmykOut : kRgbOut, cmyk);
-    std::vector<double> res(static_cast<size_t>(img.pixels()) * direct.out_chans);
     const int threads = cw::transform_threads(static_cast<size_t>(img.pixels()));
     for (auto _ : state) {
-        direct.run(img, res, threads);
+        std::vector<double> res = direct.run(img, threads);
         benchmark::DoNotOptimize(res.data());
     }
     state.counters["threads"] = threads;
@@ -115,13 +117,12 @@ void BM_AdapterOverhead(benchmark::State& state) {
     const bool cmyk = state.range(2) != 0;
     const cw::ColorArray img = image(static_cast<int>(state.range(0)), static_cast<int>(state.range(1)));
     const Direct direct(kIn, cmyk ? kCmykOut : kRgbOut, cmyk);
-    std::vector<double> res(static_cast<size_t>(img.pixels()) * direct.out_chans);
     const int threads = cw::transform_threads(static_cast<size_t>(img.pixels()));
     cw::icctrans(img, options(cmyk));
     double t_adapter = 0, t_direct = 0;
     for (auto _ : state) {
         const auto t0 = Clock::now();
-        direct.run(img, res, threads);
+        std::vector<double> res = direct.run(img, threads);
         const auto t1 = Clock::now();
         cw::EngineResult r = cw::icctrans(img, options(cmyk));
         const auto t2 = Clock::now();
