@@ -76,32 +76,74 @@ Means plane_means(const ColorArray& a) {
     return m;
 }
 
-// Per column: the mean of plane `k` over the rows.
-Profile column_means(const ColorArray& a, int k) {
-    Profile p(a.cols, 0.0);
-    for (int r = 0; r < a.rows; ++r)
-        for (int c = 0; c < a.cols; ++c) p[c] += a(r, c, k);
-    for (double& v : p) v /= a.rows;
-    return p;
-}
-
-// Per row: the mean of plane `k` over columns first..last (1-based).
-Profile row_means(const ColorArray& a, int k, int first, int last) {
-    Profile p(a.rows, 0.0);
-    for (int r = 0; r < a.rows; ++r) {
-        double s = 0;
-        for (int c = first; c <= last; ++c) s += a(r, c - 1, k);
-        p[r] = s / (last - first + 1);
+// Means of saturation S and lightness L (as rgb2hsl gives them) over a block of an RGB array,
+// rows and columns 1-based and inclusive: per column over the block's rows, or per row over
+// its columns. The block's colours are never stored as HSL: only these two means are needed.
+struct SatLightProfiles {
+    Profile S, L;
+};
+SatLightProfiles per_column(const ColorArray& a, int row_first, int row_last, int col_first, int col_last) {
+    const int n = col_last - col_first + 1, rows = row_last - row_first + 1;
+    SatLightProfiles m{Profile(n, 0.0), Profile(n, 0.0)};
+    std::map<int, SatLightProfiles> parts;  // added in row order, whatever order parts end in
+    std::mutex guard;
+    parallel_parts(rows, 64, [&](int first, int end) {
+        SatLightProfiles part{Profile(n, 0.0), Profile(n, 0.0)};
+        for (int r = first; r < end; ++r) {
+            const double* p = &a.data[a.index(row_first - 1 + r, col_first - 1, 0)];
+            for (int c = 0; c < n; ++c, p += 3) {
+                const SatLight sl = saturation_lightness(p[0], p[1], p[2]);
+                part.S[c] += sl.S;
+                part.L[c] += sl.L;
+            }
+        }
+        std::lock_guard lock(guard);
+        parts.emplace(first, std::move(part));
+    });
+    for (const auto& [first, part] : parts)
+        for (int c = 0; c < n; ++c) {
+            m.S[c] += part.S[c];
+            m.L[c] += part.L[c];
+        }
+    for (int c = 0; c < n; ++c) {
+        m.S[c] /= rows;
+        m.L[c] /= rows;
     }
+    return m;
+}
+SatLightProfiles per_row(const ColorArray& a, int row_first, int row_last, int col_first, int col_last) {
+    const int n = row_last - row_first + 1, cols = col_last - col_first + 1;
+    SatLightProfiles m{Profile(n, 0.0), Profile(n, 0.0)};
+    parallel_parts(n, 64, [&](int first, int end) {
+        for (int r = first; r < end; ++r) {
+            const double* p = &a.data[a.index(row_first - 1 + r, col_first - 1, 0)];
+            double s = 0, l = 0;
+            for (int c = 0; c < cols; ++c, p += 3) {
+                const SatLight sl = saturation_lightness(p[0], p[1], p[2]);
+                s += sl.S;
+                l += sl.L;
+            }
+            m.S[r] = s / cols;
+            m.L[r] = l / cols;
+        }
+    });
+    return m;
+}
+
+// Mean S times mean L, position by position.
+Profile products(const SatLightProfiles& m) {
+    Profile p(m.S.size());
+    for (size_t i = 0; i < p.size(); ++i) p[i] = m.S[i] * m.L[i];
     return p;
 }
 
-// Mean S times mean L per column (over the rows) of an HSL array.
-Profile column_colourfulness(const ColorArray& hsl) {
-    const Profile s = column_means(hsl, 1), l = column_means(hsl, 2);
-    Profile p(s.size());
-    for (size_t i = 0; i < p.size(); ++i) p[i] = s[i] * l[i];
-    return p;
+// Rows r0..r1 and columns c0..c1 (1-based, inclusive) of an array, all planes.
+ColorArray block(const ColorArray& a, int r0, int r1, int c0, int c1) {
+    ColorArray out(r1 - r0 + 1, c1 - c0 + 1, a.chans);
+    for (int r = 0; r < out.rows; ++r)
+        std::copy_n(&a.data[a.index(r0 - 1 + r, c0 - 1, 0)], static_cast<size_t>(out.cols) * a.chans,
+                    &out.data[out.index(r, 0, 0)]);
+    return out;
 }
 
 // A plane turned a quarter turn counter-clockwise: its last column becomes the first row.
@@ -201,21 +243,19 @@ RegionSearch search_regions(const ColorArray& im_crop, const std::function<void(
     b.s1_top = first_flat(imc_v_d2, 1, H, [&](int i) { return imc_v[i] > 0.8 * imc_v_max; });
     if (!b.s1_top || outside(b.s1_top, H, 0.33, 0.52))
         return fail({"Region not found: bad input image", "Bad input image (s1_top)"});
-    const ColorArray lower = rows_of(framed, b.s1_top, H);
+    // The lower part: rows s1_top to the last, all columns.
 
     // C. The grey strip at the right of the lower part, and the colour block's right edge.
     {
-        const Profile s1h_h = column_colourfulness(rgb2hsl(lower));
+        const Profile s1h_h = products(per_column(framed, b.s1_top, H, 1, W));
         const Profile d2 = flatness(s1h_h);
         const double grey = 0.3 * mean_of(s1h_h) + 0.7 * min_of(s1h_h);
         b.b_min = first_flat(d2, 1, W, [&](int j) { return s1h_h[j] < grey; });
         if (!b.b_min || outside(b.b_min, W, 0.8, 0.97))
             return fail({"Region not found: bad input image (b_min)", "Bad input image"});
-        out.regions.gr_right = cols(lower, b.b_min, W);
         const double colourful = 0.3 * max_of(s1h_h) + 0.7 * min_of(s1h_h);
         b.c_max_lower = last_flat(d2, 1, W, [&](int j) { return s1h_h[j] > colourful; });
         if (!b.c_max_lower) return fail(kBadImage);
-        out.regions.s1_crop = cols(lower, 1, b.c_max_lower);
         mark(0.7);
     }
 
@@ -223,12 +263,9 @@ RegionSearch search_regions(const ColorArray& im_crop, const std::function<void(
     b.d_max = last_flat(imc_v_d2, 1, b.s1_top - 1, [&](int i) { return imc_v[i] < 0.8 * imc_v_max; });
     if (!b.d_max || outside(b.d_max, H, 0.3, 0.55))
         return fail({"Region not found: bad input image", "Bad input image (d_max)"});
-    const ColorArray upper = rows_of(framed, 1, b.d_max);
-    const ColorArray upper_hsl = rgb2hsl(upper);
-    Profile imh_v(upper.rows);
+    // The upper part: rows 1 to d_max; per row, its colourfulness relative to the most colourful.
+    Profile imh_v = products(per_row(framed, 1, b.d_max, 1, W));
     {
-        const Profile l = row_means(upper_hsl, 2, 1, W), s = row_means(upper_hsl, 1, 1, W);
-        for (size_t i = 0; i < imh_v.size(); ++i) imh_v[i] = l[i] * s[i];
         const double top = max_of(imh_v);
         for (double& v : imh_v) v /= top;
     }
@@ -237,11 +274,10 @@ RegionSearch search_regions(const ColorArray& im_crop, const std::function<void(
     // E. The top of the middle block: the first flat row of strong colour.
     {
         const double strong = 0.7 * max_of(imh_v);
-        b.e_min = first_flat(imh_v_d2, 1, upper.rows, [&](int i) { return imh_v[i] > strong; });
+        b.e_min = first_flat(imh_v_d2, 1, b.d_max, [&](int i) { return imh_v[i] > strong; });
         if (!b.e_min || outside(b.e_min, H, 0.05, 0.25))
             return fail({"Region not found: bad input image (e_min)", "Bad input image"});
     }
-    const ColorArray middle_hsl = rows_of(upper_hsl, b.e_min, upper.rows);
 
     // F. The bottom of the top strip: the last flat colourless row above the middle block.
     {
@@ -250,40 +286,41 @@ RegionSearch search_regions(const ColorArray& im_crop, const std::function<void(
         if (!b.f_max || outside(b.f_max, H, 0.05, 0.22))
             return fail({"Region not found: bad input image (f_max)", "Bad input image"});
     }
-    const ColorArray top_strip = rows_of(upper, 1, b.f_max);
-    const ColorArray top_hsl = rows_of(upper_hsl, 1, b.f_max);
 
-    // G. The right edge of the middle block.
+    // G. The right edge of the middle block (rows e_min to d_max).
     {
-        const Profile L5h_h = column_colourfulness(middle_hsl);
+        const Profile L5h_h = products(per_column(framed, b.e_min, b.d_max, 1, W));
         const Profile d2 = flatness(L5h_h);
         const double colourful = 0.3 * max_of(L5h_h) + 0.7 * min_of(L5h_h);
         b.c_max_middle = last_flat(d2, 1, W, [&](int j) { return L5h_h[j] > colourful; });
         if (!b.c_max_middle) return fail(kBadImage);
-        out.regions.L5_crop = cols(rows_of(upper, b.e_min, upper.rows), 1, b.c_max_middle);
         mark(1);
     }
 
-    // H. The grey scale of the top strip: its bright rows, then its columns up to the white
-    // end of the scale.
+    // H. The grey scale of the top strip (rows 1 to f_max): its bright rows, then its columns
+    // up to the white end of the scale.
     {
         const int first = std::max(1, static_cast<int>(round_half_away(0.2 * W)));
         const int last = std::min(W, static_cast<int>(round_half_away(0.8 * W)));
         if (first > last) return fail(kBadImage);
-        Profile v = row_means(top_hsl, 2, first, last);
+        Profile v = per_row(framed, 1, b.f_max, first, last).L;
         const double top = max_of(v);
         for (double& x : v) x /= top;
         const Profile d2 = flatness(v);
         const double bright = 0.5 * (max_of(v) + min_of(v));
-        b.e_max = last_flat(d2, 1, top_strip.rows, [&](int i) { return v[i] > bright; });
+        b.e_max = last_flat(d2, 1, b.f_max, [&](int i) { return v[i] > bright; });
         if (!b.e_max) return fail(kBadImage);
-        const Profile top_h = column_means(rows_of(top_hsl, 1, b.e_max), 2);
+        const Profile top_h = per_column(framed, 1, b.e_max, 1, W).L;
         const Profile top_h_d2 = flatness(top_h);
         const double white = 0.8 * max_of(top_h);
         b.a_max = last_flat(top_h_d2, 1, W, [&](int j) { return top_h[j] > white; });
         if (!b.a_max) return fail(kBadImage);
-        out.regions.top_graysc = cols(rows_of(top_strip, 1, b.e_max), 1, b.a_max);
     }
+
+    out.regions.s1_crop = block(framed, b.s1_top, H, 1, b.c_max_lower);
+    out.regions.gr_right = block(framed, b.s1_top, H, b.b_min, W);
+    out.regions.L5_crop = block(framed, b.e_min, b.d_max, 1, b.c_max_middle);
+    out.regions.top_graysc = block(framed, 1, b.e_max, 1, b.a_max);
     return out;
 }
 
