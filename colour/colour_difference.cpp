@@ -156,6 +156,19 @@ DeltaE2000 deltae2000(const ColorArray& Labstd, const ColorArray& Labsample) {
     return deltae2000(Labstd, Labsample, {1, 1, 1});
 }
 
+PixelDifference colorerr_pixel(const double* meas, const double* ref, int nce) {
+    Pair d;
+    if (nce == kCIE76) {
+        const double dL = meas[0] - ref[0], da = meas[1] - ref[1], db = meas[2] - ref[2];
+        d = {std::sqrt(dL * dL + da * da + db * db), std::sqrt(da * da + db * db)};
+    } else if (nce == kCIEDE2000) {
+        d = ciede2000(ref, meas, 1, 1, 1);  // reference as the standard
+    } else {
+        d = cie94_or_cmc(meas, ref, nce);
+    }
+    return {d.dc, d.de};
+}
+
 ColourDifference colorerr(const ColorArray& Lmeas, const ColorArray& Lref, int nce) {
     if (Lmeas.chans != 3 || Lref.chans != 3 || nce < 1 || nce > 4) {
         log_line("colorerr: needs L*a*b* arrays and a formula number from 1 to 4");
@@ -182,17 +195,9 @@ ColourDifference colorerr(const ColorArray& Lmeas, const ColorArray& Lref, int n
     double* dc = out.Delta_C.data.data();
     double* de = out.Delta_E.data.data();
     for (size_t i = 0; i < n; ++i, m += 3, r += rstep) {
-        Pair d;
-        if (nce == kCIE76) {
-            const double dL = m[0] - r[0], da = m[1] - r[1], db = m[2] - r[2];
-            d = {std::sqrt(dL * dL + da * da + db * db), std::sqrt(da * da + db * db)};
-        } else if (nce == kCIEDE2000) {
-            d = ciede2000(r, m, 1, 1, 1);  // reference as the standard
-        } else {
-            d = cie94_or_cmc(m, r, nce);
-        }
-        de[i] = d.de;
-        dc[i] = d.dc;
+        const PixelDifference d = colorerr_pixel(m, r, nce);
+        de[i] = d.Delta_E;
+        dc[i] = d.Delta_C;
     }
     if (reorder && Lmeas.cols != 1) {
         out.Delta_C = from_list(out.Delta_C, Lmeas.rows, Lmeas.cols);

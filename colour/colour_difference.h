@@ -23,6 +23,16 @@ struct ColourDifference {
 // an unknown formula give empty results and a console line.
 ColourDifference colorerr(const ColorArray& Lmeas, const ColorArray& Lref, int nce);
 
+struct PixelDifference {
+    double Delta_C;
+    double Delta_E;
+};
+
+// What colorerr computes for one pixel: the measured colour `meas` against the reference
+// `ref` (L*, a*, b* each) by formula `nce`, which must lie in 1..4. Callers that walk an
+// image in blocks of their own use it in place of colorerr.
+PixelDifference colorerr_pixel(const double* meas, const double* ref, int nce);
+
 struct DeltaE2000 {
     Matrix de00;  // 1 x K
     Matrix dc00;  // 1 x K, without the lightness term
