@@ -266,7 +266,8 @@ TEST_F(Selection, TheWindowShowsTheImageInItsPixelsUnderATwoLineTitle) {
     // A copy no larger than the window is shown, not the 8.6 megapixels.
     const Position p = passes[0].window;
     ASSERT_TRUE(gfx::is_valid(picture));
-    const Image8* shown = gfx::get(picture, "CData").image8();
+    const gfx::Value cdata = gfx::get(picture, "CData");
+    const Image8* shown = cdata.image8();
     ASSERT_TRUE(shown);
     EXPECT_LE(shown->cols, p[2]);
     EXPECT_LE(shown->rows, p[3]);

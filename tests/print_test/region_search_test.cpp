@@ -285,18 +285,30 @@ TEST(RegionSearch, TheProgressWindowOpensAnewAtEachMark) {
     EXPECT_EQ(last, "progress_close");
 }
 
-TEST(RegionSearch, ASearchWithoutItsRowGivesItsStepsWarningNotAFault) {
-    // A crop whose lower part has no grey strip and whose colour is nowhere (all grey): every
-    // profile after the frame is flat zero, so no column qualifies.
-    ColorArray grey = test::printed_chart(140, 200);
-    for (double& v : grey.data) v = v > 0.95 ? 1.0 : v;  // keep the gap
-    for (size_t i = 0; i < grey.size(); i += 3) {
-        const double m = (grey.data[i] + grey.data[i + 1] + grey.data[i + 2]) / 3;
-        grey.data[i] = grey.data[i + 1] = grey.data[i + 2] = m;
-    }
-    const RegionSearch found = search_regions(grey);
-    ASSERT_TRUE(found.failure);
-    EXPECT_EQ(*found.failure, kBMin) << "no grey strip to be found: the step's own warning";
+// A chart with its colour taken out of some rows: grey of the same lightness.
+ColorArray without_colour(ColorArray chart, int first_row, int last_row) {
+    for (int r = first_row; r < last_row; ++r)
+        for (int c = 0; c < chart.cols; ++c) {
+            double m = 0;
+            for (int k = 0; k < 3; ++k) m += chart(r, c, k) / 3;
+            for (int k = 0; k < 3; ++k) chart(r, c, k) = m;
+        }
+    return chart;
+}
+
+TEST(RegionSearch, AStepThatFindsNoRowOrColumnGivesItsOwnWarningNotAFault) {
+    // No colour anywhere: the lower part's profile is all zero, so no grey strip is found.
+    const RegionSearch grey = search_regions(without_colour(test::printed_chart(140, 200), 0, 200));
+    ASSERT_TRUE(grey.failure);
+    EXPECT_EQ(*grey.failure, kBMin);
+    EXPECT_EQ(grey.bounds.b_min, 0);
+    // No colour above the gap: the upper part's profile, divided by its maximum of 0, has no
+    // number, so no middle block is found.
+    const RegionSearch upper = search_regions(without_colour(test::printed_chart(140, 200), 0, 80));
+    ASSERT_TRUE(upper.failure);
+    EXPECT_EQ(*upper.failure, kEMin);
+    EXPECT_GT(upper.bounds.d_max, 0);
+    EXPECT_EQ(upper.bounds.e_min, 0);
 }
 
 TEST(Flatness, EndsAreFlatAndAProfileWithoutCurvatureHasNoFlatPosition) {
