@@ -1,0 +1,95 @@
+// The row-block loop: every row exactly once, in at most four blocks, the same result as one
+// serial call, a clean vector state on every thread, and a block's exception handed back.
+#include <gtest/gtest.h>
+
+#include <cpuid.h>
+
+#include <atomic>
+#include <cmath>
+#include <mutex>
+#include <set>
+#include <stdexcept>
+#include <thread>
+#include <vector>
+
+#include "platform/core/parallel.h"
+
+namespace cw {
+namespace {
+
+TEST(RowBlocks, CoverEveryRowOnceInOrderOnAtMostFourBlocks) {
+    for (int rows : {0, 1, 63, 64, 130, 667, 4000}) {
+        const auto blocks = row_blocks(rows, 64);
+        EXPECT_LE(blocks.size(), 4u) << rows;
+        int next = 0;
+        for (const auto& [b, e] : blocks) {
+            EXPECT_EQ(b, next) << rows;
+            EXPECT_LT(b, e) << rows;
+            next = e;
+        }
+        EXPECT_EQ(next, rows);
+    }
+    EXPECT_EQ(row_blocks(127, 64).size(), 1u) << "small images stay on one thread";
+    if (std::thread::hardware_concurrency() >= 4) {
+        EXPECT_EQ(row_blocks(667, 64).size(), 4u);
+    }
+}
+
+TEST(ParallelRows, EqualsOneSerialCall) {
+    constexpr int rows = 667, cols = 301;
+    auto kernel = [](std::vector<double>& out, int b, int e) {
+        for (int r = b; r < e; ++r)
+            for (int c = 0; c < cols; ++c) out[static_cast<size_t>(r) * cols + c] = std::atan2(r - 300.5, c * 0.7);
+    };
+    std::vector<double> serial(static_cast<size_t>(rows) * cols), split(serial.size(), NAN);
+    kernel(serial, 0, rows);
+    std::set<std::thread::id> threads;
+    std::mutex m;
+    parallel_rows(rows, [&](int b, int e) {
+        {
+            std::lock_guard<std::mutex> lock(m);
+            threads.insert(std::this_thread::get_id());
+        }
+        kernel(split, b, e);
+    });
+    EXPECT_EQ(split, serial);
+    EXPECT_EQ(threads.size(), row_blocks(rows).size());
+}
+
+TEST(ParallelRows, ABlocksExceptionComesBackAfterTheOthersFinished) {
+    std::atomic<int> done{0};
+    const auto blocks = row_blocks(1000);
+    EXPECT_THROW(parallel_rows(1000,
+                               [&](int b, int) {
+                                   if (b == blocks.back().first) throw std::runtime_error("block");
+                                   ++done;
+                               }),
+                 std::runtime_error);
+    EXPECT_EQ(done.load(), static_cast<int>(blocks.size()) - 1);
+}
+
+#if defined(__x86_64__)
+bool can_read_in_use() {
+    unsigned a, b, c, d;
+    return __builtin_cpu_supports("avx") && __get_cpuid_count(0xd, 1, &a, &b, &c, &d) && (a & 4u);
+}
+uint32_t in_use() {
+    uint32_t lo, hi;
+    asm volatile("xgetbv" : "=a"(lo), "=d"(hi) : "c"(1));
+    return lo;
+}
+void dirty_upper() { asm volatile("vinsertf128 $1, %%xmm0, %%ymm15, %%ymm15" ::: "xmm15"); }
+
+TEST(ParallelRows, EveryBlockStartsWithACleanVectorState) {
+    if (!can_read_in_use()) GTEST_SKIP() << "the CPU cannot tell its register state";
+    dirty_upper();
+    std::atomic<int> dirty{0};
+    parallel_rows(1000, [&](int, int) {
+        if (in_use() & 4u) ++dirty;
+    });
+    EXPECT_EQ(dirty.load(), 0);
+}
+#endif
+
+}  // namespace
+}  // namespace cw
