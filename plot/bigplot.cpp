@@ -45,6 +45,8 @@ void prepare_axes1(MainWindowState& h, gfx::Handle ax) {
     if (!ax) return;
     gfx::make_current(ax);
     if (h.axpos[2] > 0 && h.axpos[3] > 0) h["axes1"].set_position(h.axpos);
+    // A plot that shrank its axes for labels (the chromaticity diagrams) gives the room back.
+    follow_control(h["axes1"]);
     if ((lplot == 3 || lplot == 4) && h.sz_harea != std::array<double, 4>{0, 0, 0, 0}) {
         const std::vector<double> pos(h.sz_harea.begin(), h.sz_harea.end());
         for (gfx::Handle o : gfx::findobj(gfx::ancestor_figure(ax), "Position", pos))

@@ -135,6 +135,7 @@ struct MainWindowState : WindowRecord {
     gfx::Handle wiresurf;
     std::array<int, 2> plotzone{0, 0};             // first and last column of the preview's zone
     std::array<double, 4> sz_harea{0, 0, 0, 0};    // Position of the area-table axes
+    gfx::Handle harea;                             // the area-table axes of plot types 3, 4
 
     // ---- H. monitor, folders, screen capture
     std::string monprof = "*sRGB";

@@ -316,15 +316,17 @@ TEST_F(Probe, AFailedSwatchTransformSkipsTheSwatchAndTheReadOutStays) {
     std::string seen, visible;
     then_click(2, 2);  // swatches shown
     then_click(1, 1, [&] { engine.fail = true; });
+    then_click(2, 1);  // fails again: each click is an action of its own
     then_click(50, 50, [&] {
         seen = readout();
         for (gfx::Handle a : small_axes()) visible += gfx::get_text(a, "Visible");
     });
     operate("check_light", 1);
-    const std::string first = probe_readout(*probe_pixel(h.reflab, h.samplab, kFit, 1, 1))[0];
+    const std::string first = probe_readout(*probe_pixel(h.reflab, h.samplab, kFit, 2, 1))[0];
     EXPECT_EQ(seen.substr(0, first.size()), first) << "the read-out of the pixel clicked last";
     EXPECT_EQ(visible, "offoff") << "no swatch shows the colour of the pixel before";
-    EXPECT_EQ(dialogs_.of_kind("wait").size(), 2u) << "one engine failure box per swatch";
+    EXPECT_EQ(dialogs_.of_kind("wait").size(), 2u)
+        << "one engine failure box per click, though both swatches fail";
     EXPECT_TRUE(all_hidden_controls_visible());
 }
 

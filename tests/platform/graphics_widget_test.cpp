@@ -10,6 +10,7 @@
 #include <memory>
 
 #include "platform/graphics/model/graphics.h"
+#include "platform/graphics/widget/axes_control.h"
 #include "platform/graphics/widget/figure_canvas.h"
 #include "platform/graphics/widget/plot_axes.h"
 #include "tests/support/fixtures.h"
@@ -66,6 +67,27 @@ TEST(PlotAxesWidget, AxesFollowTheWidgetAndTheWindowShowsThePlot) {
     window.reset();
     EXPECT_FALSE(gfx::is_valid(fig));
     EXPECT_FALSE(gfx::is_valid(ax));
+}
+
+// A window that is not shown yet hears of a widget's move only when it shows: follow_control
+// puts the axes on the control at once, so an offscreen drawing lies where the window will
+// show it, and takes back a Position the program had set.
+TEST(PlotAxesWidget, FollowControlMovesTheAxesBeforeTheWindowShows) {
+    auto window = std::make_unique<QWidget>();
+    window->resize(500, 400);
+    auto* w = new PlotAxes(window.get());
+    w->setGeometry(50, 50, 400, 300);
+    Control c(w);
+    const gfx::Handle ax = axes_of(c);
+    expect_position(gfx::get_vector(ax, "Position"), {0.1, 0.125, 0.8, 0.75});
+    // left 101 (1-based), bottom 201 from the window's foot: 200 x 100 pixels
+    c.set_position({101, 201, 200, 100});
+    EXPECT_EQ(w->geometry(), QRect(100, 100, 200, 100));
+    follow_control(c);
+    expect_position(gfx::get_vector(ax, "Position"), {0.2, 0.5, 0.4, 0.25});
+    gfx::set(ax, "Position", {0.1, 0.1, 0.5, 0.5});
+    follow_control(c);
+    expect_position(gfx::get_vector(ax, "Position"), {0.2, 0.5, 0.4, 0.25});
 }
 
 TEST(PlotAxesWidget, AWidgetOnItsOwnIsItsOwnWindow) {

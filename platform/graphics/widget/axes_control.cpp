@@ -9,4 +9,8 @@ gfx::Handle axes_of(const Control& c) {
     return w ? w->axes() : gfx::Handle{};
 }
 
+void follow_control(const Control& c) {
+    if (auto* w = c.as<PlotAxes>()) w->follow_widget();
+}
+
 }  // namespace cw

@@ -37,6 +37,12 @@ std::vector<double> PlotAxes::widget_position() const {
     return {at.x() / W, (H - at.y() - height()) / H, width() / W, height() / H};
 }
 
+void PlotAxes::follow_widget() {
+    if (!gfx::is_valid(axes()) || window() == this) return;
+    synced_ = widget_position();
+    gfx::set(axes_, "Position", synced_);
+}
+
 void PlotAxes::follow_geometry() {
     if (!gfx::is_valid(axes_) || window() == this) return;
     // a Position the program set is left alone

@@ -30,6 +30,8 @@ public:
     gfx::Handle axes();
     // The figure of the widget's window.
     gfx::Handle figure();
+    // The axes' Position back to the widget's rectangle, kept in step with it again.
+    void follow_widget();
 
 protected:
     void moveEvent(QMoveEvent* event) override;
