@@ -7,7 +7,6 @@
 #include <array>
 #include <string>
 
-#include "colour/hsl.h"
 #include "plot/image_views.h"
 #include "tests/plot/plot_fixture.h"
 
@@ -51,15 +50,8 @@ protected:
         set_plot_branch(11, image_views);
         set_plot_branch(12, image_views);
         h.dfz = 10;
-        // The first zone as the real target has it: hue across, lightness falling, S = 1.
-        ColorArray hsl(256, 256, 3);
-        for (int r = 0; r < 256; ++r)
-            for (int c = 0; c < 256; ++c) {
-                hsl(r, c, 0) = c / 255.0;
-                hsl(r, c, 1) = 1;
-                hsl(r, c, 2) = 1 - r / 255.0;
-            }
-        set_cols(h.ftarg, 1, hsl2rgb(hsl));
+        // The first zone as the real target has it: the wireframes sample it.
+        h.ftarg = hsl_target();
     }
 
     void set_box(int b, const std::string& prof, int cmyk) {
