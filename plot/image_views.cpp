@@ -22,8 +22,9 @@ constexpr size_t kLongTitle = 80;
 
 // A box holds the picture when its data have the picture's rows and columns and three or four
 // channels. A box without data is the grey target, and a flow whose box lost its profile
-// keeps an older output: neither may be paired pixel by pixel with the picture.
-bool picture_in_boxes(MainWindowState& h, const PlotContext& ctx) {
+// keeps an older output: neither may be paired pixel by pixel with the picture. A box without
+// a profile has no colours to give.
+bool picture_in_boxes(const MainWindowState& h, const PlotContext& ctx) {
     if (h.ftarg2.empty()) {
         log_line("No picture to show: choose an image");
         return false;

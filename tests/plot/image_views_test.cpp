@@ -147,6 +147,18 @@ TEST_F(ImageViews, BothBoxesMustHoldThePicture) {
         EXPECT_TRUE(log_.contains("Box 2 does not hold the picture"));
         EXPECT_TRUE(of_type("image").empty());
     }
+    // A photograph in a box without a profile: said on the console, no engine failure box.
+    {
+        left_flow(ColorArray(20, 30, 3, 0.4), 11);
+        const std::string kept = h.fulltemp(1);
+        h.fulltemp(1).clear();
+        dialogs_.shown.clear();
+        const MainWindowState out = draw(11, 1);
+        EXPECT_EQ(out.pltOK, 0);
+        EXPECT_TRUE(log_.contains("handles.fulltemp(1) missing"));
+        EXPECT_TRUE(dialogs_.shown.empty());
+        h.fulltemp(1) = kept;
+    }
     // A grey-scale photograph, drawn without the preview that would refuse it.
     {
         ColorArray grey(40, 60, 1, 0.5);
