@@ -119,7 +119,10 @@ bool image_views(MainWindowState& h, const PlotContext& ctx) {
     // From the standard position every time, so the inset never accumulates.
     if (h.axpos[2] > 0 && h.axpos[3] > 0) h["axes1"].set_position(image_axes_position(h.axpos));
 
-    if (h.imgstate[0] != 1 && !convert_pictures(h, ctx)) return false;
+    // A cache of another size belongs to no drawing of this picture: converted again.
+    const bool cached = h.imgstate[0] == 1 && h.reflab.rows == h.ftarg2.rows && h.reflab.cols == h.ftarg2.cols &&
+                        h.samplab.same_shape(h.reflab);
+    if (!cached && !convert_pictures(h, ctx)) return false;
 
     // Everything converted before the first object is drawn.
     const int d = h.difplt;

@@ -89,6 +89,14 @@ TEST_F(ImageViews, AnotherEntryRedrawsFromTheStoredImagesUntilTheCacheIsCleared)
         EXPECT_EQ(out.imgstate, (std::array<int, 2>{1, d}));
     }
 
+    // A cache that does not fit the picture is no cache.
+    engine.calls.clear();
+    h.reflab = ColorArray(10, 10, 3, 50.0);
+    out = draw(12, 4);
+    EXPECT_EQ(out.pltOK, 1);
+    EXPECT_EQ(engine.picture_to_lab(99, 147), 2);
+    EXPECT_EQ(out.reflab, reflab);
+
     // The main window cleared the cache (an intent change, say): both pictures again.
     engine.calls.clear();
     dialogs_.shown.clear();
