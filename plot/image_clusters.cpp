@@ -48,7 +48,7 @@ Clusters find_clusters(const ColorArray& reflab, const ColorArray& samplab, doub
     // Per pixel: its bin (linear, azimuth fastest; -1 for none) and its distance from mid-grey.
     std::vector<int16_t> bin(n);
     std::vector<double> rad(n);
-    parallel_rows(reflab.rows, [&](int r0, int r1) {
+    parallel_parts(reflab.rows, 64, [&](int r0, int r1) {
         for (size_t i = static_cast<size_t>(r0) * reflab.cols; i < static_cast<size_t>(r1) * reflab.cols; ++i) {
             const double* p = reflab.pixel(i);
             const auto b = cluster_bin(p[0], p[1], p[2]);

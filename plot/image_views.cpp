@@ -93,7 +93,7 @@ MetricMap image_map(const ColorArray& samplab, const ColorArray& reflab, int dif
     m.pltitle = finderr_title(difplt);
     HueDistanceMinima minima;
     std::mutex merge;
-    parallel_rows(samplab.rows, [&](int r0, int r1) {
+    parallel_parts(samplab.rows, 64, [&](int r0, int r1) {
         const HueDistanceMinima block = finderr_rows(samplab, reflab, difplt, pltype, r0, r1, m.temp);
         std::lock_guard<std::mutex> lock(merge);
         minima.merge(block);

@@ -3,37 +3,36 @@
 #include <algorithm>
 #include <exception>
 #include <thread>
+#include <vector>
 
 #include "platform/core/vector_state.h"
 
 namespace cw {
 
-std::vector<std::pair<int, int>> row_blocks(int rows, int min_rows) {
-    if (rows <= 0) return {};
-    const int cores = static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
-    const int by_size = std::max(1, rows / std::max(1, min_rows));
-    const int n = std::clamp(std::min(by_size, cores), 1, kMaxRowThreads);
-    std::vector<std::pair<int, int>> blocks;
-    for (int i = 0; i < n; ++i) blocks.emplace_back(rows * i / n, rows * (i + 1) / n);
-    return blocks;
+int worker_threads() {
+    return static_cast<int>(std::clamp(std::thread::hardware_concurrency(), 1u, 4u));
 }
 
-void parallel_rows(int rows, const std::function<void(int, int)>& fn, int min_rows) {
-    const auto blocks = row_blocks(rows, min_rows);
-    if (blocks.empty()) return;
-    std::vector<std::exception_ptr> errors(blocks.size());
-    auto run = [&](size_t i) {
+void parallel_parts(int n, int min_part, const std::function<void(int, int)>& fn) {
+    if (n <= 0) return;
+    const int parts = std::clamp(n / std::max(1, min_part), 1, worker_threads());
+    const int step = (n + parts - 1) / parts;
+    // An exception may not leave a worker thread (that ends the program): it is kept and
+    // thrown again on the calling thread.
+    std::vector<std::exception_ptr> errors(static_cast<size_t>(parts));
+    auto run = [&](int part) {
         try {
-            clear_vector_state();  // libm is slowed by a dirty vector state on each thread
-            fn(blocks[i].first, blocks[i].second);
+            clear_vector_state();
+            const int first = part * step;
+            if (first < n) fn(first, std::min(n, first + step));
         } catch (...) {
-            errors[i] = std::current_exception();
+            errors[static_cast<size_t>(part)] = std::current_exception();
         }
     };
     std::vector<std::thread> workers;
-    for (size_t i = 1; i < blocks.size(); ++i) workers.emplace_back(run, i);
+    for (int part = 1; part < parts; ++part) workers.emplace_back(run, part);
     run(0);
-    for (std::thread& t : workers) t.join();
+    for (std::thread& w : workers) w.join();
     for (const std::exception_ptr& e : errors)
         if (e) std::rethrow_exception(e);
 }

@@ -1,23 +1,19 @@
-// A loop over the rows of an image split into contiguous blocks that run at the same time.
+// Splitting a long loop over image rows among a few threads.
 #pragma once
 
 #include <functional>
-#include <utility>
-#include <vector>
 
 namespace cw {
 
-inline constexpr int kMaxRowThreads = 4;
+// The threads a split uses at most: the machine's cores, no more than four (the program
+// shares the machine with the user's other work).
+int worker_threads();
 
-// Calls fn(begin, end) for blocks of rows [begin, end) that together cover [0, rows) once,
-// on up to kMaxRowThreads threads (the calling thread takes one block) and at least
-// `min_rows` rows a block, so a small image stays on one thread. Every thread first clears
-// the vector state. Returns when every block is done; an exception of a block is rethrown
-// here after the others finished. fn must write only what belongs to its own rows, which
-// makes the result that of one call fn(0, rows).
-void parallel_rows(int rows, const std::function<void(int begin, int end)>& fn, int min_rows = 64);
-
-// The blocks parallel_rows would use, as [begin, end) pairs in row order.
-std::vector<std::pair<int, int>> row_blocks(int rows, int min_rows = 64);
+// Runs fn(first, end) over [0, n) cut into at most worker_threads() consecutive parts of at
+// least `min_part` items each; the calling thread takes the first part and returns when
+// every part is done. Each part starts with a clean vector state. fn must only write what
+// its own part owns, which makes the result that of one call fn(0, n). An exception thrown
+// in a part comes back to the caller once every part has ended.
+void parallel_parts(int n, int min_part, const std::function<void(int first, int end)>& fn);
 
 }  // namespace cw

@@ -421,13 +421,18 @@ TEST_F(Probe, LightCheckBoxLightsTheDrawnSolidWithoutRedrawing) {
     x(0, 1) = x(1, 1) = 1;
     y(1, 0) = y(1, 1) = 1;
     h.lightsurf = {gfx::surface(ax(), x, y, z), gfx::surface(ax(), x, y, z)};
+    // A line among them (the solid's floor contours once were) is left alone, silently.
+    const gfx::Handle contour = gfx::line(ax(), {0, 1}, {0, 1});
+    h.lightsurf.push_back(contour);
     operate("check_light", 0);
+    h.lightsurf.pop_back();
     for (gfx::Handle s : h.lightsurf) EXPECT_EQ(gfx::get_text(s, "FaceLighting"), "none");
     operate("check_light", 1);
     for (gfx::Handle s : h.lightsurf) EXPECT_EQ(gfx::get_text(s, "FaceLighting"), "gouraud");
     EXPECT_EQ(h.radio_ltsave, 1);
     EXPECT_TRUE(plots.empty());
     EXPECT_FALSE(has_key("light")) << "the plot engine writes it";
+    EXPECT_TRUE(log_.lines().empty()) << log_.lines().front();
 }
 
 }  // namespace

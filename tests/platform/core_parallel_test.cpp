@@ -1,15 +1,18 @@
-// The row-block loop: every row exactly once, in at most four blocks, the same result as one
-// serial call, a clean vector state on every thread, and a block's exception handed back.
+// The row-block loop: every row exactly once, in at most four consecutive parts, the same
+// result as one serial call, a clean vector state on every thread, and a part's exception
+// handed back to the caller.
 #include <gtest/gtest.h>
 
 #include <cpuid.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cmath>
 #include <mutex>
 #include <set>
 #include <stdexcept>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include "platform/core/parallel.h"
@@ -17,25 +20,36 @@
 namespace cw {
 namespace {
 
-TEST(RowBlocks, CoverEveryRowOnceInOrderOnAtMostFourBlocks) {
+std::vector<std::pair<int, int>> parts_of(int n, int min_part) {
+    std::vector<std::pair<int, int>> parts;
+    std::mutex m;
+    parallel_parts(n, min_part, [&](int first, int end) {
+        std::lock_guard<std::mutex> lock(m);
+        parts.emplace_back(first, end);
+    });
+    std::sort(parts.begin(), parts.end());
+    return parts;
+}
+
+TEST(ParallelParts, CoverEveryRowOnceInAtMostFourConsecutiveParts) {
+    EXPECT_LE(worker_threads(), 4);
+    EXPECT_GE(worker_threads(), 1);
     for (int rows : {0, 1, 63, 64, 130, 667, 4000}) {
-        const auto blocks = row_blocks(rows, 64);
-        EXPECT_LE(blocks.size(), 4u) << rows;
+        const auto parts = parts_of(rows, 64);
+        EXPECT_LE(parts.size(), 4u) << rows;
         int next = 0;
-        for (const auto& [b, e] : blocks) {
+        for (const auto& [b, e] : parts) {
             EXPECT_EQ(b, next) << rows;
             EXPECT_LT(b, e) << rows;
             next = e;
         }
         EXPECT_EQ(next, rows);
     }
-    EXPECT_EQ(row_blocks(127, 64).size(), 1u) << "small images stay on one thread";
-    if (std::thread::hardware_concurrency() >= 4) {
-        EXPECT_EQ(row_blocks(667, 64).size(), 4u);
-    }
+    EXPECT_EQ(parts_of(127, 64).size(), 1u) << "a small image stays on one thread";
+    EXPECT_EQ(parts_of(667, 64).size(), static_cast<size_t>(worker_threads()));
 }
 
-TEST(ParallelRows, EqualsOneSerialCall) {
+TEST(ParallelParts, EqualsOneSerialCall) {
     constexpr int rows = 667, cols = 301;
     auto kernel = [](std::vector<double>& out, int b, int e) {
         for (int r = b; r < e; ++r)
@@ -45,7 +59,7 @@ TEST(ParallelRows, EqualsOneSerialCall) {
     kernel(serial, 0, rows);
     std::set<std::thread::id> threads;
     std::mutex m;
-    parallel_rows(rows, [&](int b, int e) {
+    parallel_parts(rows, 64, [&](int b, int e) {
         {
             std::lock_guard<std::mutex> lock(m);
             threads.insert(std::this_thread::get_id());
@@ -53,19 +67,19 @@ TEST(ParallelRows, EqualsOneSerialCall) {
         kernel(split, b, e);
     });
     EXPECT_EQ(split, serial);
-    EXPECT_EQ(threads.size(), row_blocks(rows).size());
+    EXPECT_EQ(threads.size(), static_cast<size_t>(worker_threads()));
 }
 
-TEST(ParallelRows, ABlocksExceptionComesBackAfterTheOthersFinished) {
+TEST(ParallelParts, APartsExceptionComesBackAfterTheOthersFinished) {
     std::atomic<int> done{0};
-    const auto blocks = row_blocks(1000);
-    EXPECT_THROW(parallel_rows(1000,
-                               [&](int b, int) {
-                                   if (b == blocks.back().first) throw std::runtime_error("block");
-                                   ++done;
-                               }),
+    const auto parts = parts_of(1000, 64);
+    EXPECT_THROW(parallel_parts(1000, 64,
+                                [&](int b, int) {
+                                    if (b == parts.back().first) throw std::runtime_error("part");
+                                    ++done;
+                                }),
                  std::runtime_error);
-    EXPECT_EQ(done.load(), static_cast<int>(blocks.size()) - 1);
+    EXPECT_EQ(done.load(), static_cast<int>(parts.size()) - 1);
 }
 
 #if defined(__x86_64__)
@@ -80,11 +94,11 @@ uint32_t in_use() {
 }
 void dirty_upper() { asm volatile("vinsertf128 $1, %%xmm0, %%ymm15, %%ymm15" ::: "xmm15"); }
 
-TEST(ParallelRows, EveryBlockStartsWithACleanVectorState) {
+TEST(ParallelParts, EveryPartStartsWithACleanVectorState) {
     if (!can_read_in_use()) GTEST_SKIP() << "the CPU cannot tell its register state";
     dirty_upper();
     std::atomic<int> dirty{0};
-    parallel_rows(1000, [&](int, int) {
+    parallel_parts(1000, 64, [&](int, int) {
         if (in_use() & 4u) ++dirty;
     });
     EXPECT_EQ(dirty.load(), 0);
