@@ -350,6 +350,17 @@ bool inside_srgb(const std::array<double, 3>& lab) {
 }
 
 TEST_F(ImageViewTest, TheChartThroughSrgbBoxesComesBackAsTheChart) {
+    // Device values come back within 0..1, as an integer transform gives them (the engine
+    // clips device results; done here too, so the check does not depend on it).
+    struct Clipping {
+        TransformEngine previous = set_transform_engine([](const ColorArray& d, const std::string& o) {
+            EngineResult r = icctrans(d, o);
+            if (o.ends_with("-o *sRGB"))
+                for (double& v : r.data.data) v = std::clamp(v, 0.0, 1.0);
+            return r;
+        });
+        ~Clipping() { set_transform_engine(previous); }
+    } clipping;
     set_box(1, "*sRGB", 0);
     set_box(2, "*sRGB", 0);
     left_flow(test_chart(), 12);
@@ -366,6 +377,11 @@ TEST_F(ImageViewTest, TheChartThroughSrgbBoxesComesBackAsTheChart) {
     }
     EXPECT_GE(inside, 20);
     EXPECT_FALSE(inside_srgb(kChartPatches[17])) << "patch 18, the cyan, lies outside sRGB";
+    {
+        const auto [r, c] = patch_centre(18);
+        EXPECT_GT(std::fabs(out.reflab(r, c, 1) - kChartPatches[17][1]) + std::fabs(out.reflab(r, c, 2) - kChartPatches[17][2]), 1)
+            << "patch 18 comes back on the gamut surface";
+    }
 
     // Display 19: a dot at every chromatic patch (at its colour as the input box gives it back,
     // on the gamut surface for a patch outside sRGB), and no dot anywhere else than at a patch
