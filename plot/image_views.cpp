@@ -53,13 +53,23 @@ bool picture_in_boxes(const MainWindowState& h, const PlotContext& ctx) {
     return true;
 }
 
+// A picture as its profile reads it (for_profile), without copying the many megabytes of a
+// photograph when nothing changes.
+const ColorArray& as_read(const ColorArray& data, int cmyk, ColorArray& converted) {
+    if (!cmyk || data.chans != 3) return data;
+    converted = for_profile(data, cmyk);
+    return converted;
+}
+
 // Both boxes' pictures in L*a*b*, behind the progress bar; the record keeps them only when
 // both conversions gave colours.
 bool convert_pictures(MainWindowState& h, const PlotContext& ctx) {
     const ProgressId bar = dialogs().progress_open("Calculating Color differences", 1);
-    auto ref = plot_convert(for_profile(ctx.intarg, ctx.in_cmyk), "-t1 -i " + h.inprof + " -o " + h.labtmpr);
+    ColorArray converted;
+    auto ref = plot_convert(as_read(ctx.intarg, ctx.in_cmyk, converted), "-t1 -i " + h.inprof + " -o " + h.labtmpr);
     std::optional<ColorArray> samp;
-    if (ref) samp = plot_convert(for_profile(ctx.outarg, ctx.out_cmyk), "-t1 -i " + h.outprof + " -o " + h.labtmpr);
+    if (ref)
+        samp = plot_convert(as_read(ctx.outarg, ctx.out_cmyk, converted), "-t1 -i " + h.outprof + " -o " + h.labtmpr);
     dialogs().progress_close(bar);
     if (!ref || !samp) return false;
     h.reflab = std::move(*ref);
