@@ -217,8 +217,10 @@ void check_light_Callback(Control hObject, const Event&, MainWindowState h) {
     const int t = h.pltype;
     if (t == 1 || t == 2 || t == 6) {
         h.radio_ltsave = value;
+        // Only surfaces have a face lighting.
         for (gfx::Handle s : h.lightsurf)
-            if (gfx::is_valid(s)) gfx::set(s, {{"FaceLighting", value ? h.flight : std::string("none")}});
+            if (gfx::is_valid(s) && gfx::type_of(s) == "surface")
+                gfx::set(s, {{"FaceLighting", value ? h.flight : std::string("none")}});
         store(h);
         return;
     }

@@ -16,6 +16,7 @@
 
 #include "main_window/menus.h"
 #include "main_window/profile_boxes.h"
+#include "plot/gamut_volume.h"
 #include "tests/main_window/main_window_fixture.h"
 #include "tests/support/dialog_support.h"
 
@@ -119,6 +120,9 @@ TEST_F(Layout, ReadableAtEveryFontSize) {
 // are panels behind their controls).
 TEST_F(Layout, NoTextCutAndNoControlOverAnother) {
     win.widget()->show();
+    // the longest texts the plots put there
+    h["text_vol"].set_string(volume_text(1, 1212802.0, 2, 1212900.0));
+    h["text_vol"].set_visible(true);
     for (double dfz : {8.0, 10.0, 12.0}) {
         h.dfz = dfz;
         setfonts(h);

@@ -104,5 +104,32 @@ TEST(PlotAxesWidget, AWidgetOnItsOwnIsItsOwnWindow) {
     EXPECT_EQ(shot.pixel(150, 60) | 0xff000000u, qRgb(255, 255, 255));
 }
 
+TEST(PlotAxesWidget, TheAxesTextsFollowTheWidgetsTextSize) {
+    auto window = std::make_unique<QWidget>();
+    auto* widget = new PlotAxes(window.get());
+    QFont f = widget->font();
+    f.setPointSizeF(9);
+    widget->setFont(f);
+    const gfx::Handle ax = widget->axes();
+    const gfx::Handle line = gfx::plot(ax, {0, 1}, {0, 1});
+    gfx::set(ax, "FontSize", 9);
+    gfx::xlabel(ax, "a*", {{"FontSize", 10}});
+    gfx::title(ax, "Gamut", {{"FontSize", 12}});
+    const gfx::Handle note = gfx::text(ax, 0.5, 0.5, "Welcome", {{"FontSize", 9}});
+    const gfx::Handle key = gfx::legend(ax, {line}, {"Input"}, {{"FontSize", 8}});
+    auto sizes = [&] {
+        return std::vector<double>{gfx::get_number(ax, "FontSize"),
+                                   gfx::get_number(gfx::get_handle(ax, "XLabel"), "FontSize"),
+                                   gfx::get_number(gfx::get_handle(ax, "Title"), "FontSize"),
+                                   gfx::get_number(note, "FontSize"), gfx::get_number(key, "FontSize")};
+    };
+    f.setPointSizeF(11);  // Large after Normal: two points more
+    widget->setFont(f);
+    EXPECT_EQ(sizes(), (std::vector<double>{11, 12, 14, 11, 10}));
+    f.setPointSizeF(7);
+    widget->setFont(f);
+    EXPECT_EQ(sizes(), (std::vector<double>{7, 8, 10, 7, 6}));
+}
+
 }  // namespace
 }  // namespace cw
