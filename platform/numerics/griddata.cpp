@@ -7,13 +7,12 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
-#include <future>
 #include <limits>
 #include <memory>
 #include <numeric>
-#include <thread>
 
 #include "platform/core/log.h"
+#include "platform/core/parallel.h"
 #include "platform/numerics/geometry.h"
 
 namespace cw {
@@ -291,9 +290,8 @@ Matrix interpolate_linear(const Triangulation& t, const std::vector<double>& v, 
 
 namespace {
 
-// Large sets are triangulated in strips side by side, one thread each.
+// Large sets are triangulated in strips side by side, one worker thread each.
 constexpr size_t kStripMinPoints = 32768;
-constexpr unsigned kMaxStrips = 4;
 // How far a strip reaches beyond its own points, in typical point spacings.
 constexpr double kStripMargin = 4;
 
@@ -350,7 +348,7 @@ std::optional<Circle> circumcircle(const Triangulation& t, int i) {
 // triangulated.
 std::optional<Matrix> griddata_in_strips(const MergedPoints& m, const Matrix& xi, const Matrix& yi) {
     const size_t n = m.x.size();
-    const unsigned strips = std::min(kMaxStrips, std::thread::hardware_concurrency());
+    const auto strips = static_cast<unsigned>(worker_threads());
     if (strips < 2 || n < kStripMinPoints) return std::nullopt;
     const auto [y0, y1] = std::minmax_element(m.y.begin(), m.y.end());
     const double xspan = m.x.back() - m.x.front(), yspan = *y1 - *y0;
@@ -427,10 +425,11 @@ std::optional<Matrix> griddata_in_strips(const MergedPoints& m, const Matrix& xi
         for (unsigned k = 0; k < strips; ++k)
             if (!parts[k].queries.empty()) todo.push_back(k);
         if (todo.empty()) return out;
-        std::vector<std::future<bool>> pending;
-        for (size_t j = 1; j < todo.size(); ++j) pending.push_back(std::async(std::launch::async, run, todo[j]));
-        bool ok = run(todo[0]);
-        for (auto& f : pending) ok = f.get() && ok;
+        std::vector<char> made(todo.size(), 0);
+        parallel_parts(static_cast<int>(todo.size()), 1, [&](int first, int end) {
+            for (int j = first; j < end; ++j) made[static_cast<size_t>(j)] = run(todo[static_cast<size_t>(j)]);
+        });
+        const bool ok = std::all_of(made.begin(), made.end(), [](char c) { return c != 0; });
         if (!ok) return std::nullopt;
         for (unsigned k : todo) parts[k].margin *= 2;
     }
