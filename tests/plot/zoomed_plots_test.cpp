@@ -36,11 +36,14 @@ protected:
 
     QImage render() const { return gfx::render_figure(gfx::ancestor_figure(ax1()), QSize(1260, 752)); }
 
-    // Pixels outside the axes' own rectangle that differ between two pictures.
+    // Pixels away from the axes' own rectangle that differ between two pictures (a label
+    // whose point is in the plot may run a little past its edge).
     int changed_outside_axes(const QImage& a, const QImage& b) const {
         const std::vector<double> p = gfx::get_vector(ax1(), "Position");
-        const QRectF box(p[0] * a.width(), (1 - p[1] - p[3]) * a.height(), p[2] * a.width(),
-                         p[3] * a.height());
+        const double margin = 25;
+        const QRectF box = QRectF(p[0] * a.width(), (1 - p[1] - p[3]) * a.height(), p[2] * a.width(),
+                                  p[3] * a.height())
+                               .adjusted(-margin, -margin, margin, margin);
         int n = 0;
         for (int y = 0; y < a.height(); ++y)
             for (int x = 0; x < a.width(); ++x)
