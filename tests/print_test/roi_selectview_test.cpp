@@ -100,6 +100,8 @@ TEST_F(RegionDialog, TheWindowAsItOpens) {
             EXPECT_EQ(w["pixel_size"].font_size(), 9);
             EXPECT_EQ(w["edit_L"].font_size(), 8);
             EXPECT_EQ(w["radio_xc"].value(), 0);
+            for (const char* box : {"edit_L", "edit_R", "edit_T", "edit_B"})
+                EXPECT_EQ(w[box].background_color(), default_control_background()) << box;
             // The worked example's size text and boxes.
             EXPECT_EQ(w["pixel_size"].strings(), (std::vector<std::string>{"(300x300", "of 800x1000 pixels)"}));
             EXPECT_EQ(w["edit_L"].string(), "101");
