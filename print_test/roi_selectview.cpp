@@ -234,6 +234,7 @@ void show_image(Control hObject, Handles& h) {
     const gfx::Handle ax = axes_of(axes_control);
     if (ax) {
         gfx::make_current(ax);
+        gfx::cla(ax);  // an empty picture draws nothing that would clear the last redraw
         show_display_copy(ax, *h.im_disp);
         draw_outline(ax, outline);
         draw_centre_mark(ax, mark);
