@@ -38,8 +38,8 @@ constexpr double kDefaultFillf = 0.6;
 // A typed edge keeps this many pixels from the opposite one.
 constexpr int kMinGap = 8;
 
-int rows_of(const Handles& h) { return h.sz_array[0]; }
-int cols_of(const Handles& h) { return h.sz_array[1]; }
+int image_rows(const Handles& h) { return h.sz_array[0]; }
+int image_cols(const Handles& h) { return h.sz_array[1]; }
 
 void set_font_sizes(const Handles& h) {
     const double dfz = default_text_font_size();
@@ -120,7 +120,7 @@ constexpr Move kMoves[] = {
 
 // Each changed coordinate moves by the step and is kept inside the image on its own.
 void move(Control hObject, Handles& h, const Move& m) {
-    const int W = cols_of(h), H = rows_of(h);
+    const int W = image_cols(h), H = image_rows(h);
     auto shift = [&](int& v, int dir, int n) {
         if (dir != 0) v = std::clamp(v + dir * h.mv, 1, std::max(n, 1));
     };
@@ -145,7 +145,7 @@ std::optional<int> typed_pixel(const std::string& text) {
 }
 
 void edit_box(Control hObject, Handles& h, Edge edge) {
-    const int W = cols_of(h), H = rows_of(h);
+    const int W = image_cols(h), H = image_rows(h);
     if (const std::optional<int> v = typed_pixel(hObject.string())) {
         const int n = *v;
         switch (edge) {
@@ -219,7 +219,7 @@ std::string default_region_settings_file() { return user_settings_folder() + "/l
 void show_image(Control hObject, Handles& h) {
     const Control toggle = h["togglebutton_zoom"];
     h.zoomin = toggle.value() == toggle.max() ? 1 : 0;
-    const int W = cols_of(h), H = rows_of(h);
+    const int W = image_cols(h), H = image_rows(h);
     const RoiCorners region = axis_aligned(h.ul, h.lr);
     const PixelBlock window = preview_window(region, W, H, h.hmarg, h.wmarg, h.zoomin == 1);
     const OutlineQuad outline = outline_corners(region, window);
