@@ -69,13 +69,20 @@ ColorArray printed_chart(int width, int height, const ChartLayout& layout) {
     return out;
 }
 
-ChartPhoto photograph_chart(const ChartLayout& layout, const ChartPhotoSetup& s) {
+namespace {
+
+// The sheet photographed: `ink(u, v, row)` is the chart's reflectance at chart fractions (u, v),
+// `row` the chart pixel row.
+ChartPhoto photograph(const std::function<std::array<double, 3>(double, double, int)>& ink,
+                      const ChartPhotoSetup& s) {
     const int sheet_w = s.chart_width + 2 * s.margin, sheet_h = s.chart_height + 2 * s.margin;
     const int width = sheet_w + 2 * s.border, height = sheet_h + 2 * s.border;
     ChartPhoto photo;
     photo.image = ColorArray(height, width, 3);
     const int inset = s.border + s.margin / 2;
     photo.region = {inset + 1, inset + 1, width - inset, height - inset};
+    const int first = s.border + s.margin;
+    photo.chart = {first + 1, first + 1, first + s.chart_width, first + s.chart_height};
     const double cx = width / 2.0, cy = height / 2.0;
     const double a = s.tilt_degrees * 3.14159265358979323846 / 180;
     const double ca = std::cos(a), sa = std::sin(a);
@@ -88,8 +95,8 @@ ChartPhoto photograph_chart(const ChartLayout& layout, const ChartPhotoSetup& s)
         if (sx < 0 || sy < 0 || sx >= sheet_w || sy >= sheet_h) return {s.background, s.background, s.background};
         const double u = (sx - s.margin) / s.chart_width, v = (sy - s.margin) / s.chart_height;
         if (u < 0 || v < 0 || u >= 1 || v >= 1) return {s.paper, s.paper, s.paper};
-        const auto ink = chart_colour(layout, u, v, static_cast<int>(sy - s.margin));
-        return {s.paper * ink[0], s.paper * ink[1], s.paper * ink[2]};
+        const auto c = ink(u, v, static_cast<int>(sy - s.margin));
+        return {s.paper * c[0], s.paper * c[1], s.paper * c[2]};
     };
     by_rows(height, [&](int r) {
         std::mt19937 gen(s.seed * 7919u + static_cast<unsigned>(r));
@@ -111,6 +118,58 @@ ChartPhoto photograph_chart(const ChartLayout& layout, const ChartPhotoSetup& s)
         }
     });
     return photo;
+}
+
+}  // namespace
+
+ChartPhoto photograph_chart(const ChartLayout& layout, const ChartPhotoSetup& s) {
+    return photograph([&](double u, double v, int row) { return chart_colour(layout, u, v, row); }, s);
+}
+
+PatchChart grid_chart(int columns, int rows, double fill) {
+    PatchChart chart;
+    const int n = columns * rows;
+    for (int i = 0; i < n; ++i) {
+        const int c = i % columns, r = i / columns;
+        chart.push_back({(c + 0.5) / columns, (r + 0.5) / rows, fill / columns, fill / rows,
+                         hsl(double(i) / n, 0.75, 0.35 + 0.3 * (i % 3) / 2)});
+    }
+    return chart;
+}
+
+PatchChart ring_chart(int n, double fill) {
+    // Border cells clockwise from the top-left: along the top, down the right, back along the
+    // bottom, up the left.
+    std::vector<std::array<int, 2>> cells;
+    for (int c = 0; c < n; ++c) cells.push_back({c, 0});
+    for (int r = 1; r < n; ++r) cells.push_back({n - 1, r});
+    for (int c = n - 2; c >= 0; --c) cells.push_back({c, n - 1});
+    for (int r = n - 2; r >= 1; --r) cells.push_back({0, r});
+    PatchChart chart;
+    const int count = static_cast<int>(cells.size());
+    for (int i = 0; i < count; ++i)
+        chart.push_back({(cells[i][0] + 0.5) / n, (cells[i][1] + 0.5) / n, fill / n, fill / n,
+                         hsl(double(i) / count, 0.8, 0.45)});
+    return chart;
+}
+
+PatchChart strip_chart(int n, double fill) {
+    PatchChart chart;
+    for (int i = 0; i < n; ++i) {
+        const double g = n > 1 ? double(i) / (n - 1) * 0.85 : 0.5;  // the last step still shows on paper
+        chart.push_back({(i + 0.5) / n, 0.5, fill / n, fill, {g, g, g}});
+    }
+    return chart;
+}
+
+std::array<double, 3> patch_chart_colour(const PatchChart& chart, double u, double v) {
+    for (const ChartPatch& p : chart)
+        if (std::abs(u - p.u) < p.w / 2 && std::abs(v - p.v) < p.h / 2) return p.rgb;
+    return {1, 1, 1};
+}
+
+ChartPhoto photograph_patch_chart(const PatchChart& chart, const ChartPhotoSetup& s) {
+    return photograph([&](double u, double v, int) { return patch_chart_colour(chart, u, v); }, s);
 }
 
 Image16 to_image16(const ColorArray& a) {

@@ -12,6 +12,8 @@
 
 #include <array>
 #include <cstdint>
+#include <functional>
+#include <vector>
 
 #include "platform/core/array.h"
 
@@ -53,10 +55,39 @@ struct ChartPhoto {
     // The region a user drags on the sheet, half the margin around the chart: x0, y0, x1, y1
     // (1-based, inclusive).
     std::array<int, 4> region{};
+    // The chart's own pixels: x0, y0, x1, y1 (1-based, inclusive).
+    std::array<int, 4> chart{};
 };
 
 // The chart on its paper, photographed: 2 x 2 samples per pixel, then vignetting and noise.
 ChartPhoto photograph_chart(const ChartLayout& layout = {}, const ChartPhotoSetup& setup = {});
+
+// ---- charts of patches --------------------------------------------------------------------
+// Grid, ring and strip charts: rectangles of colour on white paper, each at chart fractions
+// (centre u, v from the chart's top left; width and height as shares of the chart's), the
+// patches numbered as the chart's description numbers them.
+
+struct ChartPatch {
+    double u, v, w, h;
+    std::array<double, 3> rgb;
+};
+using PatchChart = std::vector<ChartPatch>;
+
+// C columns by R rows of cells, patch i in column (i-1) mod C and row (i-1) / C, each covering
+// `fill` of its cell in both directions, in colours of changing hue and lightness.
+PatchChart grid_chart(int columns, int rows, double fill);
+// The border cells of an n x n grid, clockwise from the top-left cell, each covering `fill`
+// of its cell.
+PatchChart ring_chart(int n, double fill);
+// n grey steps from black to white in one row across the chart, each `fill` of its share of
+// the width and of the chart's height.
+PatchChart strip_chart(int n, double fill);
+
+// The reflectance at (u, v): the colour of the patch there, white paper elsewhere.
+std::array<double, 3> patch_chart_colour(const PatchChart& chart, double u, double v);
+
+// A patch chart photographed as photograph_chart photographs the print-test chart.
+ChartPhoto photograph_patch_chart(const PatchChart& chart, const ChartPhotoSetup& setup = {});
 
 // Samples as a file holds them.
 Image16 to_image16(const ColorArray& a);
