@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <deque>
+#include <filesystem>
 #include <functional>
 #include <optional>
 #include <string>
@@ -616,6 +617,16 @@ TEST_F(ChartSelection, AnUnknownChartIsRefusedWithTheIndexAsHelp) {
     EXPECT_TRUE(s.im_crop.empty());
     ASSERT_FALSE(titles.empty());
     EXPECT_EQ(titles[0].substr(0, 11), "Select SFR-");
+}
+
+TEST_F(ChartSelection, TheExamplePictureAndHelpPagesAreThere) {
+    EXPECT_TRUE(std::filesystem::is_regular_file(std::string(CW_SOURCE_DIR) + "/images/" + kSfrExample));
+    const std::pair<std::string, const char*> pages[] = {
+        {sfr_help_page(), "sfr_regions.html"}, {star_help_page(), "star_regions.html"}, {index_help_page(), "index.html"}};
+    for (const auto& [page, name] : pages) {
+        EXPECT_EQ(page, std::string(CW_SOURCE_DIR) + "/docs/" + name);
+        EXPECT_TRUE(std::filesystem::is_regular_file(page)) << page;
+    }
 }
 
 }  // namespace
