@@ -4,8 +4,14 @@
 // the image (and tinted when zoomed out), reduced to the preview, the outline, mark and
 // squares, and the dialog repainted. Goal: under 100 ms on 4 cores, zoomed in (arg 1) and
 // out (arg 0).
+//
+// The same for one click of a corner button in the corner-adjustment dialog, zoomed out over
+// the whole photograph with distortion 0.3: the corner moved, the whole 24 megapixels sharpened
+// and mapped for the lightened view (arg 1; arg 0 the normal view), reduced, the squares laid
+// out again with the distortion, the dialog repainted. Goal: under 100 ms on 4 cores.
 #include <benchmark/benchmark.h>
 
+#include <QAbstractButton>
 #include <QTimer>
 #include <QWidget>
 
@@ -13,6 +19,7 @@
 
 #include "platform/core/parallel.h"
 #include "platform/ui/window.h"
+#include "print_test/roi_selectcorners.h"
 #include "print_test/roi_selectview.h"
 #include "tests/support/printed_chart.h"
 
@@ -68,5 +75,36 @@ void BM_RegionPreviewRedraw(benchmark::State& state) {
     state.counters["threads"] = worker_threads();
 }
 BENCHMARK(BM_RegionPreviewRedraw)->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+void BM_CornerMoveZoomedOut(benchmark::State& state) {
+    const Photo& p = photo();
+    const bool lightened = state.range(0) == 1;
+    bool opened = false;
+    QTimer::singleShot(0, [&] {
+        Window w = find_window(kRoiSelectcornersWindow);
+        if (!w) return;
+        opened = true;
+        w["togglebutton_zoom"].as<QAbstractButton>()->click();
+        if (lightened) w["togglebutton_lighten"].as<QAbstractButton>()->click();
+        w.widget()->repaint();
+        auto* right = w["pushbutton_ULC_RM"].as<QAbstractButton>();
+        auto* left = w["pushbutton_ULC_LM"].as<QAbstractButton>();
+        bool go_right = true;
+        for (auto _ : state) {
+            (go_right ? right : left)->click();  // the callback: move, store, redraw
+            go_right = !go_right;
+            w.widget()->repaint();
+        }
+        const RoiSelectcornersHandles h = guidata<RoiSelectcornersHandles>(w);
+        state.counters["shown_width"] = h.im_disp ? h.im_disp->rgb.cols : 0;
+        state.counters["window_megapixels"] = h.im_disp ? double(h.im_disp->width) * h.im_disp->height / 1e6 : 0;
+        state.counters["lighten"] = h.lighten;
+        uiresume(w);
+    });
+    roi_selectcorners(p.ul, p.lr, p.image, "chartbundle_2", 0.6, std::string(), std::nullopt, 0.3);
+    if (!opened) state.SkipWithError("the dialog did not open");
+    state.counters["threads"] = worker_threads();
+}
+BENCHMARK(BM_CornerMoveZoomedOut)->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 }  // namespace

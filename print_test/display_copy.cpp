@@ -11,13 +11,6 @@ namespace cw {
 
 namespace {
 
-// Where each output pixel's block starts along one axis of n source pixels (m + 1 bounds).
-std::vector<int> block_bounds(int n, int m) {
-    std::vector<int> b(m + 1);
-    for (int i = 0; i <= m; ++i) b[i] = static_cast<int>(static_cast<long long>(i) * n / m);
-    return b;
-}
-
 // The part `win` of `a` (0-based first row and column, rows x cols) averaged down to
 // out_w x out_h. Pixels of the part in `tint` (0-based, relative to the part) count 255 in
 // their first plane.
@@ -73,6 +66,18 @@ Image8 reduce(const Array3<T>& a, const Part& win, const Tint& tint, int out_w, 
 
 }  // namespace
 
+std::vector<int> block_bounds(int n, int m) {
+    std::vector<int> b(m + 1);
+    for (int i = 0; i <= m; ++i) b[i] = static_cast<int>(static_cast<long long>(i) * n / m);
+    return b;
+}
+
+std::array<int, 2> copy_size(int width, int height, int max_width, int max_height) {
+    const double f = std::max({1.0, double(width) / max_width, double(height) / max_height});
+    return {std::clamp(static_cast<int>(std::lround(width / f)), 1, std::max(1, std::min(max_width, width))),
+            std::clamp(static_cast<int>(std::lround(height / f)), 1, std::max(1, std::min(max_height, height)))};
+}
+
 DisplayCopy display_copy(const ImageArray& im, int max_width, int max_height) {
     return display_copy(im, {1, im.rows(), 1, im.cols()}, std::nullopt, max_width, max_height);
 }
@@ -85,9 +90,7 @@ DisplayCopy display_copy(const ImageArray& im, const PixelBlock& window, const s
     if (im.empty() || w.rows() < 1 || w.cols() < 1 || max_width < 1 || max_height < 1) return copy;
     copy.width = w.cols();
     copy.height = w.rows();
-    const double f = std::max({1.0, double(copy.width) / max_width, double(copy.height) / max_height});
-    const int cw = std::clamp(static_cast<int>(std::lround(copy.width / f)), 1, std::min(max_width, copy.width));
-    const int ch = std::clamp(static_cast<int>(std::lround(copy.height / f)), 1, std::min(max_height, copy.height));
+    const auto [cw, ch] = copy_size(copy.width, copy.height, max_width, max_height);
     const Part part{w.top - 1, w.left - 1, w.rows(), w.cols()};
     Tint t;
     if (tint) t = {tint->top - 1, tint->bottom - 1, tint->left - 1, tint->right - 1};

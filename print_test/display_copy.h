@@ -8,7 +8,9 @@
 // image would. Outlines, corner marks and pointer positions use image pixels unchanged.
 #pragma once
 
+#include <array>
 #include <optional>
+#include <vector>
 
 #include "platform/core/array.h"
 #include "platform/graphics/model/object.h"
@@ -29,6 +31,14 @@ struct PixelBlock {
     int cols() const { return right - left + 1; }
     bool operator==(const PixelBlock&) const = default;
 };
+
+// The size [width height] of the copy of a part `width` x `height`: reduced by one factor
+// until it fits `max_width` x `max_height`, never enlarged, at least 1 x 1.
+std::array<int, 2> copy_size(int width, int height, int max_width, int max_height);
+
+// Where each copy pixel's block of source pixels starts along one axis of n source pixels
+// shown as m (m + 1 bounds, 0-based; the last is n).
+std::vector<int> block_bounds(int n, int m);
 
 // `im` reduced by averaging whole blocks of pixels until it fits `max_width` x `max_height`
 // (its aspect kept; never enlarged). One plane is shown as grey, 16-bit grey by its high

@@ -83,6 +83,12 @@ std::array<std::string, 2> region_size_text(const RoiCorners& r, int width, int 
     return {size, of};
 }
 
+std::optional<int> typed_pixel(const std::string& text) {
+    const std::optional<double> v = parse_number(text);
+    if (!v || std::abs(*v) > 1e9) return std::nullopt;
+    return static_cast<int>(round_half_away(*v));
+}
+
 std::vector<gfx::Handle> draw_outline(gfx::Handle ax, const OutlineQuad& q) {
     auto side = [&](const std::array<double, 2>& a, const std::array<double, 2>& b) {
         return thin_line(ax, {a[0], b[0]}, {a[1], b[1]}, kOutlineColour);

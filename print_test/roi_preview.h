@@ -70,6 +70,10 @@ bool draws_star_cross(const std::string& prog);
 // "(" x_sel "x" y_sel and "of " W "x" H " pixels)", x_sel and y_sel from `ul` and `lr`.
 std::array<std::string, 2> region_size_text(const RoiCorners& region, int width, int height);
 
+// A coordinate typed into a box as a whole pixel: exactly one finite number, rounded half
+// away from zero; nothing is evaluated ("1+1" is no number).
+std::optional<int> typed_pixel(const std::string& text);
+
 // ---- drawing -------------------------------------------------------------------------------
 
 // The picture itself is display_copy(image, window, tint block or none, the axes' width and

@@ -136,14 +136,6 @@ void move(Control hObject, Handles& h, const Move& m) {
 
 enum class Edge { Left, Right, Top, Bottom };
 
-// The typed value as a whole pixel: exactly one finite number, rounded half away from zero;
-// nothing is evaluated.
-std::optional<int> typed_pixel(const std::string& text) {
-    const std::optional<double> v = parse_number(text);
-    if (!v || std::abs(*v) > 1e9) return std::nullopt;
-    return static_cast<int>(round_half_away(*v));
-}
-
 void edit_box(Control hObject, Handles& h, Edge edge) {
     const int W = image_cols(h), H = image_rows(h);
     if (const std::optional<int> v = typed_pixel(hObject.string())) {

@@ -48,6 +48,10 @@ struct ChartPhotoSetup {
     double vignetting = 0;     // the corners darker by this share (0..0.3)
     double noise = 0;          // standard deviation of added noise, per sample
     unsigned seed = 1;
+    // The chart photographed at an angle: where each of its corners (ul, ur, ll, lr) lands,
+    // as a shift [dx dy] in pixels from its place in a straight photograph; the whole sheet
+    // follows the same perspective warp. All zero: no warp.
+    std::array<std::array<double, 2>, 4> keystone{};
 };
 
 struct ChartPhoto {
@@ -55,8 +59,11 @@ struct ChartPhoto {
     // The region a user drags on the sheet, half the margin around the chart: x0, y0, x1, y1
     // (1-based, inclusive).
     std::array<int, 4> region{};
-    // The chart's own pixels: x0, y0, x1, y1 (1-based, inclusive).
+    // The chart's own pixels: x0, y0, x1, y1 (1-based, inclusive), before any warp.
     std::array<int, 4> chart{};
+    // The centres of the chart's four corner pixels as photographed (ul, ur, ll, lr), [x y] in
+    // 1-based image pixels: the chart's corners in the warped photograph.
+    std::array<std::array<double, 2>, 4> corners{};
 };
 
 // The chart on its paper, photographed: 2 x 2 samples per pixel, then vignetting and noise.
@@ -88,6 +95,28 @@ std::array<double, 3> patch_chart_colour(const PatchChart& chart, double u, doub
 
 // A patch chart photographed as photograph_chart photographs the print-test chart.
 ChartPhoto photograph_patch_chart(const PatchChart& chart, const ChartPhotoSetup& setup = {});
+
+// ---- slanted edges ---------------------------------------------------------------------------
+// The subject of a sharpness measurement: a dark and a light field parted by a straight edge
+// through the picture's centre, a few degrees off the vertical (dark on the left) or, turned,
+// off the horizontal (dark above).
+
+struct EdgeSetup {
+    int width = 200, height = 200;
+    double slant_degrees = 5;
+    bool turned = false;
+    double dark = 0.15, light = 0.8;
+    // The planes that show the edge; the others hold the mean of dark and light.
+    std::array<bool, 3> planes{true, true, true};
+    double noise = 0.01;  // standard deviation per sample
+    unsigned seed = 1;
+};
+
+// RGB doubles in 0..1, 4 x 4 samples per pixel across the edge.
+ColorArray slanted_edge(const EdgeSetup& setup = {});
+
+// A uniform grey field with noise.
+ColorArray uniform_grey(int width, int height, double grey, double noise = 0.01, unsigned seed = 1);
 
 // Samples as a file holds them.
 Image16 to_image16(const ColorArray& a);
