@@ -12,7 +12,6 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <cstdlib>
 #include <memory>
 
 #include "platform/core/numfmt.h"
@@ -42,21 +41,7 @@ QRect knob(QSlider* s) {
 
 class RegionDialogsOnScreen : public ProgramWindowTest {
 protected:
-    void SetUp() override {
-        ProgramWindowTest::SetUp();
-        const char* old = std::getenv("XDG_CONFIG_HOME");
-        had_ = old != nullptr;
-        if (had_) old_ = old;
-        setenv("XDG_CONFIG_HOME", config_.path().c_str(), 1);
-    }
-    void TearDown() override {
-        if (had_) setenv("XDG_CONFIG_HOME", old_.c_str(), 1);
-        else unsetenv("XDG_CONFIG_HOME");
-        ProgramWindowTest::TearDown();
-    }
-    TempDir config_;
-    bool had_ = false;
-    std::string old_;
+    TempConfigHome config_;
 };
 
 TEST_F(RegionDialogsOnScreen, ARealDragOfThePatchSliderStoresAWholeNumber) {

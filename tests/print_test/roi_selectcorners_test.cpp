@@ -8,7 +8,6 @@
 #include <QSlider>
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <functional>
 #include <map>
 #include <set>
@@ -45,17 +44,9 @@ class CornerDialog : public ProgramWindowTest {
 protected:
     // Opens the dialog, runs `drive` on its window while it waits.
     RoiSelectcornersResult run(std::function<void(Window)> drive, Opening o = {}) {
-        soon([drive] {
-            Window w = find_window(kRoiSelectcornersWindow);
-            ASSERT_TRUE(w);
-            ASSERT_TRUE(waiting(w));
-            drive(w);
+        return drive_dialog(kRoiSelectcornersWindow, std::move(drive), [&] {
+            return roi_selectcorners(o.ul, o.lr, std::move(o.im), o.prog, o.fillf, o.ini, o.ll_ur, o.distort);
         });
-        RoiSelectcornersResult r =
-            roi_selectcorners(o.ul, o.lr, std::move(o.im), o.prog, o.fillf, o.ini, o.ll_ur, o.distort);
-        EXPECT_FALSE(find_window(kRoiSelectcornersWindow)) << "deleted at the end";
-        flush_deletes();
-        return r;
     }
     static Handles record(Window w) { return guidata<Handles>(w); }
     static RoiCorners corners_of(Window w) { return record(w).corners(); }
@@ -183,10 +174,7 @@ TEST_F(CornerDialog, TheWindowAsItOpens) {
 }
 
 TEST_F(CornerDialog, FourInputsTakeTheDefaults) {
-    TempDir config;
-    const char* old = std::getenv("XDG_CONFIG_HOME");
-    const std::string kept = old ? old : "";
-    setenv("XDG_CONFIG_HOME", config.path().c_str(), 1);
+    TempConfigHome config;
     soon([&config] {
         Window w = find_window(kRoiSelectcornersWindow);
         ASSERT_TRUE(w);
@@ -202,8 +190,6 @@ TEST_F(CornerDialog, FourInputsTakeTheDefaults) {
     const RoiSelectcornersResult r = roi_selectcorners({101, 201}, {400, 500}, grey_image(), "star");
     EXPECT_EQ(r.roi_action, "Yes, Continue");
     EXPECT_EQ(r.ll, (RoiPoint{101, 500}));
-    if (old) setenv("XDG_CONFIG_HOME", kept.c_str(), 1);
-    else unsetenv("XDG_CONFIG_HOME");
 }
 
 TEST_F(CornerDialog, TheRulesOfEachChartGroup) {

@@ -31,16 +31,9 @@ protected:
     RoiSelectviewResult run(std::function<void(Window)> drive, RoiPoint ul = {101, 201}, RoiPoint lr = {400, 500},
                             const std::string& prog = "SFR", std::shared_ptr<const ImageArray> im = grey_image(),
                             std::optional<double> fillf = 0.5, std::optional<std::string> ini = std::string()) {
-        soon([drive] {
-            Window w = find_window(kRoiSelectviewWindow);
-            ASSERT_TRUE(w);
-            ASSERT_TRUE(waiting(w));
-            drive(w);
+        return drive_dialog(kRoiSelectviewWindow, std::move(drive), [&] {
+            return roi_selectview(ul, lr, std::move(im), prog, fillf, std::move(ini));
         });
-        RoiSelectviewResult r = roi_selectview(ul, lr, std::move(im), prog, fillf, std::move(ini));
-        EXPECT_FALSE(find_window(kRoiSelectviewWindow)) << "deleted at the end";
-        flush_deletes();
-        return r;
     }
     static Handles record(Window w) { return guidata<Handles>(w); }
     static RoiPoint ul_of(Window w) { return record(w).ul; }
@@ -121,10 +114,7 @@ TEST_F(RegionDialog, TheWindowAsItOpens) {
 }
 
 TEST_F(RegionDialog, FourInputsTakeFillFactorSixTenthsAndTheSharedSettingsFile) {
-    TempDir config;
-    const char* old = std::getenv("XDG_CONFIG_HOME");
-    const std::string kept = old ? old : "";
-    setenv("XDG_CONFIG_HOME", config.path().c_str(), 1);
+    TempConfigHome config;
     soon([&config] {
         Window w = find_window(kRoiSelectviewWindow);
         ASSERT_TRUE(w);
@@ -135,8 +125,6 @@ TEST_F(RegionDialog, FourInputsTakeFillFactorSixTenthsAndTheSharedSettingsFile) 
     });
     const RoiSelectviewResult r = roi_selectview({101, 201}, {400, 500}, Image8(1000, 800, 3, 9), "star");
     EXPECT_EQ(r.roi_action, "Yes, Continue");
-    if (old) setenv("XDG_CONFIG_HOME", kept.c_str(), 1);
-    else unsetenv("XDG_CONFIG_HOME");
 }
 
 TEST_F(RegionDialog, TheStartingStep) {

@@ -14,6 +14,7 @@
 #include <filesystem>
 #include <functional>
 #include <string>
+#include <type_traits>
 #include <vector>
 
 #include "platform/shell/folders.h"
@@ -57,6 +58,31 @@ inline void end_dialog_by(Window w, End how, const std::string& button, const st
         case End::Escape: press_key(w[focus].widget(), Qt::Key_Escape); break;
         case End::Return: press_key(w[focus].widget(), Qt::Key_Return); break;
         case End::CloseBox: click_close_box(w); break;
+    }
+}
+
+// Opens a dialog with `open` (a call that waits in the window `window_name`), runs `drive` on
+// that window once it waits, and checks that the window is gone when `open` returns. Returns
+// what `open` returned.
+template <class Open>
+auto drive_dialog(const std::string& window_name, std::function<void(Window)> drive, Open&& open) {
+    soon([window_name, drive = std::move(drive)] {
+        Window w = find_window(window_name);
+        ASSERT_TRUE(w);
+        ASSERT_TRUE(waiting(w));
+        drive(w);
+    });
+    auto finish = [&] {
+        EXPECT_FALSE(find_window(window_name)) << window_name << " deleted at the end";
+        flush_deletes();
+    };
+    if constexpr (std::is_void_v<decltype(open())>) {
+        open();
+        finish();
+    } else {
+        auto result = open();
+        finish();
+        return result;
     }
 }
 
