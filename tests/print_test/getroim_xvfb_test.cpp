@@ -15,17 +15,13 @@
 #include "print_test/getroim.h"
 #include "print_test/region_input.h"
 #include "print_test/roi_try_again.h"
+#include "tests/print_test/region_fixture.h"
 #include "tests/support/dialog_support.h"
 #include "tests/support/printed_chart.h"
+#include "tests/support/screen_support.h"
 
 namespace cw::test {
 namespace {
-
-Window selection_window() {
-    for (const Window& w : open_windows())
-        if (w.valid() && w.title() == "Entire image") return w;
-    return {};
-}
 
 using SelectionOnScreen = ProgramWindowTest;
 
@@ -48,12 +44,7 @@ TEST_F(SelectionOnScreen, ARealDragGivesTheRectangleInImagePixels) {
         const gfx::Camera cam = gfx::Camera::for_axes(gfx::layout_axes(ax));
         const QPointF a = cam.map(from[0], from[1]), b = cam.map(to[0], to[1]);
         capture(w).save(QString::fromStdString(artifact_path("getroim_selection_window.png").string()));
-        const QString wid = QString::number(w.widget()->winId());
-        auto n = [](double v) { return QString::number(static_cast<int>(v)); };
-        xdotool = std::make_unique<QProcess>();
-        xdotool->start("xdotool", {"mousemove", "--window", wid, n(a.x()), n(a.y()), "mousedown", "1",
-                                   "mousemove", "--window", wid, n((a.x() + b.x()) / 2), n((a.y() + b.y()) / 2),
-                                   "mousemove", "--window", wid, n(b.x()), n(b.y()), "mouseup", "1"});
+        xdotool = start_xdotool(xdotool_drag(QString::number(w.widget()->winId()), a, b));
     });
     const RoiSelection s = getroim(im, "chart.png", "", "printest", 255, "");
     if (xdotool) xdotool->waitForFinished(5000);

@@ -18,31 +18,13 @@
 #include "print_test/region_input.h"
 #include "print_test/roi_selectcorners.h"
 #include "print_test/roi_selectview.h"
+#include "tests/print_test/region_fixture.h"
 #include "tests/support/dialog_support.h"
 #include "tests/support/printed_chart.h"
+#include "tests/support/screen_support.h"
 
 namespace cw::test {
 namespace {
-
-Window selection_window() {
-    for (const Window& w : open_windows())
-        if (w.valid() && w.title() == "Entire image") return w;
-    return {};
-}
-
-// Runs `fn` once `find` gives a window that waits (or, for the selection window, exists).
-void when_found(std::function<Window()> find, std::function<void(Window)> fn) {
-    auto timer = std::make_shared<QTimer>();
-    QObject::connect(timer.get(), &QTimer::timeout, [timer, find, fn] {
-        const Window w = find();
-        if (!w) return;
-        timer->stop();
-        fn(w);
-    });
-    timer->start(20);
-}
-
-QString n(double v) { return QString::number(static_cast<int>(v)); }
 
 using ChartDialogsOnScreen = ProgramWindowTest;
 
@@ -61,25 +43,16 @@ TEST_F(ChartDialogsOnScreen, ARealDragOverAnEdgeAndARealClickOnYesContinue) {
         const gfx::Handle ax = gfx::get_handle(figure_of(w), "CurrentAxes");
         const gfx::Camera cam = gfx::Camera::for_axes(gfx::layout_axes(ax));
         const QPointF a = cam.map(from[0], from[1]), b = cam.map(to[0], to[1]);
-        const QString wid = QString::number(w.widget()->winId());
-        drag = std::make_unique<QProcess>();
-        drag->start("xdotool", {"mousemove", "--window", wid, n(a.x()), n(a.y()), "mousedown", "1", "mousemove",
-                                "--window", wid, n((a.x() + b.x()) / 2), n((a.y() + b.y()) / 2), "mousemove",
-                                "--window", wid, n(b.x()), n(b.y()), "mouseup", "1"});
+        drag = start_xdotool(xdotool_drag(QString::number(w.widget()->winId()), a, b));
     });
-    when_found([] {
-        const Window w = find_window(kRoiSelectviewWindow);
-        return w && waiting(w) ? w : Window();
-    }, [&](Window w) {
+    when_found(waiting_window(kRoiSelectviewWindow), [&](Window w) {
         ASSERT_TRUE(wait_exposed(w.widget()));
         EXPECT_EQ(w.title(), "SFR ROI selection");
         capture(w).save(QString::fromStdString(artifact_path("roi_selectview_sfr_edge.png").string()));
         QWidget* button = w["continuebutton"].widget();
         const QPoint centre = button->mapTo(w.widget(), button->rect().center());
-        const QString wid = QString::number(w.widget()->winId());
         confirmed = true;
-        press = std::make_unique<QProcess>();
-        press->start("xdotool", {"mousemove", "--window", wid, n(centre.x()), n(centre.y()), "click", "1"});
+        press = start_xdotool(xdotool_click(QString::number(w.widget()->winId()), centre));
     });
     const RoiSelection s = getroim(im, "edge.png", "", "SFR", 255, "");
     if (drag) drag->waitForFinished(5000);

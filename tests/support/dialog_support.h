@@ -11,8 +11,10 @@
 #include <QScreen>
 #include <QStyle>
 #include <QCloseEvent>
+#include <QTimer>
 #include <filesystem>
 #include <functional>
+#include <memory>
 #include <string>
 #include <type_traits>
 #include <vector>
@@ -84,6 +86,27 @@ auto drive_dialog(const std::string& window_name, std::function<void(Window)> dr
         finish();
         return result;
     }
+}
+
+// Runs `fn` once `find` gives a window, looking every 20 ms while the event loop runs (for a
+// window that opens after others, or that a test input opens later).
+inline void when_found(std::function<Window()> find, std::function<void(Window)> fn) {
+    auto timer = std::make_shared<QTimer>();
+    QObject::connect(timer.get(), &QTimer::timeout, [timer, find = std::move(find), fn = std::move(fn)] {
+        const Window w = find();
+        if (!w) return;
+        timer->stop();
+        fn(w);
+    });
+    timer->start(20);
+}
+
+// The window `name` once its dialog waits; none before.
+inline std::function<Window()> waiting_window(const std::string& name) {
+    return [name] {
+        const Window w = find_window(name);
+        return w && waiting(w) ? w : Window();
+    };
 }
 
 // Typing into an edit box and leaving it with Return.
