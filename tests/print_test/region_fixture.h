@@ -1,6 +1,7 @@
-// Shared by the tests of the chart region dialogs: a flat grey image, the selection window that
-// getroim opens, the preview's lines, the step radios' cycle, and photographs of patch charts
-// checked against the squares the dialogs lay out and draw.
+// Shared by the tests of the chart region selection and its dialogs: a flat grey image, the
+// selection window that getroim opens and a real drag over it, the preview's lines, the step
+// radios' cycle, and photographs of patch charts checked against the squares the dialogs lay
+// out and draw.
 #pragma once
 
 #include <QColor>
@@ -20,11 +21,14 @@
 #include "platform/graphics/render/camera.h"
 #include "platform/graphics/widget/axes_control.h"
 #include "platform/image_io/image_io.h"
+#include "platform/ui/figure_window.h"
 #include "platform/ui/root.h"
 #include "print_test/display_copy.h"
+#include "print_test/getroim.h"
 #include "print_test/patch_layout.h"
 #include "tests/support/dialog_support.h"
 #include "tests/support/printed_chart.h"
+#include "tests/support/screen_support.h"
 
 namespace cw::test {
 
@@ -38,6 +42,31 @@ inline Window selection_window() {
     for (const Window& w : open_windows())
         if (w.valid() && w.title() == "Entire image") return w;
     return {};
+}
+
+// A real drag by the X server's test input over the selection window `w`, from image pixel
+// `from` to image pixel `to` ([x y]); the test waits for the process when it needs to.
+inline std::unique_ptr<QProcess> drag_over_selection(Window w, std::array<double, 2> from, std::array<double, 2> to) {
+    const gfx::Handle ax = gfx::get_handle(figure_of(w), "CurrentAxes");
+    const gfx::Camera cam = gfx::Camera::for_axes(gfx::layout_axes(ax));
+    return start_xdotool(
+        xdotool_drag(QString::number(w.widget()->winId()), cam.map(from[0], from[1]), cam.map(to[0], to[1])));
+}
+
+// What getroim gave for a drag from image pixel `from` to `to`: one rectangle taken, each side
+// within the width of a screen pixel (which shows a little more than one image pixel) of the
+// drag, and cut out at its size.
+inline void expect_dragged_rectangle(const RoiSelection& s, std::array<double, 2> from, std::array<double, 2> to) {
+    ASSERT_EQ(s.hfigr[0], kRoiWindowClosed) << "a region was taken";
+    ASSERT_EQ(s.coord.size(), 1u);
+    const RoiCoord c = coord_row(s.coord[0]);
+    EXPECT_NEAR(c[0], from[0], 2);
+    EXPECT_NEAR(c[1], from[1], 2);
+    EXPECT_NEAR(c[2], to[0], 2);
+    EXPECT_NEAR(c[3], to[1], 2);
+    ASSERT_EQ(s.im_crop.size(), 1u);
+    ASSERT_EQ(s.im_crop[0].cols, c[2] - c[0] + 1);
+    ASSERT_EQ(s.im_crop[0].rows, c[3] - c[1] + 1);
 }
 
 // The lines of a region dialog's preview in drawing order.

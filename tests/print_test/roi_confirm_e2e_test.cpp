@@ -7,10 +7,6 @@
 #include <cmath>
 #include <functional>
 
-#include "platform/graphics/model/axes_layout.h"
-#include "platform/graphics/model/graphics.h"
-#include "platform/graphics/render/camera.h"
-#include "platform/graphics/widget/axes_control.h"
 #include "platform/graphics/widget/capture.h"
 #include "print_test/patch_layout.h"
 #include "print_test/roi_preview.h"

@@ -4,16 +4,10 @@
 // and the patch squares the dialog drew sit on the chart's patches, in the layout and in the
 // window as drawn. The dialog is left in build/artifacts/roi_corners_*.png for a person to look
 // at.
-#include <QTimer>
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <functional>
-#include <memory>
 
-#include "platform/graphics/model/axes_layout.h"
-#include "platform/graphics/render/camera.h"
-#include "platform/graphics/widget/axes_control.h"
 #include "platform/graphics/widget/capture.h"
 #include "print_test/getroim.h"
 #include "print_test/patch_layout.h"

@@ -4,16 +4,10 @@
 // lightened, at three text sizes with every text whole, left in build/artifacts/.
 #include <QGuiApplication>
 #include <QProcess>
-#include <QTimer>
 #include <gtest/gtest.h>
 
-#include <functional>
 #include <memory>
 
-#include "platform/graphics/model/axes_layout.h"
-#include "platform/graphics/model/graphics.h"
-#include "platform/graphics/render/camera.h"
-#include "platform/ui/figure_window.h"
 #include "print_test/getroim.h"
 #include "print_test/region_input.h"
 #include "print_test/roi_selectcorners.h"
@@ -40,10 +34,7 @@ TEST_F(ChartDialogsOnScreen, ARealDragOverAnEdgeAndARealClickOnYesContinue) {
     bool confirmed = false;
     when_found(selection_window, [&](Window w) {
         ASSERT_TRUE(wait_exposed(w.widget()));
-        const gfx::Handle ax = gfx::get_handle(figure_of(w), "CurrentAxes");
-        const gfx::Camera cam = gfx::Camera::for_axes(gfx::layout_axes(ax));
-        const QPointF a = cam.map(from[0], from[1]), b = cam.map(to[0], to[1]);
-        drag = start_xdotool(xdotool_drag(QString::number(w.widget()->winId()), a, b));
+        drag = drag_over_selection(w, from, to);
     });
     when_found(waiting_window(kRoiSelectviewWindow), [&](Window w) {
         ASSERT_TRUE(wait_exposed(w.widget()));
@@ -58,17 +49,8 @@ TEST_F(ChartDialogsOnScreen, ARealDragOverAnEdgeAndARealClickOnYesContinue) {
     if (drag) drag->waitForFinished(5000);
     if (press) press->waitForFinished(5000);
     EXPECT_TRUE(confirmed);
-    ASSERT_EQ(s.hfigr[0], kRoiWindowClosed) << "a region was taken";
-    ASSERT_EQ(s.coord.size(), 1u);
-    const RoiCoord c = coord_row(s.coord[0]);
-    EXPECT_NEAR(c[0], from[0], 2);
-    EXPECT_NEAR(c[1], from[1], 2);
-    EXPECT_NEAR(c[2], to[0], 2);
-    EXPECT_NEAR(c[3], to[1], 2);
-    ASSERT_EQ(s.im_crop.size(), 1u);
+    ASSERT_NO_FATAL_FAILURE(expect_dragged_rectangle(s, from, to));
     const ColorArray& crop = s.im_crop[0];
-    ASSERT_EQ(crop.cols, c[2] - c[0] + 1);
-    ASSERT_EQ(crop.rows, c[3] - c[1] + 1);
     // The crop holds the edge: dark at its left, light at its right.
     EXPECT_NEAR(crop(crop.rows / 2, 2, 1), e.dark, 0.05);
     EXPECT_NEAR(crop(crop.rows / 2, crop.cols - 3, 1), e.light, 0.05);
