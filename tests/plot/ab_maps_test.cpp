@@ -78,22 +78,11 @@ protected:
     }
     // Lines of `n` points (rings: 256 input, 258 or 260 output).
     std::vector<gfx::Handle> lines_of(size_t n) const {
-        std::vector<gfx::Handle> out;
-        for (gfx::Handle l : lines())
-            if (xs(l).size() == n) out.push_back(l);
-        return out;
+        return of_type_where("line", [n](gfx::Handle l) { return xs(l).size() == n; });
     }
-    std::vector<gfx::Handle> arrows() const {
-        std::vector<gfx::Handle> out;
-        for (gfx::Handle l : lines())
-            if (is_arrow(l)) out.push_back(l);
-        return out;
-    }
+    std::vector<gfx::Handle> arrows() const { return of_type_where("line", is_arrow); }
     std::vector<gfx::Handle> markers(const char* shape) const {
-        std::vector<gfx::Handle> out;
-        for (gfx::Handle l : lines())
-            if (gfx::get_text(l, "Marker") == shape) out.push_back(l);
-        return out;
+        return of_type_where("line", [shape](gfx::Handle l) { return gfx::get_text(l, "Marker") == shape; });
     }
     std::vector<gfx::Handle> texts() const { return of_type("text"); }
     gfx::Handle legend() const {

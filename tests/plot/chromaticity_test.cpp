@@ -53,22 +53,15 @@ protected:
 
     // Lines of one style ("-", ":") drawn as curves (more than one point).
     std::vector<gfx::Handle> curves(const std::string& style) const {
-        std::vector<gfx::Handle> out;
-        for (gfx::Handle l : of_type("line"))
-            if (gfx::get_text(l, "LineStyle") == style && gfx::get_vector(l, "XData").size() > 1) out.push_back(l);
-        return out;
+        return of_type_where("line", [&](gfx::Handle l) {
+            return gfx::get_text(l, "LineStyle") == style && gfx::get_vector(l, "XData").size() > 1;
+        });
     }
     std::vector<gfx::Handle> markers(const std::string& marker) const {
-        std::vector<gfx::Handle> out;
-        for (gfx::Handle l : of_type("line"))
-            if (gfx::get_text(l, "Marker") == marker) out.push_back(l);
-        return out;
+        return of_type_where("line", [&](gfx::Handle l) { return gfx::get_text(l, "Marker") == marker; });
     }
     std::vector<gfx::Handle> texts(const std::string& s) const {
-        std::vector<gfx::Handle> out;
-        for (gfx::Handle t : of_type("text"))
-            if (gfx::get_text(t, "String") == s) out.push_back(t);
-        return out;
+        return of_type_where("text", [&](gfx::Handle t) { return gfx::get_text(t, "String") == s; });
     }
 };
 

@@ -68,49 +68,32 @@ protected:
     static std::vector<double> vec(gfx::Handle o, const char* name) { return gfx::get_vector(o, name); }
     // Lines of `n` points (rings: 256 input, 260 output).
     std::vector<gfx::Handle> lines_of(size_t n) const {
-        std::vector<gfx::Handle> out;
-        for (gfx::Handle l : of_type("line"))
-            if (vec(l, "XData").size() == n) out.push_back(l);
-        return out;
+        return of_type_where("line", [n](gfx::Handle l) { return vec(l, "XData").size() == n; });
     }
     // Contour lines of type 5: coloured by the window's map.
     std::vector<gfx::Handle> map_coloured_lines() const {
-        std::vector<gfx::Handle> out;
-        for (gfx::Handle l : of_type("line"))
-            if (gfx::get_text(l, "Color") == "flat") out.push_back(l);
-        return out;
+        return of_type_where("line", [](gfx::Handle l) { return gfx::get_text(l, "Color") == "flat"; });
     }
     // Lines drawn as lines (no "+" marks of 3-D labels) that run along one x: profile lines.
     std::vector<gfx::Handle> profile_lines() const {
-        std::vector<gfx::Handle> out;
-        for (gfx::Handle l : of_type("line")) {
+        return of_type_where("line", [](gfx::Handle l) {
             const std::vector<double> x = vec(l, "XData");
-            if (x.size() > 50 && std::all_of(x.begin(), x.end(), [&](double v) { return v == x[0]; }))
-                out.push_back(l);
-        }
-        return out;
+            return x.size() > 50 && std::all_of(x.begin(), x.end(), [&](double v) { return v == x[0]; });
+        });
     }
     // Contour lines of type 6: black lines that are neither marks nor profile lines.
     std::vector<gfx::Handle> contour_lines() const {
         const std::vector<gfx::Handle> profiles = profile_lines();
-        std::vector<gfx::Handle> out;
-        for (gfx::Handle l : of_type("line"))
-            if (gfx::get_text(l, "LineStyle") != "none" &&
-                std::find(profiles.begin(), profiles.end(), l) == profiles.end())
-                out.push_back(l);
-        return out;
+        return of_type_where("line", [&](gfx::Handle l) {
+            return gfx::get_text(l, "LineStyle") != "none" &&
+                   std::find(profiles.begin(), profiles.end(), l) == profiles.end();
+        });
     }
     std::vector<gfx::Handle> labels() const {
-        std::vector<gfx::Handle> out;
-        for (gfx::Handle t : of_type("text"))
-            if (is_number(gfx::get_text(t, "String"))) out.push_back(t);
-        return out;
+        return of_type_where("text", [](gfx::Handle t) { return is_number(gfx::get_text(t, "String")); });
     }
     std::vector<gfx::Handle> marks() const {
-        std::vector<gfx::Handle> out;
-        for (gfx::Handle t : of_type("text"))
-            if (gfx::get_text(t, "String") == "+") out.push_back(t);
-        return out;
+        return of_type_where("text", [](gfx::Handle t) { return gfx::get_text(t, "String") == "+"; });
     }
     gfx::Handle legend() const {
         const std::vector<gfx::Handle> l = of_type("legend");

@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <functional>
 #include <map>
 #include <set>
 #include <string>
@@ -185,6 +186,14 @@ protected:
         std::vector<gfx::Handle> out;
         for (gfx::Handle c : gfx::children_of(ax1()))
             if (gfx::type_of(c) == type) out.push_back(c);
+        return out;
+    }
+    // The objects of one type in axes1 for which `keep` holds, oldest first.
+    std::vector<gfx::Handle> of_type_where(const std::string& type,
+                                           const std::function<bool(gfx::Handle)>& keep) const {
+        std::vector<gfx::Handle> out;
+        for (gfx::Handle c : of_type(type))
+            if (keep(c)) out.push_back(c);
         return out;
     }
     // The first text in axes1 that starts with `prefix`; none when there is none.

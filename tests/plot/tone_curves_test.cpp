@@ -53,10 +53,7 @@ protected:
 
     // The curves: lines of more than two points (the grid and the diagonal have two).
     std::vector<gfx::Handle> curves() const {
-        std::vector<gfx::Handle> out;
-        for (gfx::Handle l : of_type("line"))
-            if (gfx::get_vector(l, "XData").size() > 2) out.push_back(l);
-        return out;
+        return of_type_where("line", [](gfx::Handle l) { return gfx::get_vector(l, "XData").size() > 2; });
     }
     static std::vector<double> xs(gfx::Handle l) { return gfx::get_vector(l, "XData"); }
     static std::vector<double> ys(gfx::Handle l) { return gfx::get_vector(l, "YData"); }
