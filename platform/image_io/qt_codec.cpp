@@ -43,7 +43,8 @@ private:
 // What the PNG header says: bit depth and colour type decide grey/colour and 8/16 bits,
 // which Qt's decoded format does not always tell (grey with alpha comes back as RGBA).
 struct PngHeader {
-    bool valid = false;
+    bool signature = false;  // the file starts as a PNG does
+    bool valid = false;      // and its first chunk is the header
     int bit_depth = 0;
     int colour_type = 0;  // 0 grey, 2 RGB, 3 palette, 4 grey+alpha, 6 RGBA
 };
@@ -55,7 +56,8 @@ PngHeader png_header(const std::string& path) {
     unsigned char b[26];
     const bool got = std::fread(b, 1, sizeof b, f) == sizeof b;
     std::fclose(f);
-    if (got && std::memcmp(b, "\x89PNG\r\n\x1a\n", 8) == 0 && std::memcmp(b + 12, "IHDR", 4) == 0) {
+    h.signature = got && std::memcmp(b, "\x89PNG\r\n\x1a\n", 8) == 0;
+    if (h.signature && std::memcmp(b + 12, "IHDR", 4) == 0) {
         h.valid = true;
         h.bit_depth = b[24];
         h.colour_type = b[25];
@@ -64,7 +66,9 @@ PngHeader png_header(const std::string& path) {
 }
 
 // Walks the chunks up to IEND. libpng prints its own complaint about a truncated file straight
-// to the console (Qt does not take its error messages), so a cut file is caught here first.
+// to the console (Qt does not take its error messages), so a cut file is caught here first;
+// and libpng allocates a text chunk's declared length before it reads it, so a chunk longer
+// than the file (a 45-byte file claiming 2 GB) must never reach it, not even for the size.
 std::string png_structure_error(const std::string& path) {
     std::FILE* f = std::fopen(path.c_str(), "rb");
     if (!f) return "Cannot open the file";
@@ -179,6 +183,10 @@ bool qt_can_write(const std::string& qt_format) {
 ImageInfoResult qt_info(const std::string& path, const std::string& qt_format) {
     QtMessageCapture capture;
     set_allocation_limit();
+    const PngHeader png = png_header(path);
+    if (png.signature)
+        if (std::string why = png_structure_error(path); !why.empty())
+            return failure<ImageInfoResult>(why);
     QImageReader reader(QString::fromStdString(path), QByteArray::fromStdString(qt_format));
     const QSize size = reader.size();
     if (!reader.canRead() || !size.isValid())
@@ -188,7 +196,6 @@ ImageInfoResult qt_info(const std::string& path, const std::string& qt_format) {
     info.Width = size.width();
     info.Height = size.height();
     const QImage::Format f = reader.imageFormat();
-    const PngHeader png = png_header(path);
     if (png.valid) {
         static const int samples[] = {1, 0, 3, 1, 2, 0, 4};
         const int ct = png.colour_type <= 6 ? png.colour_type : 1;
@@ -221,13 +228,13 @@ ImageReadResult qt_read(const std::string& path, const std::string& qt_format, i
     set_allocation_limit();
     QImageReader reader(QString::fromStdString(path), QByteArray::fromStdString(qt_format));
     reader.setAutoTransform(false);  // pixels as stored, whatever the orientation tag says
+    const PngHeader png = png_header(path);
+    if (png.signature)
+        if (std::string why = png_structure_error(path); !why.empty())
+            return failure<ImageReadResult>(why);
     const QSize size = reader.size();
     if (size.isValid() && uint64_t(size.width()) * size.height() > kMaxPixels)
         return failure<ImageReadResult>(too_large_text(size.width(), size.height()));
-    const PngHeader png = png_header(path);
-    if (png.valid)
-        if (std::string why = png_structure_error(path); !why.empty())
-            return failure<ImageReadResult>(why);
     QImage img;
     // Frames that cannot be jumped to are read one after the other.
     if (index > 0 && !reader.jumpToImage(index))
