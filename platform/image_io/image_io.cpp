@@ -4,8 +4,6 @@
 
 #include <sys/stat.h>
 
-#include <QDateTime>
-#include <QFileInfo>
 #include <QTemporaryFile>
 
 #include <cstdio>
@@ -171,13 +169,14 @@ Route route(const std::string& path, const std::string& word) {
     return r;
 }
 
+// From the file system by the name's bytes (a QString cannot hold a name that is not UTF-8).
 void add_file_facts(std::vector<ImageInfo>& records, const std::string& path) {
-    const QFileInfo fi(QString::fromStdString(path));
-    const std::string date =
-        date_text(Clock::from_time_t(static_cast<std::time_t>(fi.lastModified().toSecsSinceEpoch())));
+    struct stat st {};
+    const bool known = ::stat(path.c_str(), &st) == 0;
+    const std::string date = date_text(Clock::from_time_t(known ? st.st_mtime : 0));
     for (ImageInfo& info : records) {
         info.Filename = path;
-        info.FileSize = fi.size();
+        info.FileSize = known ? static_cast<long long>(st.st_size) : 0;
         info.FileModDate = date;
     }
 }

@@ -1,7 +1,10 @@
 // JPEG, PNG, BMP, GIF (and whatever else Qt's plugins read) through QImageReader and
 // QImageWriter. Qt's own warnings about a file are collected into the result instead of going
 // to the console.
+#include <unistd.h>
+
 #include <QByteArray>
+#include <QFile>
 #include <QImage>
 #include <QImageReader>
 #include <QImageWriter>
@@ -10,7 +13,10 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
+#include <memory>
 
+#include "platform/files/regular_file.h"
 #include "platform/image_io/codecs.h"
 
 namespace cw::image_codec {
@@ -156,6 +162,15 @@ void set_allocation_limit() {
     if (QImageReader::allocationLimit() < 4096) QImageReader::setAllocationLimit(4096);
 }
 
+// The file opened here and handed to Qt open: a QString cannot hold a name that is not UTF-8,
+// and only a regular file is opened (closed when the object goes).
+std::unique_ptr<QFile> opened(const std::string& path) {
+    auto f = std::make_unique<QFile>();
+    const int fd = open_regular_file(path);
+    if (fd >= 0 && !f->open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) ::close(fd);
+    return f;
+}
+
 std::string our_word(const QByteArray& qt_format) {
     std::string w = qt_format.toLower().toStdString();
     if (w == "jpeg") return "jpg";
@@ -167,13 +182,19 @@ std::string our_word(const QByteArray& qt_format) {
 
 std::string qt_probe(const std::string& path, const std::string& hint) {
     QtMessageCapture quiet;
-    QImageReader reader(QString::fromStdString(path), QByteArray::fromStdString(hint));
-    reader.setDecideFormatFromContent(true);
-    if (!reader.canRead()) {
-        QImageReader any(QString::fromStdString(path));
-        return any.canRead() ? any.format().toStdString() : "";
+    const auto file = opened(path);
+    std::string ext = std::filesystem::path(path).extension().string();
+    if (!ext.empty()) ext.erase(0, 1);
+    // The content first; then the name's extension, as Qt takes it from a file name (a TGA
+    // has no magic numbers).
+    const QByteArray tries[] = {QByteArray::fromStdString(hint), QByteArray::fromStdString(ext).toLower()};
+    for (int i = 0; i < 2; ++i) {
+        file->seek(0);
+        QImageReader reader(file.get(), tries[i]);
+        reader.setDecideFormatFromContent(i == 0);
+        if (reader.canRead()) return reader.format().toStdString();
     }
-    return reader.format().toStdString();
+    return "";
 }
 
 bool qt_can_write(const std::string& qt_format) {
@@ -187,7 +208,8 @@ ImageInfoResult qt_info(const std::string& path, const std::string& qt_format) {
     if (png.signature)
         if (std::string why = png_structure_error(path); !why.empty())
             return failure<ImageInfoResult>(why);
-    QImageReader reader(QString::fromStdString(path), QByteArray::fromStdString(qt_format));
+    const auto file = opened(path);
+    QImageReader reader(file.get(), QByteArray::fromStdString(qt_format));
     const QSize size = reader.size();
     if (!reader.canRead() || !size.isValid())
         return failure<ImageInfoResult>("Cannot read the image: " + reader.errorString().toStdString());
@@ -226,7 +248,8 @@ ImageInfoResult qt_info(const std::string& path, const std::string& qt_format) {
 ImageReadResult qt_read(const std::string& path, const std::string& qt_format, int index) {
     QtMessageCapture capture;
     set_allocation_limit();
-    QImageReader reader(QString::fromStdString(path), QByteArray::fromStdString(qt_format));
+    const auto file = opened(path);
+    QImageReader reader(file.get(), QByteArray::fromStdString(qt_format));
     reader.setAutoTransform(false);  // pixels as stored, whatever the orientation tag says
     const PngHeader png = png_header(path);
     if (png.signature)

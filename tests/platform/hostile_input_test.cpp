@@ -146,6 +146,25 @@ TEST(HostileFiles, NamesThatAreNotUtf8ReachAProgramAsTheyAre) {
     EXPECT_EQ(in_folder.out, "caf\xe9 \xff\xfe.icc\n");
 }
 
+TEST(HostileFiles, PicturesNamedInBytesThatAreNotUtf8AreRead) {
+    TempDir dir;
+    Image8 picture(3, 4, 3);
+    for (size_t i = 0; i < picture.data.size(); ++i) picture.data[i] = uint8_t(i * 20);
+    for (const char* ext : {"png", "bmp", "tif"}) {
+        SCOPED_TRACE(ext);
+        const std::string plain = (dir / (std::string("a.") + ext)).string();
+        const std::string name = (dir / (std::string("caf\xe9\xff.") + ext)).string();
+        ASSERT_TRUE(write_image_file(picture, plain).ok());
+        fs::rename(plain, name);
+        const ImageReadResult r = read_image_file(name);
+        EXPECT_TRUE(r.ok()) << r.error;
+        EXPECT_EQ(r.image.u8, picture);
+        const ImageInfoResult info = image_file_info(name);
+        ASSERT_EQ(info.info.size(), 1u);
+        EXPECT_EQ(info.info[0].FileSize, static_cast<long long>(fs::file_size(name)));
+    }
+}
+
 TEST(HostileFiles, APrivateFolderPlantedByAnotherIsRefused) {
     TempDir dir;
     const std::string planted = (dir / "planted").string();
