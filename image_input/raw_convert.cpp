@@ -13,6 +13,7 @@
 #include "platform/core/log.h"
 #include "platform/core/numfmt.h"
 #include "platform/core/text.h"
+#include "platform/files/regular_file.h"
 #include "platform/shell/folders.h"
 #include "platform/shell/process.h"
 #include "platform/ui/dialogs.h"
@@ -292,6 +293,11 @@ RawConversion convert_raw(const RawConvertCall& call, RawConverterSettings) {
                           "Choose dcraw.exe or dcrawMS.exe for raw sensor data, or a full "
                           "conversion with " + dcraw.dcrstr + "."},
                          dcraw.dcrstr + " cannot write raw sensor data (-D)");
+        return out;
+    }
+    // The converter would wait for ever on a FIFO: only a regular file is handed to it.
+    if (const std::string why = regular_file_problem(call.fullname); !why.empty()) {
+        conversion_error({"Cannot convert " + call.fullname, why}, why);
         return out;
     }
     const std::string folder = rootdir().empty() ? program_folder() : rootdir();

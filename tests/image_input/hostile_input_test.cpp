@@ -172,14 +172,15 @@ TEST_F(HostileRaw, ASampleFileBeyondThePixelLimitIsRefusedUnread) {
     EXPECT_EQ(boxes()[0].lines.at(1), "It holds more samples than the limit of 300 megapixels");
 }
 
-TEST_F(HostileRaw, AFifoAsSampleFileOrSensorDumpIsRefusedAtOnce) {
+TEST_F(HostileRaw, AFifoAsRawFileSampleFileOrSensorDumpIsRefusedAtOnce) {
     write_file(ini, "[rdraw]\nextension = rrr\n");
-    for (const char* name : {"pipe.rrr", "pipe.apr", "pipe.png"}) {
+    test::FakeConverter fake{dir / "program"};
+    for (const char* name : {"pipe.rrr", "pipe.apr", "pipe.png", "pipe.cr2"}) {
         SCOPED_TRACE(name);
         dlg.shown.clear();
         const std::string fifo = at(name);
         ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
-        auto done = std::async(std::launch::async, [&] { return read_image(fifo, true, true, ini); });
+        auto done = std::async(std::launch::async, [&] { return read_image(fifo, true, false, ini); });
         const bool in_time = done.wait_for(std::chrono::seconds(5)) == std::future_status::ready;
         if (!in_time) {
             const int fd = ::open(fifo.c_str(), O_WRONLY | O_NONBLOCK);
