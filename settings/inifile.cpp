@@ -249,6 +249,11 @@ void check_keys_can_be_read_back(const IniTable& t) {
         if (bad)
             fail("Key '" + key + "' cannot be written: a key holds no \"=\" or line break, does "
                  "not begin with \"[\", \"{\" or \";\" and has no blanks around it.");
+        // A line break would split the header line, as it would a key line.
+        for (int c = 0; c < 2; ++c)
+            if (text_of(row[c]).find_first_of("\r\n") != std::string::npos)
+                fail(std::string(c == 0 ? "Section" : "Subsection") + " '" + text_of(row[c]) +
+                     "' cannot be written: it holds a line break.");
     }
 }
 

@@ -86,6 +86,11 @@ TEST(HostileSettings, KeysThatCannotBeReadBackAreRefused) {
                                        "not begin with \"[\", \"{\" or \";\" and has no blanks around it.");
         EXPECT_EQ(read_file(ini), old) << "nothing written";
     }
+    // A section name with a line break splits its header line just as well.
+    write_file(ini, old);
+    EXPECT_EQ(error_of([&] { ini_write(ini, {{"a\nb", "", "k", std::string("1")}}); }),
+              "Section 'a\nb' cannot be written: it holds a line break.");
+    EXPECT_EQ(read_file(ini), old);
     // Keys inside which these characters stand are read back.
     for (const std::string key : {"a[b]", "x;y", "a b", "k{1}"}) {
         SCOPED_TRACE(key);
