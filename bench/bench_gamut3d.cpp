@@ -7,12 +7,15 @@
 #include <QImage>
 
 #include "colour/icctrancatch.h"
+#include "colour/smoothing.h"
 #include "main_window/target.h"
 #include "platform/graphics/model/graphics.h"
 #include "platform/graphics/render/renderer.h"
 #include "platform/graphics/widget/axes_control.h"
 #include "platform/ui/dialogs.h"
 #include "plot/bigplot.h"
+#include "plot/gamut3d.h"
+#include "plot/gamut_volume.h"
 #include "tests/support/fixtures.h"
 
 namespace {
@@ -74,5 +77,22 @@ void BM_GamutViewRotationStep(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_GamutViewRotationStep)->Unit(benchmark::kMillisecond)->MinTime(2);
+
+// One gamut volume as the view estimates it: 16,384 L*a*b* samples (the band of the target at
+// 128 x 128) binned by direction, the empty bins filled by gridding. Arg 0: the sRGB input,
+// 1: its CMYK output.
+void BM_GamutVolume16k(benchmark::State& state) {
+    GamutViewBench b;
+    std::vector<int> pltzone;
+    for (int c = 577; c <= 831; c += 2) pltzone.push_back(c);
+    const bool cmyk = state.range(0) == 1;
+    cw::ColorArray grid = cw::imgrescale(cw::band_sample(cmyk ? b.h.outarg2 : b.h.ftarg, pltzone), {128, 128});
+    const cw::ColorArray lab = cw::icctrancatch(grid, "-t1 -i " + (cmyk ? kCmyk : kSrgb) + " -o *Lab");
+    if (lab.pixels() != 16384) return state.SkipWithError("no L*a*b* samples");
+    double volume = 0;
+    for (auto _ : state) volume = cw::gamut_volume(lab).volume.value_or(0);
+    state.counters["volume"] = volume;
+}
+BENCHMARK(BM_GamutVolume16k)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -1,105 +1,150 @@
-// The colour engine's adapter against LittleCMS called directly, on the synthetic target's
-// size (256 x 1088 RGB): the adapter should add under 10 %, and a repeated option text must
-// not build its transform again.
+// The colour engine's adapter against LittleCMS called directly, on equal terms: the same
+// data, the same transform and the same threads (the peer splits the rows over as many
+// threads as icctrans uses, each calling cmsDoTransform). Goal: the adapter at most 1.05
+// times its peer. A repeated option text must not build its transform again.
 #include <benchmark/benchmark.h>
 #include <lcms2.h>
 
+#include <algorithm>
 #include <chrono>
+#include <thread>
+#include <utility>
+#include <vector>
 
 #include "platform/colour_engine/icctrans.h"
 #include "platform/core/vector_state.h"
 
 namespace {
 
-const char* kIn = "/usr/share/color/icc/sRGB.icc";
-const char* kOut = "/usr/share/color/icc/compatibleWithAdobeRGB1998.icc";
-const std::string kOptions = std::string("-t1 -i ") + kIn + " -o " + kOut;
+const std::string kIcc = "/usr/share/color/icc/";
+const std::string kIn = kIcc + "sRGB.icc";
+const std::string kRgbOut = kIcc + "compatibleWithAdobeRGB1998.icc";
+const std::string kCmykOut = kIcc + "ghostscript/default_cmyk.icc";
 
-cw::ColorArray target() {
-    cw::ColorArray img(256, 1088, 3);
+// Synthetic colours of `rows` x `cols`; the target's size is 256 x 1088.
+cw::ColorArray image(int rows, int cols) {
+    cw::ColorArray img(rows, cols, 3);
     for (int r = 0; r < img.rows; ++r)
         for (int c = 0; c < img.cols; ++c) {
             img(r, c, 0) = (c % 256) / 255.0;
-            img(r, c, 1) = r / 255.0;
+            img(r, c, 1) = (r % 256) / 255.0;
             img(r, c, 2) = ((c * 7 + r * 3) % 256) / 255.0;
         }
     return img;
 }
 
+// The same transform made with LittleCMS directly. The CMYK output stays on LittleCMS's
+// 0..100 scale: the adapter's rescaling is part of what it adds.
 struct Direct {
-    cmsHPROFILE in = cmsOpenProfileFromFile(kIn, "r");
-    cmsHPROFILE out = cmsOpenProfileFromFile(kOut, "r");
-    cmsHTRANSFORM xf = cmsCreateTransform(in, TYPE_RGB_DBL, out, TYPE_RGB_DBL,
-                                          INTENT_RELATIVE_COLORIMETRIC, 0);
+    cmsHPROFILE in, out;
+    cmsHTRANSFORM xf;
+    int out_chans;
+    Direct(const std::string& in_file, const std::string& out_file, bool cmyk)
+        : in(cmsOpenProfileFromFile(in_file.c_str(), "r")),
+          out(cmsOpenProfileFromFile(out_file.c_str(), "r")),
+          xf(cmsCreateTransform(in, TYPE_RGB_DBL, out, cmyk ? TYPE_CMYK_DBL : TYPE_RGB_DBL,
+                                INTENT_RELATIVE_COLORIMETRIC, 0)),
+          out_chans(cmyk ? 4 : 3) {}
     ~Direct() {
         cmsDeleteTransform(xf);
         cmsCloseProfile(in);
         cmsCloseProfile(out);
     }
-    void run(const cw::ColorArray& img, cw::ColorArray& res) const {
-        cw::clear_vector_state();  // as the adapter does, or the comparison is skewed
-        cmsDoTransform(xf, img.data.data(), res.data.data(),
-                       static_cast<cmsUInt32Number>(img.pixels()));
+    // A new result with the rows split evenly over `threads` threads, as icctrans shares its
+    // work and hands back a new array.
+    std::vector<double> run(const cw::ColorArray& img, int threads) const {
+        std::vector<double> res(static_cast<size_t>(img.pixels()) * out_chans);
+        const int rows = img.rows, per = (rows + threads - 1) / threads;
+        const size_t row_pixels = static_cast<size_t>(img.cols);
+        auto part = [&](int t) {
+            cw::clear_vector_state();  // as the adapter does on each thread
+            const int first = t * per, last = std::min(rows, first + per);
+            if (first >= last) return;
+            cmsDoTransform(xf, img.data.data() + first * row_pixels * 3,
+                           res.data() + first * row_pixels * out_chans,
+                           static_cast<cmsUInt32Number>((last - first) * row_pixels));
+        };
+        std::vector<std::thread> workers;
+        for (int t = 1; t < threads; ++t) workers.emplace_back(part, t);
+        part(0);
+        for (auto& w : workers) w.join();
+        return res;
     }
 };
 
+std::string options(bool cmyk) { return "-t1 -i " + kIn + " -o " + (cmyk ? kCmykOut : kRgbOut); }
+
+// Args: rows, columns, CMYK output (0/1). The target, a drawing's grid, a small grid that
+// stays on one thread.
+void picture_args(benchmark::internal::Benchmark* b) {
+    for (const auto& [rows, cols] : {std::pair{256, 1088}, std::pair{128, 128}, std::pair{64, 64}})
+        for (int cmyk : {0, 1}) b->Args({rows, cols, cmyk});
+    b->ArgNames({"rows", "cols", "cmyk"});
+}
+
 void BM_IcctransImage(benchmark::State& state) {
-    cw::ColorArray img = target();
-    cw::icctrans(img, kOptions);  // builds the transform once
-    long built = cw::engine_cache_stats().transforms_built;
+    const bool cmyk = state.range(2) != 0;
+    const cw::ColorArray img = image(static_cast<int>(state.range(0)), static_cast<int>(state.range(1)));
+    cw::icctrans(img, options(cmyk));  // builds the transform once
+    const long built = cw::engine_cache_stats().transforms_built;
     for (auto _ : state) {
-        cw::EngineResult r = cw::icctrans(img, kOptions);
+        cw::EngineResult r = cw::icctrans(img, options(cmyk));
         benchmark::DoNotOptimize(r.data.data.data());
     }
     state.counters["rebuilds"] =
         static_cast<double>(cw::engine_cache_stats().transforms_built - built);
+    state.counters["threads"] = cw::transform_threads(static_cast<size_t>(img.pixels()));
 }
-BENCHMARK(BM_IcctransImage)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_IcctransImage)->Apply(picture_args)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 void BM_DirectLittleCMS(benchmark::State& state) {
-    cw::ColorArray img = target();
-    cw::ColorArray res(img.rows, img.cols, 3);
-    Direct direct;
+    const bool cmyk = state.range(2) != 0;
+    const cw::ColorArray img = image(static_cast<int>(state.range(0)), static_cast<int>(state.range(1)));
+    const Direct direct(kIn, cmyk ? kCmykOut : kRgbOut, cmyk);
+    const int threads = cw::transform_threads(static_cast<size_t>(img.pixels()));
     for (auto _ : state) {
-        direct.run(img, res);
-        benchmark::DoNotOptimize(res.data.data());
+        std::vector<double> res = direct.run(img, threads);
+        benchmark::DoNotOptimize(res.data());
     }
+    state.counters["threads"] = threads;
 }
-BENCHMARK(BM_DirectLittleCMS)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_DirectLittleCMS)->Apply(picture_args)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 // Both in one loop, alternating, so the ratio is not skewed by the machine's load drifting
-// between two benchmarks.
+// between two benchmarks. `ratio` is the adapter's time over its peer's.
 void BM_AdapterOverhead(benchmark::State& state) {
     using Clock = std::chrono::steady_clock;
-    cw::ColorArray img = target();
-    cw::ColorArray res(img.rows, img.cols, 3);
-    Direct direct;
-    cw::icctrans(img, kOptions);
+    const bool cmyk = state.range(2) != 0;
+    const cw::ColorArray img = image(static_cast<int>(state.range(0)), static_cast<int>(state.range(1)));
+    const Direct direct(kIn, cmyk ? kCmykOut : kRgbOut, cmyk);
+    const int threads = cw::transform_threads(static_cast<size_t>(img.pixels()));
+    cw::icctrans(img, options(cmyk));
     double t_adapter = 0, t_direct = 0;
     for (auto _ : state) {
-        auto t0 = Clock::now();
-        direct.run(img, res);
-        auto t1 = Clock::now();
-        cw::EngineResult r = cw::icctrans(img, kOptions);
-        auto t2 = Clock::now();
-        benchmark::DoNotOptimize(res.data.data());
+        const auto t0 = Clock::now();
+        std::vector<double> res = direct.run(img, threads);
+        const auto t1 = Clock::now();
+        cw::EngineResult r = cw::icctrans(img, options(cmyk));
+        const auto t2 = Clock::now();
+        benchmark::DoNotOptimize(res.data());
         benchmark::DoNotOptimize(r.data.data.data());
         t_direct += std::chrono::duration<double>(t1 - t0).count();
         t_adapter += std::chrono::duration<double>(t2 - t1).count();
     }
-    state.counters["overhead_pct"] = 100.0 * (t_adapter - t_direct) / t_direct;
+    state.counters["ratio"] = t_adapter / t_direct;
+    state.counters["threads"] = threads;
 }
-BENCHMARK(BM_AdapterOverhead)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_AdapterOverhead)->Apply(picture_args)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 // For contrast: the first call with a new text, which opens the profiles and builds.
 void BM_IcctransFirstCall(benchmark::State& state) {
-    cw::ColorArray img = target();
+    const cw::ColorArray img = image(256, 1088);
     for (auto _ : state) {
         cw::clear_engine_cache();
-        cw::EngineResult r = cw::icctrans(img, kOptions);
+        cw::EngineResult r = cw::icctrans(img, options(false));
         benchmark::DoNotOptimize(r.data.data.data());
     }
 }
-BENCHMARK(BM_IcctransFirstCall)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_IcctransFirstCall)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 }  // namespace

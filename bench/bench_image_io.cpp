@@ -1,13 +1,15 @@
-// Reading camera-sized image files. The goal for a 24-megapixel 16-bit RGB TIFF: within 1.5
-// times the time `tiffcp` takes to copy the same file (BM_TiffcpCopy24MP, run alongside).
+// Reading camera-sized image files. The goal for a 24-megapixel 16-bit RGB TIFF: at most 1.2
+// times a plain libtiff read loop of the same file into a new buffer (BM_LibtiffRead*, and the
+// alternating BM_TiffReadOverhead, whose `ratio` is the program's time over the loop's).
 #include <benchmark/benchmark.h>
+#include <tiffio.h>
 
+#include <chrono>
 #include <filesystem>
 #include <memory>
 
 #include "image_input/read_image.h"
 #include "platform/image_io/image_io.h"
-#include "platform/shell/process.h"
 #include "tests/support/fixtures.h"
 
 namespace {
@@ -57,16 +59,56 @@ void read_file(benchmark::State& state, const std::string& path) {
 void BM_ReadTiff16_24MP(benchmark::State& state) { read_file(state, files().tif); }
 BENCHMARK(BM_ReadTiff16_24MP)->Unit(benchmark::kMillisecond)->UseRealTime();
 
-// The reference: libtiff's own tool copying the same file (read, decode, encode, write).
-void BM_TiffcpCopy24MP(benchmark::State& state) {
-    const std::string src = files().tif;
-    const std::string dst = (files().dir / "copy.tif").string();
-    for (auto _ : state) {
-        cw::ProcessResult p = cw::run_program("tiffcp", {src, dst});
-        if (!p.ok()) return state.SkipWithError(("tiffcp: " + p.err).c_str());
-    }
+// The peer: libtiff reading the file's strips into a new buffer of the image's size, nothing
+// more (no checks, no conversion). False when libtiff fails.
+bool libtiff_read(const std::string& path) {
+    TIFF* tif = TIFFOpen(path.c_str(), "r");
+    if (!tif) return false;
+    const tmsize_t strip_size = TIFFStripSize(tif);
+    const uint32_t strips = TIFFNumberOfStrips(tif);
+    std::unique_ptr<uint8_t[]> buf(new uint8_t[static_cast<size_t>(strip_size) * strips]);
+    bool ok = true;
+    for (uint32_t s = 0; s < strips && ok; ++s)
+        ok = TIFFReadEncodedStrip(tif, s, buf.get() + static_cast<size_t>(s) * strip_size, -1) >= 0;
+    benchmark::DoNotOptimize(buf.get());
+    TIFFClose(tif);
+    return ok;
 }
-BENCHMARK(BM_TiffcpCopy24MP)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+void libtiff_loop(benchmark::State& state, const std::string& path) {
+    if (path.empty()) return state.SkipWithError("could not write the benchmark files");
+    for (auto _ : state)
+        if (!libtiff_read(path)) return state.SkipWithError("libtiff cannot read the file");
+    state.SetBytesProcessed(state.iterations() * int64_t(std::filesystem::file_size(path)));
+}
+
+void BM_LibtiffRead16_24MP(benchmark::State& state) { libtiff_loop(state, files().tif); }
+BENCHMARK(BM_LibtiffRead16_24MP)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+void BM_LibtiffReadLzw16_24MP(benchmark::State& state) { libtiff_loop(state, files().tif_lzw); }
+BENCHMARK(BM_LibtiffReadLzw16_24MP)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// The program's file reader and the peer in one loop, alternating, so that a drift of the
+// machine's load skews neither. Arg 0: uncompressed, 1: LZW.
+void BM_TiffReadOverhead(benchmark::State& state) {
+    using Clock = std::chrono::steady_clock;
+    const std::string path = state.range(0) ? files().tif_lzw : files().tif;
+    if (path.empty()) return state.SkipWithError("could not write the benchmark files");
+    double t_program = 0, t_libtiff = 0;
+    for (auto _ : state) {
+        const auto t0 = Clock::now();
+        if (!libtiff_read(path)) return state.SkipWithError("libtiff cannot read the file");
+        const auto t1 = Clock::now();
+        cw::ImageReadResult r = cw::read_image_file(path, "");
+        const auto t2 = Clock::now();
+        if (!r.ok()) return state.SkipWithError(r.error.c_str());
+        benchmark::DoNotOptimize(r.image.u16.data.data());
+        t_libtiff += std::chrono::duration<double>(t1 - t0).count();
+        t_program += std::chrono::duration<double>(t2 - t1).count();
+    }
+    state.counters["ratio"] = t_program / t_libtiff;
+}
+BENCHMARK(BM_TiffReadOverhead)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 // The program's reader on the same file: information read, LZW test, progress and read.
 void BM_ReadImageTiff16_24MP(benchmark::State& state) {

@@ -1,13 +1,22 @@
-// A profile choice in the main window, from the box callback to the new flow outputs, with
-// both data flows active on the full synthetic target (256 x 1088) and real profiles: under
-// 100 ms. Box 3 is chained to box 2, so a box-2 choice re-runs both flows.
+// A profile choice in the main window with both data flows active on the full synthetic
+// target (256 x 1088) and real profiles. Box 3 is chained to box 2, so a box-2 choice re-runs
+// both flows. BM_ProfileChoiceDrawsType1 measures what the user waits for: the choice, both
+// flows and the 3-D gamut view drawn and painted (goal: under 150 ms). The others stop at the
+// new flow outputs, with a stand-in for the drawing (goal: under 100 ms).
 #include <benchmark/benchmark.h>
 
+#include <QImage>
+
+#include <algorithm>
+#include <chrono>
 #include <filesystem>
+#include <vector>
 
 #include "main_window/flows.h"
 #include "main_window/profile_boxes.h"
 #include "main_window/target.h"
+#include "main_window/view_buttons.h"
+#include "platform/graphics/widget/figure_canvas.h"
 #include "platform/ui/dialogs.h"
 #include "plot/bigplot.h"
 #include "tests/support/fixtures.h"
@@ -21,10 +30,13 @@ struct MainWindowBench {
     cw::test::TempDir dir;
     cw::ScriptedDialogs dialogs;
     cw::MainWindowState h;
-    cw::BigplotFn previous = cw::set_bigplot_double(
-        [](cw::MainWindowState s, int, int, std::array<int, 2>) { return s; });
+    cw::BigplotFn previous;
 
-    MainWindowBench() {
+    // `draw`: the real plot engine; otherwise a stand-in that draws nothing.
+    explicit MainWindowBench(bool draw = false) {
+        previous = cw::set_bigplot_double(
+            draw ? cw::BigplotFn()
+                 : [](cw::MainWindowState s, int, int, std::array<int, 2>) { return s; });
         h.window = cw::open_window("chromaweave");
         h.file_ini = (dir / "chromaweave.ini").string();
         cw::test::write_file(h.file_ini, "[gamut]\n");
@@ -99,5 +111,52 @@ void BM_ProfileChoiceBox4(benchmark::State& state) {
     time_choices(state, b, 4);
 }
 BENCHMARK(BM_ProfileChoiceBox4)->Unit(benchmark::kMillisecond)->MinTime(2);
+
+// From a box-2 choice to the view on screen: sRGB in box 1, the CMYK output profile chosen in
+// box 2, box 3 chained to box 2 with *Lab in box 4 (both flows recomputed), the left view of
+// plot type 1 ("High res wireframe/smooth", vectors and volumes) drawn and painted by the
+// window's canvas at the window's size. Between the timed choices box 2 goes back to an RGB
+// profile (not timed), so each timed choice changes the drawing. Arg 0: the CMYK profile file
+// as chosen before (its header and transforms in the caches); 1: a file the program has not
+// seen (rewritten before each choice, so the header is read and every transform built again).
+void BM_ProfileChoiceDrawsType1(benchmark::State& state) {
+    const std::string cmyk = kIcc + "ghostscript/default_cmyk.icc";
+    const bool unseen = state.range(0) == 1;
+    MainWindowBench b(true);
+    b.h.pltres = 4;
+    b.h.vector = 0.5;
+    b.h.vol = 1;
+    b.h = cw::set_montemp(std::move(b.h));
+    b.h["popupmenu_pltype"].set_value(1);
+    b.h["check_light"].set_value(1);
+    b.choose_file(1, kFiles[1]);  // sRGB
+    b.h = cw::pushbutton_view_L_Callback(b.h["pushbutton_view_L"], {}, std::move(b.h));
+    cw::FigureCanvas* canvas = cw::FigureCanvas::of(b.h.window.widget());
+    const std::string path = unseen ? (b.dir / "box2.icc").string() : cmyk;
+    using Clock = std::chrono::steady_clock;
+    std::vector<double> times;
+    for (auto _ : state) {
+        state.PauseTiming();
+        b.choose_file(2, kFiles[0]);  // AdobeRGB: the drawing changes at the timed choice
+        if (unseen)
+            std::filesystem::copy_file(cmyk, path, std::filesystem::copy_options::overwrite_existing);
+        state.ResumeTiming();
+        const auto t0 = Clock::now();
+        b.choose_file(2, path);
+        const QImage frame = canvas->grab().toImage();
+        times.push_back(std::chrono::duration<double, std::milli>(Clock::now() - t0).count());
+        benchmark::DoNotOptimize(frame.constBits());
+    }
+    // On a machine shared with other work the mean wanders; the quickest choice and the
+    // middle one say what the program itself takes.
+    std::sort(times.begin(), times.end());
+    if (!times.empty()) {
+        state.counters["min_ms"] = times.front();
+        state.counters["median_ms"] = times[times.size() / 2];
+    }
+    if (b.h.outarg2.chans != 4 || b.h.outarg4.cols != 1088 || b.h.pltOK != 1 || b.h.actival[1] != 2)
+        state.SkipWithError("the view does not show the CMYK output");
+}
+BENCHMARK(BM_ProfileChoiceDrawsType1)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->MinTime(3)->UseRealTime();
 
 }  // namespace

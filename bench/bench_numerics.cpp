@@ -1,8 +1,12 @@
-// Scattered-data gridding and contouring at the sizes the plots use.
+// Scattered-data gridding and contouring at the sizes the plots use. (The gamut volume's
+// gridding, of 16,384 samples a gamut, is in bench_gamut3d.cpp.)
 #include <benchmark/benchmark.h>
 
 #include <cmath>
 #include <random>
+
+#include "colour/hsl.h"
+#include "platform/colour_engine/icctrans.h"
 
 #include "platform/graphics/contour/contour.h"
 #include "platform/graphics/contour/labels.h"
@@ -16,43 +20,39 @@ double field(double x, double y) {
     return std::sin(3 * x) * std::cos(2 * y) + 0.5 * std::sin(5 * x * y) + x * x - 0.3 * y;
 }
 
-// About 32,000 scattered samples onto a 73 x 73 grid, triangulation included.
-void BM_Griddata32kOnto73x73(benchmark::State& state) {
-    std::mt19937 rng(5);
-    std::uniform_real_distribution<double> u(-1, 1);
-    std::vector<double> x(32000), y(32000), v(32000);
-    for (size_t i = 0; i < x.size(); ++i) {
-        x[i] = u(rng);
-        y[i] = u(rng);
-        v[i] = field(x[i], y[i]);
+// The hue-lightness view's 3-D profile lines (plot type 6, view 4): the 65,536 samples of
+// the target's hue-lightness zone, placed at the input's h* (sixths of a turn) and L*,
+// gridded onto 13 hues x 101 lightnesses. The samples are sRGB's at HSL saturation 1; white
+// and black rows repeat one point 256 times, as in the view.
+void BM_GriddataHueLightness65k(benchmark::State& state) {
+    cw::ColorArray hsl(256, 256, 3);
+    for (int r = 0; r < 256; ++r)
+        for (int c = 0; c < 256; ++c) {
+            hsl(r, c, 0) = c / 255.0;
+            hsl(r, c, 1) = 1;
+            hsl(r, c, 2) = 1 - r / 255.0;
+        }
+    const cw::EngineResult lab = cw::icctrans(cw::hsl2rgb(hsl), "-t1 -i *sRGB -o *Lab");
+    if (!lab.ok()) return state.SkipWithError(lab.error.c_str());
+    std::vector<double> h, L, v;
+    for (int i = 0; i < lab.data.pixels(); ++i) {
+        const double* p = lab.data.pixel(static_cast<size_t>(i));
+        double hue = 0.954929658551372 * std::atan2(p[2], p[1]);
+        if (hue < 0) hue += 6;
+        h.push_back(hue);
+        L.push_back(std::min(p[0], 100.0));
+        v.push_back(5 + 3 * field(hue / 3 - 1, p[0] / 50 - 1));  // a smooth difference map
     }
-    const std::vector<double> g = cw::linspace(-1, 1, 73);
+    const std::vector<double> hues = cw::colon(0, 0.5, 6), lightness = cw::colon(100, -1, 0);
+    cw::GriddataOptions quiet;
+    quiet.warn_duplicates = false;
     for (auto _ : state) {
-        cw::Matrix z = cw::griddata_on_grid(x, y, v, g, g);
+        cw::Matrix z = cw::griddata_on_grid(h, L, v, hues, lightness, quiet);
         benchmark::DoNotOptimize(z.data.data());
     }
+    state.counters["points"] = static_cast<double>(h.size());
 }
-BENCHMARK(BM_Griddata32kOnto73x73)->Unit(benchmark::kMillisecond);
-
-// Radii of occupied direction bins on a 128 x 128 lattice, gaps filled on the same lattice.
-void BM_GriddataLatticeBins128(benchmark::State& state) {
-    std::mt19937 rng(9);
-    std::bernoulli_distribution occupied(0.8);
-    std::vector<double> x, y, v;
-    for (int r = 1; r <= 128; ++r)
-        for (int c = 1; c <= 128; ++c)
-            if (occupied(rng) || r == 1 || r == 128 || c == 1 || c == 128) {
-                x.push_back(c);
-                y.push_back(r);
-                v.push_back(50 + field(c / 64.0 - 1, r / 64.0 - 1));
-            }
-    const std::vector<double> g = cw::colon(1, 1, 128);
-    for (auto _ : state) {
-        cw::Matrix z = cw::griddata_on_grid(x, y, v, g, g);
-        benchmark::DoNotOptimize(z.data.data());
-    }
-}
-BENCHMARK(BM_GriddataLatticeBins128)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_GriddataHueLightness65k)->Unit(benchmark::kMillisecond);
 
 cw::Matrix field256() {
     cw::Matrix Z(256, 256, 1);

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "platform/core/log.h"
+#include "platform/core/parallel.h"
 
 namespace cw {
 
@@ -50,27 +51,28 @@ ColorArray hsl2rgb(const ColorArray& hsl) {
 ColorArray rgb2hsl(const ColorArray& rgb) {
     if (!three_channels(rgb)) return {};
     ColorArray out(rgb.rows, rgb.cols, 3);
-    for (size_t i = 0, n = rgb.pixels(); i < n; ++i) {
-        const double R = rgb.pixel(i)[0], G = rgb.pixel(i)[1], B = rgb.pixel(i)[2];
-        double* o = out.pixel(i);
-        const double mx = std::max({R, G, B}), mn = std::min({R, G, B});
-        const double delta = mx - mn, sum = mx + mn;
-        const double L = sum / 2;
-        double H = 0, S = 0;
-        if (mx != mn) {
-            S = L <= 0.5 ? delta / sum : delta / (2 - sum);
-            // Later rules win at ties; the tied values agree.
-            if (mx == R) H = (G - B) / delta;
-            if (mx == G) H = 2 + (B - R) / delta;
-            if (mx == B) H = 4 + (R - G) / delta;
-            H *= 60;
-            if (H < 0) H += 360;
-            H /= 360;
+    // Photographs run to millions of pixels: split among a few threads.
+    parallel_parts(static_cast<int>(rgb.pixels()), 1 << 16, [&](int first, int end) {
+        for (size_t i = static_cast<size_t>(first); i < static_cast<size_t>(end); ++i) {
+            const double R = rgb.pixel(i)[0], G = rgb.pixel(i)[1], B = rgb.pixel(i)[2];
+            double* o = out.pixel(i);
+            const SatLight sl = saturation_lightness(R, G, B);
+            double H = 0;
+            if (sl.S != 0) {
+                const double mx = std::max({R, G, B}), delta = mx - std::min({R, G, B});
+                // Later rules win at ties; the tied values agree.
+                if (mx == R) H = (G - B) / delta;
+                if (mx == G) H = 2 + (B - R) / delta;
+                if (mx == B) H = 4 + (R - G) / delta;
+                H *= 60;
+                if (H < 0) H += 360;
+                H /= 360;
+            }
+            o[0] = H;
+            o[1] = sl.S;
+            o[2] = sl.L;
         }
-        o[0] = H;
-        o[1] = S;
-        o[2] = L;
-    }
+    });
     return out;
 }
 

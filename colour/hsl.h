@@ -5,12 +5,26 @@
 // console and gives an empty result.
 #pragma once
 
+#include <algorithm>
+
 #include "platform/core/array.h"
 
 namespace cw {
 
 ColorArray hsl2rgb(const ColorArray& hsl);
 ColorArray rgb2hsl(const ColorArray& rgb);
+
+// Saturation and lightness of one RGB colour, as rgb2hsl gives them (for code that needs
+// only these two of a large picture).
+struct SatLight {
+    double S, L;
+};
+inline SatLight saturation_lightness(double R, double G, double B) {
+    const double mx = std::max({R, G, B}), mn = std::min({R, G, B});
+    const double sum = mx + mn, L = sum / 2;
+    if (mx == mn) return {0, L};
+    return {L <= 0.5 ? (mx - mn) / sum : (mx - mn) / (2 - sum), L};
+}
 
 // One RGB channel of the HSL model from the two intermediate values m1, m2 and a hue in
 // degrees already shifted for the channel (used by hsl2rgb).

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "platform/core/log.h"
+#include "platform/ui/callbacks.h"
 #include "platform/ui/dialogs.h"
 
 namespace cw {
@@ -33,6 +34,12 @@ ColorArray icctrancatch(const ColorArray& tempfile, const std::string& iccstring
     size_t width = 0;
     for (const auto& line : msg) width = std::max(width, line.size());
     for (const auto& line : msg) log_line(line + std::string(width - line.size(), ' '));
+    // One box per user action: a broken profile fails every transform of a redraw, and a
+    // row of boxes saying the same would have to be closed one by one. The console has them all.
+    static long boxed_action = 0;
+    const long action = user_action();
+    if (action != 0 && action == boxed_action) return {};
+    boxed_action = action;
     dialogs().message_wait(msg, "icctrans.dll failure: bad profile format?", MsgIcon::Error);
     return {};
 }

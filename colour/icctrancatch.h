@@ -17,6 +17,8 @@ namespace cw {
 // lines and waits until it is closed, then returns an EMPTY array. An empty result means
 // "no data": callers test for it and never use it as colours. An input without pixels gives
 // an empty result without a box when the option text and its profiles are good.
+// One user action (platform/ui/callbacks.h) shows the box once; later failures within it go
+// to the console only.
 ColorArray icctrancatch(const ColorArray& tempfile, const std::string& iccstring);
 
 // The engine behind icctrancatch; tests install a double. Returns the previous one; an empty

@@ -4,6 +4,7 @@
 #include "main_window/menus.h"
 #include "main_window/plot_options.h"
 #include "main_window/plot_type.h"
+#include "main_window/print_test_launch.h"
 #include "main_window/probe.h"
 #include "main_window/profile_boxes.h"
 #include "main_window/screen_capture.h"
@@ -52,6 +53,7 @@ void register_view_and_option_callbacks(CallbackTable& t) {
     t.add("popupmenu_HL_Callback", popupmenu_HL_Callback);
     t.add("checkbox_HLinvert_Callback", checkbox_HLinvert_Callback);
     t.add("pushbutton_printest_Callback", pushbutton_printest_Callback);
+    t.add("edit_printest_Callback", edit_printest_Callback);
     t.add("check_zoom_Callback", check_zoom_Callback);
     t.add("pushbutton_resc_Callback", pushbutton_resc_Callback);
     t.add("pushbutton_resv_Callback", pushbutton_resv_Callback);

@@ -49,6 +49,8 @@ const std::vector<std::pair<std::string, int>>& font_size_table() {
         add({"pushbutton_printest", "edit_printest", "checkbox_HLinvert"}, 2);
         add({"text_vol"}, 1);
         add({"toggle_autorotate"}, 2);
+        // The box titles and the warnings switch follow the chosen size too.
+        add({"text_B1", "text_B2", "text_B3", "text_B4", "checkbox_warning"}, 1);
         return t;
     }();
     return table;

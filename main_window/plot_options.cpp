@@ -220,9 +220,4 @@ void checkbox_HLinvert_Callback(Control hObject, const Event&, MainWindowState h
     redraw(std::move(h), {1, 0});
 }
 
-void pushbutton_printest_Callback(Control, const Event&, MainWindowState h) {
-    dialogs().message_wait({"The print test is not available yet"}, "Chromaweave", MsgIcon::Help);
-    store(h);
-}
-
 }  // namespace cw

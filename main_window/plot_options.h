@@ -1,6 +1,6 @@
 // The per-plot-type option controls of the main window: the option list, the transparency
 // and vector sliders, zoom out, the 3-D display options button, the second option list and
-// its invert check box, and the print-test button while the print test is not there.
+// its invert check box.
 #pragma once
 
 #include <functional>
@@ -19,8 +19,6 @@ void push_zout_Callback(Control hObject, const Event& e, MainWindowState handles
 void pushbutton_axis3d_Callback(Control hObject, const Event& e, MainWindowState handles);
 void popupmenu_HL_Callback(Control hObject, const Event& e, MainWindowState handles);
 void checkbox_HLinvert_Callback(Control hObject, const Event& e, MainWindowState handles);
-
-void pushbutton_printest_Callback(Control hObject, const Event& e, MainWindowState handles);
 
 
 // The 3-D display options dialog as the button opens it: the eight values in, the answer and

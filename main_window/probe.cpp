@@ -11,6 +11,7 @@
 #include "platform/core/numfmt.h"
 #include "platform/graphics/model/graphics.h"
 #include "platform/graphics/widget/axes_control.h"
+#include "platform/ui/callbacks.h"
 #include "plot/bigplot.h"
 
 namespace cw {
@@ -107,6 +108,7 @@ MainWindowState run_probe(MainWindowState h) {
         const Click c = loop_waits().click(h.window, same_plot);
         if (!h.window.valid()) return h;
         if (c.ended != Click::End::Click || !same_plot()) break;
+        begin_user_action();  // each click is the user's own action
         const auto r = probe_pixel(h.reflab, h.samplab, limits, c.x, c.y);
         if (!r) break;
         if (gfx::is_valid(ax3)) {
@@ -215,8 +217,10 @@ void check_light_Callback(Control hObject, const Event&, MainWindowState h) {
     const int t = h.pltype;
     if (t == 1 || t == 2 || t == 6) {
         h.radio_ltsave = value;
+        // Only surfaces have a face lighting.
         for (gfx::Handle s : h.lightsurf)
-            if (gfx::is_valid(s)) gfx::set(s, {{"FaceLighting", value ? h.flight : std::string("none")}});
+            if (gfx::is_valid(s) && gfx::type_of(s) == "surface")
+                gfx::set(s, {{"FaceLighting", value ? h.flight : std::string("none")}});
         store(h);
         return;
     }

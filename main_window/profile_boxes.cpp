@@ -7,6 +7,7 @@
 #include "main_window/flows.h"
 #include "main_window/record_io.h"
 #include "main_window/services.h"
+#include "platform/colour_engine/icctrans.h"
 #include "platform/core/log.h"
 #include "platform/core/text.h"
 #include "platform/ui/dialogs.h"
@@ -48,8 +49,18 @@ MainWindowState refuse(MainWindowState h, int n, const std::vector<std::string>&
     return h;
 }
 
-// Accepts the file now in fullname/fulltemp of box n: its header decides. False when refused
-// (the record then holds the previous choice).
+// What the colour engine says against a box's profile ("" when it can use it). Every view
+// reads a box's profile into L*a*b*, and the flows write into an output box's profile; a
+// profile that fails here would fail every redraw.
+std::string engine_complaint(const std::string& ref, int n) {
+    EngineResult r = icctrans(ColorArray(), "-t0 -i " + ref + " -o *Lab");
+    if (r.ok() && (n == 2 || n == 4)) r = icctrans(ColorArray(), "-t0 -i *Lab -o " + ref);
+    return r.error;
+}
+
+// Accepts the file now in fullname/fulltemp of box n: its header and the colour engine decide.
+// False when refused (the record then holds the previous choice). On acceptance fulltemp is
+// the blank-free name the engine reads.
 bool accept_file(MainWindowState& h, int n) {
     IccContents c = geticcontents(h.rootdir, h.fulltemp(n));
     if (unreadable(c.iccout)) {
@@ -58,6 +69,12 @@ bool accept_file(MainWindowState& h, int n) {
     }
     if ((n == 1 || n == 3) && is_cmyk(c.iccout)) {
         h = refuse(h, n, {"CMYK profile not allowed for 1 or 3"});
+        return false;
+    }
+    h.fulltemp(n) = blank_free_copy(h.fullname(n));
+    if (const std::string why = engine_complaint(h.fulltemp(n), n); !why.empty()) {
+        log_line("Profile refused by the colour engine: " + why);
+        h = refuse(h, n, {"Cannot read this profile:", h.iccname(n)});
         return false;
     }
     h.iccdesc(n) = c.iccdesc;
@@ -91,6 +108,22 @@ void read_header(MainWindowState& h, int n) {
 MainWindowState resolve_choice(Control hObject, int n, MainWindowState h,
                                bool* refused = nullptr);
 
+// Box n as before any choice: no profile, entry 7 saying so, the popup on its first entry.
+MainWindowState empty_box(MainWindowState h, int n) {
+    h.fullname(n).clear();
+    h.fulltemp(n).clear();
+    h.fullsave(n).clear();
+    h.iccname(n).clear();
+    h.iccdesc(n).clear();
+    h.iccout(n) = ProfileHeader();
+    h.cmyk(n) = 0;
+    h.cmyksave(n) = 0;
+    h.profile(n) = kChooseFile;
+    show_last_file(h, n);
+    h[popup_tag(n)].set_value(kChooseFile);
+    return h;
+}
+
 MainWindowState box_callback(Control hObject, MainWindowState h, int n) {
     if (h.satupdate != 1) {
         Control pop = h[popup_tag(n)];
@@ -109,6 +142,16 @@ MainWindowState box_callback(Control hObject, MainWindowState h, int n) {
         // geticc without its own store (a whole copy of the record): the record is stored
         // once the flow has run.
         h = resolve_choice(pop, n, std::move(h));
+        // A stored choice the engine can no longer read is dropped before any flow runs it.
+        if (h.initialize == 1 && !h.fulltemp(n).empty()) {
+            if (const std::string why = engine_complaint(h.fulltemp(n), n); !why.empty()) {
+                log_line("Stored profile of box " + std::to_string(n) +
+                         " cannot be read: " + h.fullname(n) + " (" + why + ")");
+                h = empty_box(std::move(h), n);
+                store(h);
+                return h;
+            }
+        }
     }
     if (n <= 2) h = update_L(std::move(h), n == 2 ? 1 : 0, all_columns());
     else h = update_R(std::move(h), n == 4 ? 1 : 0, all_columns());
@@ -220,8 +263,8 @@ MainWindowState resolve_choice(Control hObject, int n, MainWindowState h, bool* 
         }
     }
 
-    // The common tail.
-    h.fulltemp(n) = blank_free_copy(h.fullname(n));
+    // The common tail (an accepted file has its blank-free name already).
+    if (!header_read) h.fulltemp(n) = blank_free_copy(h.fullname(n));
     if (value == kChooseFile || value == recent_entry(n)) {
         h.fullsave(n) = h.fulltemp(n);
         h.cmyksave(n) = h.cmyk(n);

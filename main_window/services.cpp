@@ -14,7 +14,8 @@ MainWindowDialogs real_main_window_dialogs() {
             chromaweave_mon_prof, chromaweave_profile_folder,
             [](const std::string& name, const std::string& replacement) {
                 about_lumicor(name, replacement);
-            }};
+            },
+            printestg};
 }
 
 MainWindowDialogs& main_window_dialogs() {

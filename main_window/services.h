@@ -1,5 +1,6 @@
-// The dialogs of other subsystems that the main window's callbacks open, reached through one
-// table so that tests can answer for them. Each entry starts as the real dialog.
+// The dialogs of other subsystems that the main window's callbacks open, and the print test,
+// reached through one table so that tests can answer for them. Each entry starts as the real
+// one.
 #pragma once
 
 #include <functional>
@@ -7,6 +8,7 @@
 
 #include "main_window/dialogs/mon_prof.h"
 #include "main_window/dialogs/profile_folder.h"
+#include "print_test/printestg.h"
 
 namespace cw {
 
@@ -20,6 +22,8 @@ struct MainWindowDialogs {
         mon_prof;
     std::function<ProfileFolderResult(int, const std::string& iccfolder)> profile_folder;
     std::function<void(const std::string& name, const std::string& replacement)> about;
+    // The whole print test, from the file chooser to the summary image.
+    std::function<PrintTestResult(const std::string& file_ini)> printestg;
 };
 
 // The table in use.

@@ -105,14 +105,8 @@ void pushbutton_resc_Callback(Control, const Event&, MainWindowState h) {
     redraw(std::move(h), {1, 0});
 }
 
+// The preview image beside the plot is left as it is: only the main plot's view changes.
 void pushbutton_resv_Callback(Control, const Event& e, MainWindowState h) {
-    const gfx::Handle preview = axes_of(h["axes2"]);
-    if (gfx::is_valid(preview)) {
-        gfx::cla_reset(preview);
-        gfx::set(preview, {{"Visible", "off"}});
-        gfx::axis(preview, "image");
-        gfx::set(preview, {{"YDir", "reverse"}});
-    }
     const gfx::Handle ax = main_axes(h);
     if (gamut_or_image_3d(h)) {
         h.azim = -30;

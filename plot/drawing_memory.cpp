@@ -14,7 +14,9 @@ int pltsame(const MainWindowState& h, int redraw_main) {
         case 10: return h.bwlast == h.bwplot;
         case 11:
         case 12:
-            // A 2-D map and a 3-D display are different plots: no camera from one to the other.
+            // A new picture (imgstate [0 0]) is shown whole, not in the old picture's zoom; a 2-D
+            // map and a 3-D display are different plots: no camera from one to the other.
+            if (h.imgstate == std::array<int, 2>{0, 0}) return 0;
             return (h.diflast >= 19) == (h.difplt >= 19);
         default: return 1;
     }

@@ -256,7 +256,7 @@ bool gamut3d(MainWindowState& h, const PlotContext& ctx) {
     gfx::zlim(ax, 0, 100);
     h.flight = res.smooth ? "gouraud" : "flat";
     const Matrix sa = plane(solid.lab, 1), sb = plane(solid.lab, 2), sL = plane(solid.lab, 0);
-    h.lightsurf = gfx::surfc(ax, sa, sb, sL, solid.rgb,
+    const std::vector<gfx::Handle> solid_objects = gfx::surfc(ax, sa, sb, sL, solid.rgb,
                              {{"FaceColor", res.smooth ? "interp" : "flat"},
                               {"EdgeColor", "none"},
                               {"FaceLighting", h.flight},
@@ -265,9 +265,12 @@ bool gamut3d(MainWindowState& h, const PlotContext& ctx) {
                               {"DiffuseStrength", 0.5},
                               {"SpecularExponent", 25},
                               {"SpecularColorReflectance", 0.5}});
+    h.lightsurf.clear();
+    h.floorlines.clear();
+    for (gfx::Handle o : solid_objects)
+        (gfx::type_of(o) == "surface" ? h.lightsurf : h.floorlines).push_back(o);
     if (h["check_light"].value() == 0)
-        for (gfx::Handle o : h.lightsurf)
-            if (gfx::type_of(o) == "surface") gfx::set(o, "FaceLighting", "none");
+        for (gfx::Handle o : h.lightsurf) gfx::set(o, "FaceLighting", "none");
 
     gfx::colormap(fig, gamut_colormap());
     gfx::contour3(ax, sa, sb, sL, kLightnessLevels);

@@ -2,6 +2,7 @@
 
 #include "colour/icctrancatch.h"
 #include "platform/core/log.h"
+#include "platform/graphics/model/object.h"
 
 namespace cw {
 
@@ -39,6 +40,13 @@ std::optional<ColorArray> plot_convert(const ColorArray& data, const std::string
 ColorArray for_profile(const ColorArray& data, int cmyk_flag) {
     if (cmyk_flag && data.chans == 3) return rgb2cmyk(data, true);
     return data;
+}
+
+void inset_axes(gfx::Handle ax, double left, double bottom, double width, double height) {
+    const std::vector<double> p = gfx::get_vector(ax, "Position");
+    if (p.size() != 4) return;
+    gfx::set(ax, "Position",
+             std::vector<double>{p[0] + left * p[2], p[1] + bottom * p[3], width * p[2], height * p[3]});
 }
 
 }  // namespace cw

@@ -11,6 +11,7 @@
 
 #include "main_window/state/main_window_state.h"
 #include "platform/core/array.h"
+#include "platform/graphics/model/value.h"
 
 namespace cw {
 
@@ -51,5 +52,10 @@ std::optional<ColorArray> plot_convert(const ColorArray& data, const std::string
 // Device values on their way into a profile: 3-channel RGB-like values become CMYK values
 // when that profile is CMYK (`cmyk_flag`); 4-channel data are already CMYK and pass unchanged.
 ColorArray for_profile(const ColorArray& data, int cmyk_flag);
+
+// Room for labels and title around a plot box: the axes' Position (the whole axes1 rectangle
+// the frame gave back) moved in by the fractions `left`, `bottom` of its width and height, its
+// size scaled by `width`, `height`.
+void inset_axes(gfx::Handle ax, double left, double bottom, double width, double height);
 
 }  // namespace cw

@@ -101,6 +101,12 @@ bool file_exists(const std::string& file) {
     return std::filesystem::exists(file, ec);
 }
 
+// Surely absent (not merely out of reach, as behind a folder that cannot be searched).
+bool file_missing(const std::string& file) {
+    std::error_code ec;
+    return std::filesystem::status(file, ec).type() == std::filesystem::file_type::not_found;
+}
+
 // A value or a name that held a line break would split its line and leave the file unreadable.
 std::string one_line(std::string s) {
     for (char& c : s)
@@ -288,7 +294,9 @@ IniReadResult readkeys(const std::string& file, const IniTable& t) {
     for (const auto& row : t.rows)
         out.values.push_back(t.columns >= 5 ? row[4] : IniValue(std::string()));
 
-    const std::string content = slurp(file);
+    // A file that does not exist holds no keys: every row takes its default. (A file that
+    // exists but cannot be read is still a failure.)
+    const std::string content = file_missing(file) ? std::string() : slurp(file);
     Lookup lk = findkeys(file, content, wanted_keys(t));
     for (size_t i = 0; i < m; ++i)
         if (lk.keys_exist[i] && !lk.values[i].empty()) out.values[i] = lk.values[i];
@@ -458,7 +466,7 @@ IniOutput run(const std::string& file, const std::string& operation, const IniTa
     bool tabbed = false;
     if (op == "read" || op == "deletekeys") {
         if (nargs < 3) fail("Not enough input arguments.");
-        if (!file_exists(file)) fail("File " + file + " does not exist.");
+        if (op == "deletekeys" && !file_exists(file)) fail("File " + file + " does not exist.");
         if (keys->columns < 3)
             fail("Keys argument must have at least 3 columns for read operation");
         check_keys_are_texts(*keys);

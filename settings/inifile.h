@@ -2,7 +2,7 @@
 // subsection headers "{name}", key lines "key = value", comment lines starting with ";").
 //
 // A read takes a table of wanted keys, each with a conversion and a default, and returns one
-// value per row. A write adds or replaces key lines in place and keeps every other byte of the
+// value per row; a file that does not exist reads as an empty one (every row its default). A write adds or replaces key lines in place and keeps every other byte of the
 // file; the new content is composed in memory and renamed over the old file, so a failed write
 // never loses the settings. Names compare case-blind; values come back trimmed; numbers are
 // stored as text, each element "%15.6g", rows joined by ";".

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <filesystem>
 
+#include "platform/core/log.h"
 #include "platform/core/text.h"
 #include "platform/ui/dialog.h"
 #include "platform/ui/dialogs.h"
@@ -31,11 +32,19 @@ std::vector<std::string> read_slots(const std::string& fileini, const std::strin
     return entries;
 }
 
+// A list that cannot be written is said once; the choice it came with still holds.
 void write_slots(const std::string& fileini, const std::string& section,
                  const std::vector<std::string>& entries) {
     std::vector<IniWriteRow> rows;
     for (int i = 1; i <= kSlots; ++i) rows.push_back({section, "", slot_key(i), entries[i - 1]});
-    ini_write(fileini, rows, "plain");
+    try {
+        ini_write(fileini, rows, "plain");
+    } catch (const IniError& e) {
+        log_line(std::string("Settings not written: ") + e.what());
+        dialogs().timed_message({"The settings cannot be saved:", e.what(),
+                                 "The choice holds until the program ends."},
+                                "Settings not saved", MsgIcon::Warn, 3);
+    }
 }
 
 // Moves slot `from` (1-based) to the front with `name` in it; the entries before it move down.

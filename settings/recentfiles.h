@@ -10,6 +10,8 @@ namespace cw {
 // "add" (case-blind) puts `newname` at the front; "get" opens the chooser with `newname` as
 // its subtitle, `path_ui` as the filter and `browsetext` as the title of the open-file chooser
 // behind Browse, and returns the chosen full path ("" when cancelled). "add" returns "".
+// A settings file that does not exist holds an empty list and is made by the write; when the
+// list cannot be written, a self-closing warning says so and the choice is returned all the same.
 std::string recentfiles(const std::string& fileini, const std::string& section,
                         const std::string& fnag, const std::string& newname,
                         const std::string& path_ui = "", const std::string& browsetext = "");

@@ -10,7 +10,10 @@ namespace cw {
 
 void web(const std::string& html_file) {
     if (html_file.empty()) return;
-    if (!open_with_default_app(html_file)) log_line("The desktop could not open " + html_file);
+    if (open_with_default_app(html_file)) return;
+    log_line("The desktop could not open " + html_file);
+    dialogs().message_wait({"No web browser opened the page", html_file}, "Page not opened",
+                           MsgIcon::Error);
 }
 
 std::string uigetfolder(const std::string& title, const std::string& initial_path) {

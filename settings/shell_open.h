@@ -6,7 +6,8 @@
 namespace cw {
 
 // Opens a page address or a file with the desktop's default application (a page in the
-// default web browser). Returns at once; a failure only prints a console line.
+// default web browser). Returns at once; when nothing can open it (no browser), a console
+// line and an error box name the page.
 void web(const std::string& html_file);
 
 // Lets the user pick a folder. An empty title means "Select a folder"; an empty initial path

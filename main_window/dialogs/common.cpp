@@ -2,6 +2,8 @@
 
 #include <filesystem>
 
+#include <unistd.h>
+
 #include "platform/core/text.h"
 #include "platform/ui/dialogs.h"
 
@@ -22,6 +24,18 @@ std::string with_separator(std::string folder) {
 bool is_folder(const std::string& path) {
     std::error_code ec;
     return std::filesystem::is_directory(path, ec);
+}
+
+bool folder_can_be_made(const std::string& folder) {
+    namespace fs = std::filesystem;
+    std::error_code ec;
+    fs::path p = fs::absolute(fs::path(folder), ec).lexically_normal();
+    if (ec) return false;
+    while (!p.empty() && !fs::exists(p, ec)) {
+        if (p == p.parent_path()) return false;
+        p = p.parent_path();
+    }
+    return fs::is_directory(p, ec) && ::access(p.c_str(), W_OK | X_OK) == 0;
 }
 
 bool create_folder(const std::string& folder, MsgIcon icon) {

@@ -17,6 +17,10 @@ void open_help_page(const std::string& page);
 std::string with_separator(std::string folder);
 bool is_folder(const std::string& path);
 
+// True when the folder exists, or could be created: the nearest part of its path that exists
+// is a folder the user may write in (a system folder is not; nor is a file in the way).
+bool folder_can_be_made(const std::string& folder);
+
 // Creates a missing folder; false (after saying why in a box the caller waits for, with the
 // icon given) when that failed.
 bool create_folder(const std::string& folder, MsgIcon icon = MsgIcon::Warn);

@@ -56,7 +56,10 @@ void pushbutton_yes_Callback(Control hObject, const Event&, SaveScreenRecord& ha
         dialogs().timed_message({why}, "Bad file name", MsgIcon::Warn, 2);
         return;
     }
-    settle_folder(handles);
+    // The Results folder beside box 1's profile often lies in a system folder: when it cannot
+    // be made there is nothing to ask, and the capture goes to the capture folder instead.
+    const bool results = handles.resultsave == 1 && handles.newdir == results_folder_of(handles.inpfile);
+    if (!results || folder_can_be_made(handles.newdir)) settle_folder(handles);
     end_dialog(handles, hObject.string());
 }
 

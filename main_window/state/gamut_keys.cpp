@@ -68,8 +68,27 @@ constexpr ChoiceRange kChoiceRanges[] = {
     {"fontsize", 6, 24},
 };
 
+// The slider values, stored as text: one beyond the slider's range takes the nearer end, as
+// the slider could not show it and its callbacks read values in 0..1.
+constexpr ChoiceRange kSliderRanges[] = {
+    {"transparency", 0, 1}, {"vector", 0, 1},    {"vectab", 0, 1},   {"hslight", 0, 1},
+    {"bk3d", 0, 1},         {"transface", 0, 1}, {"transimg", 0, 1},
+};
+
+IniValue clamped_text(const GamutKey& row, IniValue v) {
+    for (const ChoiceRange& r : kSliderRanges) {
+        if (row.key != r.key) continue;
+        const double x = text_number(v);
+        const double c = std::clamp(x, double(r.lo), double(r.hi));
+        if (c == x) return v;
+        log_line("Settings key " + row.key + " is out of range: the nearest value is used");
+        return num2str(c);
+    }
+    return v;
+}
+
 IniValue clamped(const GamutKey& row, IniValue v) {
-    if (is_text(v)) return v;
+    if (is_text(v)) return clamped_text(row, std::move(v));
     for (const ChoiceRange& r : kChoiceRanges) {
         if (row.key != r.key) continue;
         Matrix m = matrix_of(v);

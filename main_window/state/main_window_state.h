@@ -129,12 +129,15 @@ struct MainWindowState : WindowRecord {
     ColorArray reflab, samplab;
     std::string inprof, outprof;
     std::string flight;
-    // The lit solid of plot types 1 and 2 (surface and floor contours) and their wireframe:
-    // the lighting check box and the transparency slider change them without a redraw.
+    // The lit solid of plot types 1, 2 and 6 (its surfaces only) and the wireframe: the
+    // lighting check box and the transparency slider change them without a redraw. The
+    // solid's floor contours are lines, which have no lighting: they are kept apart.
     std::vector<gfx::Handle> lightsurf;
+    std::vector<gfx::Handle> floorlines;
     gfx::Handle wiresurf;
     std::array<int, 2> plotzone{0, 0};             // first and last column of the preview's zone
     std::array<double, 4> sz_harea{0, 0, 0, 0};    // Position of the area-table axes
+    gfx::Handle harea;                             // the area-table axes of plot types 3, 4
 
     // ---- H. monitor, folders, screen capture
     std::string monprof = "*sRGB";

@@ -102,10 +102,18 @@ struct CachedProfile {
     HeaderFields header;
 };
 
+// A device space's values end at its range, as an integer transform's do; L*a*b* and XYZ
+// have no range. The limit is on LittleCMS's scale: 0..100 % for inks, 0..1 for the rest.
+constexpr double kUnbounded = 0;
+
+// One transform. A soft proof is two: into the simulated device, whose values are clipped
+// there like any device's, and from it to the output.
 struct CachedTransform {
-    Handle handle;
-    cmsUInt32Number in_format = 0, out_format = 0;
+    Handle handle;    // the whole transform, or the way into the simulated device
+    Handle to_output; // a soft proof's way from the simulated device to the output; else empty
+    cmsUInt32Number in_format = 0, mid_format = 0, out_format = 0;
     double in_scale = 1, out_scale = 1;  // LittleCMS value = interface value * in_scale
+    double mid_limit = kUnbounded, out_limit = kUnbounded;  // on LittleCMS's scale
 };
 
 struct Engine {
@@ -258,8 +266,9 @@ std::pair<int, int> pixel_type(uint32_t space) {
     return {0, 0};
 }
 
-// A double format for a colour space, and the factor from interface values to LittleCMS's.
-bool double_format(uint32_t space, cmsUInt32Number& format, double& scale) {
+// A double format for a colour space, the factor from interface values to LittleCMS's and the
+// top of the space's range on LittleCMS's scale (kUnbounded for L*a*b* and XYZ).
+bool double_format(uint32_t space, cmsUInt32Number& format, double& scale, double& limit) {
     const auto [pt, n] = pixel_type(space);
     if (pt <= 0 || n <= 0 || n > 15) return false;
     format = FLOAT_SH(1) | COLORSPACE_SH(static_cast<cmsUInt32Number>(pt)) |
@@ -268,6 +277,10 @@ bool double_format(uint32_t space, cmsUInt32Number& format, double& scale) {
     // in 0..1 like every device value.
     bool ink = pt == PT_CMY || (pt >= PT_MCH5 && pt <= PT_MCH15);
     scale = pt == PT_CMYK ? 100.0 / 127.5 : ink ? 100.0 : 1.0;
+    // Every other space, device or not, is held in 0..1 of its encoding, as in a profile's
+    // tables and an integer transform.
+    const bool pcs = pt == PT_Lab || pt == PT_LabV2 || pt == PT_XYZ;
+    limit = pcs ? kUnbounded : pt == PT_CMYK || ink ? 100.0 : 1.0;
     return true;
 }
 
@@ -297,35 +310,63 @@ bool build_transform(Engine& e, const TransformOptions& o, const std::vector<std
         }
     uint32_t in_space = sig("RGB "), out_space = sig("RGB ");
     chain_spaces(in.header, out.header, in_space, out_space);
-    if (!double_format(in_space, t.in_format, t.in_scale)) {
+    double unused_limit;
+    if (!double_format(in_space, t.in_format, t.in_scale, unused_limit)) {
         error = "unsupported input colour space '" + space_text(in_space) + "'";
         return false;
     }
     double out_to_lcms;
-    if (!double_format(out_space, t.out_format, out_to_lcms)) {
+    if (!double_format(out_space, t.out_format, out_to_lcms, t.out_limit)) {
         error = "unsupported output colour space '" + space_text(out_space) + "'";
         return false;
     }
     t.out_scale = 1.0 / out_to_lcms;
 
-    cmsUInt32Number flags = o.bpc ? cmsFLAGS_BLACKPOINTCOMPENSATION : 0;
-    cmsHTRANSFORM x;
-    if (o.proofing())
-        x = cmsCreateProofingTransformTHR(engine_context(), in.handle.get(), t.in_format,
-                                          out.handle.get(), t.out_format, proof.handle.get(),
-                                          static_cast<cmsUInt32Number>(o.intent),
-                                          static_cast<cmsUInt32Number>(o.proof_intent),
-                                          flags | cmsFLAGS_SOFTPROOFING);
-    else
-        x = cmsCreateTransformTHR(engine_context(), in.handle.get(), t.in_format, out.handle.get(),
-                                  t.out_format,
-                                  static_cast<cmsUInt32Number>(o.intent), flags);
-    if (!x) {
-        error = "LittleCMS cannot build the transform";
+    const cmsContext ctx = engine_context();
+    const cmsUInt32Number flags = o.bpc ? cmsFLAGS_BLACKPOINTCOMPENSATION : 0;
+    const auto intent = static_cast<cmsUInt32Number>(o.intent);
+    auto keep = [&](cmsHTRANSFORM x, Handle& slot) {
+        if (!x) return false;
+        slot = Handle(x, [](void* p) { cmsDeleteTransform(p); });
+        ++e.stats.transforms_built;
+        return true;
+    };
+    if (!o.proofing()) {
+        if (!keep(cmsCreateTransformTHR(ctx, in.handle.get(), t.in_format, out.handle.get(),
+                                        t.out_format, intent, flags),
+                  t.handle)) {
+            error = "LittleCMS cannot build the transform";
+            return false;
+        }
+        return true;
+    }
+
+    // A soft proof, in the two steps of LittleCMS's own proofing chain (input, proof, proof,
+    // output): into the proof's device with the flow's intent and black point, then out of it
+    // relative colorimetric into the output with the proofing intent, without black point.
+    // LittleCMS's floating-point proof does not clip the device between them; these steps do.
+    uint32_t mid_space = sig("RGB "), unused_space = sig("RGB ");
+    chain_spaces(in.header, proof.header, unused_space, mid_space);
+    double unused_scale;
+    if (!double_format(mid_space, t.mid_format, unused_scale, t.mid_limit)) {
+        error = "unsupported proofing colour space '" + space_text(mid_space) + "'";
         return false;
     }
-    t.handle = Handle(x, [](void* p) { cmsDeleteTransform(p); });
-    ++e.stats.transforms_built;
+    cmsHPROFILE second[2] = {proof.handle.get(), out.handle.get()};
+    cmsBool no_bpc[2] = {FALSE, FALSE};
+    cmsUInt32Number intents[2] = {INTENT_RELATIVE_COLORIMETRIC,
+                                  static_cast<cmsUInt32Number>(o.proof_intent)};
+    const cmsFloat64Number adaptation = cmsSetAdaptationStateTHR(ctx, -1);
+    cmsFloat64Number adaptations[2] = {adaptation, adaptation};
+    if (!keep(cmsCreateTransformTHR(ctx, in.handle.get(), t.in_format, proof.handle.get(),
+                                    t.mid_format, intent, flags),
+              t.handle) ||
+        !keep(cmsCreateExtendedTransform(ctx, 2, second, no_bpc, intents, adaptations, nullptr,
+                                         0, t.mid_format, t.out_format, 0),
+              t.to_output)) {
+        error = "LittleCMS cannot build the soft proof";
+        return false;
+    }
     return true;
 }
 
@@ -361,9 +402,42 @@ bool find_transform(const TransformOptions& o, CachedTransform& t, std::string& 
     return true;
 }
 
-void scale_values(double* v, size_t n, double f) {
-    if (f == 1.0) return;
-    for (size_t i = 0; i < n; ++i) v[i] *= f;
+// Clips to 0..limit (none for kUnbounded) and multiplies by f, in one pass.
+void clip_and_scale(double* v, size_t n, double limit, double f) {
+    if (limit != kUnbounded)
+        for (size_t i = 0; i < n; ++i) v[i] = std::clamp(v[i], 0.0, limit);
+    if (f != 1.0)
+        for (size_t i = 0; i < n; ++i) v[i] *= f;
+}
+
+// Pixels [first, end) of a transform from `src` (interface values) into `dst`. Work goes in
+// slices that stay in the processor's cache between the steps.
+void transform_range(const CachedTransform& t, const double* src, double* dst, size_t first,
+                     size_t end) {
+    constexpr size_t kSlice = 4096;
+    const size_t in_chans = T_CHANNELS(t.in_format), out_chans = T_CHANNELS(t.out_format);
+    const size_t mid_chans = T_CHANNELS(t.mid_format);
+    std::vector<double> in_buf(t.in_scale != 1.0 ? kSlice * in_chans : 0);
+    std::vector<double> mid_buf(t.to_output ? kSlice * mid_chans : 0);
+    for (size_t done = first; done < end; done += kSlice) {
+        const size_t n = std::min(kSlice, end - done);
+        const auto count = static_cast<cmsUInt32Number>(n);
+        const double* in = src + done * in_chans;
+        if (!in_buf.empty()) {
+            std::copy(in, in + n * in_chans, in_buf.begin());
+            clip_and_scale(in_buf.data(), n * in_chans, kUnbounded, t.in_scale);
+            in = in_buf.data();
+        }
+        double* out = dst + done * out_chans;
+        if (t.to_output) {
+            cmsDoTransform(t.handle.get(), in, mid_buf.data(), count);
+            clip_and_scale(mid_buf.data(), n * mid_chans, t.mid_limit, 1.0);
+            cmsDoTransform(t.to_output.get(), mid_buf.data(), out, count);
+        } else {
+            cmsDoTransform(t.handle.get(), in, out, count);
+        }
+        clip_and_scale(out, n * out_chans, t.out_limit, t.out_scale);
+    }
 }
 
 }  // namespace
@@ -392,36 +466,18 @@ EngineResult icctrans(const ColorArray& data, const std::string& options) {
         return r;
     }
     ColorArray out(data.rows, data.cols, out_chans);
-    const double* src = data.data.data();
-    std::vector<double> scaled;
-    if (t.in_scale != 1.0) {
-        scaled = data.data;
-        scale_values(scaled.data(), scaled.size(), t.in_scale);
-        src = scaled.data();
-    }
-    // Large arrays are split among a few threads: a float transform keeps no per-call state,
-    // so LittleCMS runs one transform on several threads at once. Errors are collected per
+    // Large arrays are split among threads: a float transform keeps no per-call state, so
+    // LittleCMS runs one transform on several threads at once. Errors are collected per
     // thread.
     const size_t pixels = static_cast<size_t>(data.pixels());
-    // 16k pixels take a few milliseconds, far more than starting a thread; a profile choice's
-    // 511 distinct target columns (130816 pixels) get all four threads.
-    constexpr size_t kPerThread = size_t{1} << 14;
-    const size_t cores = std::max(1u, std::thread::hardware_concurrency());
-    const size_t parts = std::clamp<size_t>(pixels / kPerThread, 1, std::min<size_t>(4, cores));
+    const size_t parts = static_cast<size_t>(transform_threads(pixels));
     const size_t step = (pixels + parts - 1) / parts;
     std::vector<std::string> errors(parts);
     auto run_part = [&](size_t part) {
         take_lcms_errors();
         clear_vector_state();  // on each thread
         const size_t first = part * step;
-        const size_t end = std::min(pixels, first + step);
-        // cmsDoTransform counts pixels in 32 bits.
-        constexpr size_t kChunk = size_t{1} << 30;
-        for (size_t done = first; done < end; done += kChunk) {
-            size_t n = std::min(kChunk, end - done);
-            cmsDoTransform(t.handle.get(), src + done * in_chans,
-                           out.data.data() + done * out_chans, static_cast<cmsUInt32Number>(n));
-        }
+        transform_range(t, data.data.data(), out.data.data(), first, std::min(pixels, first + step));
         errors[part] = take_lcms_errors();
     };
     std::vector<std::thread> workers;
@@ -434,9 +490,16 @@ EngineResult icctrans(const ColorArray& data, const std::string& options) {
         r.error = "LittleCMS failed during the transform (" + lcms + ")";
         return r;
     }
-    scale_values(out.data.data(), out.data.size(), t.out_scale);
     r.data = std::move(out);
     return r;
+}
+
+int transform_threads(size_t pixels) {
+    // 4k pixels take half a millisecond or more, ten times what starting a thread costs: the
+    // drawings' 128 x 128 grids get four threads, a whole target every core.
+    constexpr size_t kPerThread = size_t{1} << 12;
+    static const size_t cores = std::max(1u, std::thread::hardware_concurrency());
+    return static_cast<int>(std::clamp<size_t>(pixels / kPerThread, 1, cores));
 }
 
 EngineCacheStats engine_cache_stats() {

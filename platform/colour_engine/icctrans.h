@@ -6,6 +6,9 @@
 //   RGB, grey and other device values 0..1
 //   L*a*b* with L* 0..100, XYZ with the white's Y = 1
 //   CMYK 0..127.5 per ink (LittleCMS works in 0..100 %: scaled on the way in and out)
+// Results in a device space (every space but L*a*b* and XYZ) are clipped to its range, as an
+// integer transform's are; L*a*b* and XYZ results are not. A soft proof clips the simulated
+// device's values too, before they go on to the output.
 // The result has the rows and columns of the input and the channels of the output profile's
 // colour space; an input without pixels gives an empty result once the options and profiles
 // have been checked. Failures come back as an error text and an empty array, never half done.
@@ -14,6 +17,7 @@
 // files unchanged on disk (platform/shell/file_stamp.h), reuses the transform.
 #pragma once
 
+#include <cstddef>
 #include <string>
 
 #include "platform/core/array.h"
@@ -27,6 +31,10 @@ struct EngineResult {
 };
 
 EngineResult icctrans(const ColorArray& data, const std::string& options);
+
+// How many threads icctrans shares `pixels` among: one for small arrays, up to one per core
+// for large ones (the benchmarks split their peer's work the same way).
+int transform_threads(size_t pixels);
 
 // Counters since start (or the last clear), for tests and benchmarks.
 struct EngineCacheStats {

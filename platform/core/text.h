@@ -35,6 +35,10 @@ std::string strtrim(const std::string& s);
 std::vector<std::string> split(const std::string& s, char delim);
 std::string join(const std::vector<std::string>& parts, const std::string& sep);
 
+// The number of characters of a UTF-8 text (not of its bytes): every byte that does not
+// continue a character counts once, so a malformed text is still counted, never refused.
+size_t utf8_length(const std::string& s);
+
 bool starts_with(const std::string& s, const std::string& prefix);
 bool ends_with(const std::string& s, const std::string& suffix);
 

@@ -10,6 +10,7 @@
 #include <cstring>
 #include <limits>
 #include <new>
+#include <optional>
 
 #include "platform/core/text.h"
 #include "platform/image_io/codecs.h"
@@ -282,6 +283,88 @@ bool decode_all(TIFF* tif, const Page& p, Decoded& out) {
     return true;
 }
 
+// Strips small enough to pass through a buffer that stays in the processor's cache.
+constexpr tmsize_t kStreamedStrip = tmsize_t{8} << 20;
+
+// Grey or RGB of 8 or 16 bits in strips that hold the result's samples in its order: read
+// without filling the result first (filling it cost half as much again as the whole read).
+bool streamable(TIFF* tif, const Page& p, int chans) {
+    const bool contiguous = p.planar != PLANARCONFIG_SEPARATE || p.spp == 1;
+    const tmsize_t strip = TIFFStripSize(tif);
+    return !p.tiled && contiguous && p.spp == chans && p.photometric != PHOTOMETRIC_MINISWHITE &&
+           strip > 0 && strip <= kStreamedStrip;
+}
+
+// The file mapped into memory while the object lives (libtiff's own mapping procedure);
+// nothing when it cannot be mapped.
+class MappedFile {
+public:
+    explicit MappedFile(TIFF* tif) : tif_(tif) {
+        TIFFMapFileProc map = TIFFGetMapFileProc(tif);
+        if (!map || !map(TIFFClientdata(tif), &base_, &size_)) base_ = nullptr;
+    }
+    ~MappedFile() {
+        if (base_) TIFFGetUnmapFileProc(tif_)(TIFFClientdata(tif_), base_, size_);
+    }
+    MappedFile(const MappedFile&) = delete;
+    MappedFile& operator=(const MappedFile&) = delete;
+    // `n` bytes from `offset`, or nullptr when they are not all in the file.
+    const uint8_t* bytes(uint64_t offset, uint64_t n) const {
+        if (!base_ || offset > size_ || n > size_ - offset) return nullptr;
+        return static_cast<const uint8_t*>(base_) + offset;
+    }
+
+private:
+    TIFF* tif_;
+    void* base_ = nullptr;
+    toff_t size_ = 0;
+};
+
+// Each strip is appended to the result, so its memory is written once. Uncompressed strips
+// in the machine's byte order are the samples as they stand and are copied from the mapped
+// file; any other strip is decoded into a small buffer first.
+template <class T>
+bool read_streamed(TIFF* tif, const Page& p, int chans, Array3<T>& img) {
+    const size_t row_samples = size_t(p.width) * chans;
+    uint32_t rps = 0;
+    TIFFGetFieldDefaulted(tif, TIFFTAG_ROWSPERSTRIP, &rps);
+    rps = std::clamp<uint32_t>(rps, 1, p.height);
+    const uint32_t strips = (p.height + rps - 1) / rps;
+    uint16_t fill_order = FILLORDER_MSB2LSB;
+    TIFFGetFieldDefaulted(tif, TIFFTAG_FILLORDER, &fill_order);
+    const bool raw = p.compression == COMPRESSION_NONE && fill_order == FILLORDER_MSB2LSB &&
+                     (sizeof(T) == 1 || !TIFFIsByteSwapped(tif));
+    std::optional<MappedFile> file;
+    if (raw) file.emplace(tif);
+    std::vector<T> data;
+    data.reserve(row_samples * p.height);
+    std::vector<T> strip;
+    for (uint32_t s = 0; s < strips; ++s) {
+        const size_t n = row_samples * std::min(rps, p.height - s * rps);
+        const uint64_t want = n * sizeof(T);
+        const uint64_t offset = file ? TIFFGetStrileOffset(tif, s) : 0;
+        const uint8_t* mapped = file && offset % alignof(T) == 0 &&
+                                        TIFFGetStrileByteCount(tif, s) >= want
+                                    ? file->bytes(offset, want)
+                                    : nullptr;
+        if (mapped) {
+            const T* first = reinterpret_cast<const T*>(mapped);
+            data.insert(data.end(), first, first + n);
+            continue;
+        }
+        strip.resize(row_samples * rps);
+        if (TIFFReadEncodedStrip(tif, s, strip.data(), static_cast<tmsize_t>(want)) !=
+            static_cast<tmsize_t>(want))
+            return false;
+        data.insert(data.end(), strip.begin(), strip.begin() + static_cast<std::ptrdiff_t>(n));
+    }
+    img.rows = static_cast<int>(p.height);
+    img.cols = static_cast<int>(p.width);
+    img.chans = chans;
+    img.data = std::move(data);
+    return true;
+}
+
 // Grey or RGB of 8 or 16 bits: the common case, decoded straight into the result when the
 // file's layout is the result's layout.
 template <class T>
@@ -450,15 +533,21 @@ ImageReadResult read_page(TIFF* tif, const Page& p) {
     bool ok = true;
     if (plain && whole_bytes && (p.grey() || (p.photometric == PHOTOMETRIC_RGB && p.spp >= 3))) {
         const int chans = p.grey() ? 1 : 3;
-        if (p.bps == 16) {
-            Image16 img = blank_image<uint16_t>(p.height, p.width, chans);
-            ok = read_direct(tif, p, img);
+        auto read = [&](auto sample) {
+            using T = decltype(sample);
+            Array3<T> img;
+            if (streamable(tif, p, chans)) {
+                ok = read_streamed(tif, p, chans, img);
+            } else {
+                img = blank_image<T>(p.height, p.width, chans);
+                ok = read_direct(tif, p, img);
+            }
             res.image = std::move(img);
-        } else {
-            Image8 img = blank_image<uint8_t>(p.height, p.width, chans);
-            ok = read_direct(tif, p, img);
-            res.image = std::move(img);
-        }
+        };
+        if (p.bps == 16)
+            read(uint16_t{});
+        else
+            read(uint8_t{});
     } else if (plain && p.grey() && (p.planar != PLANARCONFIG_SEPARATE || p.spp == 1)) {
         Image8 img = blank_image<uint8_t>(p.height, p.width, 1);
         ok = read_low_bit_grey(tif, p, img);
@@ -522,7 +611,7 @@ bool write_page(TIFF* tif, const Array3<T>& img, uint16_t compression,
 }  // namespace
 
 ImageInfoResult tiff_info(const std::string& path) {
-    TiffFile f(path, "r");
+    TiffFile f(path, "rm");
     if (!f.get()) return failure<ImageInfoResult>(f.why("Cannot open the TIFF file"));
     ImageInfoResult res;
     do {

@@ -14,11 +14,15 @@ struct Running {
     Control control;
 };
 std::vector<Running> g_running;  // innermost last
+long g_action = 0;                // the last user action begun
 
 // Keeps the running callback's window and control while it runs, also when it throws.
 class RunningScope {
 public:
-    explicit RunningScope(const Control& c) { g_running.push_back({c.window(), c}); }
+    explicit RunningScope(const Control& c) {
+        if (g_running.empty()) ++g_action;
+        g_running.push_back({c.window(), c});
+    }
     ~RunningScope() { g_running.pop_back(); }
     RunningScope(const RunningScope&) = delete;
     RunningScope& operator=(const RunningScope&) = delete;
@@ -70,5 +74,9 @@ bool dispatch(const std::string& window_name, const std::string& callback_name, 
 Window callback_window() { return g_running.empty() ? Window() : g_running.back().window; }
 
 Control callback_object() { return g_running.empty() ? Control() : g_running.back().control; }
+
+long user_action() { return g_running.empty() ? 0 : g_action; }
+
+void begin_user_action() { ++g_action; }
 
 }  // namespace cw

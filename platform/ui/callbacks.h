@@ -112,4 +112,11 @@ bool guarded(const std::string& what, const std::function<void()>& fn);
 Window callback_window();
 Control callback_object();
 
+// The user action being answered: a number that grows with every callback run while no other
+// runs (callbacks nested in it belong to the same action); 0 outside callbacks.
+long user_action();
+// A callback that goes on taking the user's clicks (the image probe) begins a new action with
+// each one.
+void begin_user_action();
+
 }  // namespace cw

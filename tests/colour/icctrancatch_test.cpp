@@ -2,6 +2,7 @@
 
 #include "colour/icctrancatch.h"
 #include "platform/core/log.h"
+#include "platform/ui/callbacks.h"
 #include "platform/ui/dialogs.h"
 
 namespace cw {
@@ -73,6 +74,41 @@ TEST(IccTranCatch, FailureShowsTheBoxAndReturnsNoData) {
             EXPECT_EQ(log.lines()[i].find_first_not_of(' ', msg[i].size()), std::string::npos);
         }
     }
+}
+
+// A redraw with a broken profile fails transform after transform: the user closes one box per
+// action (a callback, or a click the probe takes); the console keeps every failure.
+TEST(IccTranCatch, OneFailureBoxPerUserAction) {
+    ScriptedDialogs dlg;
+    LogCapture log;
+    const std::string bad = "-t1 -i /no/such/profile.icc -o *Lab";
+    const ColorArray grey = list_of({{0.5, 0.5, 0.5}});
+    CallbackTable& t = callbacks("icctrancatch_test");
+    t.add("redraw_Callback", [&](Control, const Event&) {
+        for (int i = 0; i < 3; ++i) EXPECT_TRUE(icctrancatch(grey, bad).empty());
+        // a callback run from inside belongs to the same action
+        callbacks("icctrancatch_test").run("nested_Callback");
+    });
+    t.add("nested_Callback", [&](Control, const Event&) { icctrancatch(grey, bad); });
+    t.add("probe_Callback", [&](Control, const Event&) {
+        for (int click = 0; click < 2; ++click) {
+            begin_user_action();
+            icctrancatch(grey, bad);
+            icctrancatch(grey, bad);
+        }
+    });
+
+    t.run("redraw_Callback");
+    EXPECT_EQ(dlg.of_kind("wait").size(), 1u) << "four failures, one action";
+    EXPECT_EQ(log.lines().size(), 12u) << "every failure on the console";
+    t.run("redraw_Callback");
+    EXPECT_EQ(dlg.of_kind("wait").size(), 2u) << "the next action has its own box";
+    t.run("probe_Callback");
+    EXPECT_EQ(dlg.of_kind("wait").size(), 4u) << "one box per click taken";
+    // Outside callbacks (no user action) every failure is shown, as before.
+    icctrancatch(grey, bad);
+    icctrancatch(grey, bad);
+    EXPECT_EQ(dlg.of_kind("wait").size(), 6u);
 }
 
 TEST(IccTranCatch, TheEngineCanBeReplaced) {

@@ -298,7 +298,14 @@ TEST_F(ReadImage, RawSampleFormatIsTakenAtTheWordsPosition) {
     ASSERT_TRUE(dup);
     EXPECT_EQ(dup->rdraw.width, 2) << "the last of two equal words wins";
     EXPECT_FALSE(lookup_raw_samples(ini, "RAW2")) << "the caller lower-cases the extension";
-    EXPECT_FALSE(lookup_raw_samples(at("missing.ini"), "rrr"));
+    // No settings file reads as an empty section: the default format (.rrr) and no other.
+    const std::optional<RawSampleMatch> fallback = lookup_raw_samples(at("missing.ini"), "rrr");
+    ASSERT_TRUE(fallback);
+    EXPECT_EQ(fallback->rdraw.width, RawSampleFormat{}.width);
+    EXPECT_FALSE(lookup_raw_samples(at("missing.ini"), "raw2"));
+    // A settings file that cannot be read gives no format.
+    fs::create_directory(at("folder.ini"));
+    EXPECT_FALSE(lookup_raw_samples(at("folder.ini"), "rrr"));
 }
 
 // ---- failures --------------------------------------------------------------------------------

@@ -5,7 +5,10 @@
 #include <algorithm>
 #include <functional>
 
+#include "colour/smoothing.h"
 #include "main_window/intents.h"
+#include "plot/gamut3d.h"
+#include "plot/gamut_volume.h"
 #include "tests/main_window/main_window_fixture.h"
 
 namespace cw {
@@ -30,6 +33,8 @@ struct FlowCase {
 const int kRightIntent = 1;
 
 class Flow : public test::MainWindowTest {};
+// The flows with the real colour engine on the real target.
+class EngineFlow : public test::MainWindowTest {};
 class Intents : public test::MainWindowTest {};
 
 class LeftFlow : public test::MainWindowTest, public ::testing::WithParamInterface<FlowCase> {};
@@ -231,6 +236,91 @@ TEST_F(Flow, ImageTypesTransformTheImageAndTheGamutSample) {
     EXPECT_EQ(engine.calls[2].data(5, 7, 1), h.ftarg(10, 14, 1)) << "odd rows and columns";
     EXPECT_EQ(h.outgam2.rows, 128);
     EXPECT_EQ(h.outarg2.rows, 20);
+}
+
+// ---- the real colour engine: device values end at their range ------------------------------
+
+const std::string kAdobe1998 = test::kSysIcc + "colord/AdobeRGB1998.icc";
+
+// The volume the type-1 view gives a box's data read with `prof`: the hue band of the target
+// at 128 x 128 in L*a*b*.
+double band_volume(const ColorArray& box, const std::string& prof) {
+    std::vector<int> pltzone;
+    for (int c = 577; c <= 831; c += 2) pltzone.push_back(c);
+    const ColorArray grid = imgrescale(band_sample(box, pltzone), {128, 128});
+    const GamutVolume v = gamut_volume(icctrancatch(grid, "-t1 -i " + prof + " -o *Lab"));
+    EXPECT_TRUE(v.volume) << v.why;
+    return v.volume.value_or(0);
+}
+
+void expect_within(const ColorArray& a, double top, const std::string& what) {
+    ASSERT_FALSE(a.empty()) << what;
+    const auto [lo, hi] = std::minmax_element(a.data.begin(), a.data.end());
+    EXPECT_GE(*lo, 0) << what;
+    EXPECT_LE(*hi, top) << what;
+}
+
+// AdobeRGB into sRGB: the output is what sRGB holds, so its volume is sRGB's, not AdobeRGB's.
+TEST_F(EngineFlow, AdobeRgbIntoSrgbGivesTheSrgbGamut) {
+    const double srgb = band_volume(h.ftarg, "*sRGB");
+    EXPECT_NEAR(srgb, 835800, 835800 * 0.005) << "the figure the view shows for *sRGB";
+    EXPECT_GT(band_volume(h.ftarg, kAdobe1998), 1.4 * srgb);
+    for (const std::string& adobe : {kAdobe1998, test::kAdobeFile})
+        for (int intent : {0, 1, 3}) {
+            const std::string what = adobe + " -t" + std::to_string(intent);
+            h.fulltemp(1) = adobe;
+            h.fulltemp(2) = "*sRGB";
+            h.intent_L = intent;
+            h = update_L(h, 1, all_columns());
+            expect_within(h.outarg2, 1, what);
+            EXPECT_NEAR(band_volume(h.outarg2, "*sRGB"), srgb, 0.01 * srgb) << what;
+        }
+}
+
+TEST_F(EngineFlow, CmykOutputStaysOnItsScale) {
+    h.fulltemp(1) = "*sRGB";
+    h.fulltemp(2) = test::kCmykFile;
+    h.cmyk(2) = 1;
+    for (int intent : {0, 1, 2, 3}) {
+        h.intent_L = intent;
+        h = update_L(h, 1, all_columns());
+        ASSERT_EQ(h.outarg2.chans, 4);
+        expect_within(h.outarg2, 127.5, "-t" + std::to_string(intent));
+    }
+}
+
+// A round trip ends on the output box's device values, inside their range.
+TEST_F(EngineFlow, RoundTripEndsInsideTheDeviceRange) {
+    for (const std::string& prof : {kAdobe1998, std::string("*sRGB"), test::kSrgbFile})
+        for (int code : {5, 6}) {
+            h.fulltemp(1) = "*sRGB";
+            h.fulltemp(2) = prof;
+            h.intent_L = code;
+            h.roundtrip = {0, 0};
+            h = update_L(h, 1, all_columns());
+            expect_within(h.outarg2, 1, prof + " code " + std::to_string(code));
+        }
+}
+
+// A soft proof on sRGB shown on an AdobeRGB monitor: what sRGB can show, so the proof's
+// volume (read with the monitor profile, as the view reads it) is sRGB's.
+TEST_F(EngineFlow, SoftProofClipsAtTheProofedDevice) {
+    h.fulltemp(1) = kAdobe1998;
+    h.fulltemp(2) = "*sRGB";
+    h.montemp = kAdobe1998;
+    h.mon_intent = 2;
+    h.intent_L = 8;  // soft proof, relative colorimetric
+    h = update_L(h, 1, all_columns());
+    expect_within(h.outarg2, 1, "proof");
+    const ColorArray on_srgb = icctrancatch(h.ftarg, "-t1 -i " + kAdobe1998 + " -o *sRGB");
+    const ColorArray seen = icctrancatch(on_srgb, "-t1 -i *sRGB -o " + kAdobe1998);
+    ASSERT_TRUE(seen.same_shape(h.outarg2));
+    double worst = 0;
+    for (size_t i = 0; i < seen.data.size(); ++i)
+        worst = std::max(worst, std::abs(seen.data[i] - h.outarg2.data[i]));
+    EXPECT_LT(worst, 1e-9);
+    const double srgb = band_volume(h.ftarg, "*sRGB");
+    EXPECT_NEAR(band_volume(h.outarg2, kAdobe1998), srgb, 0.01 * srgb);
 }
 
 // Intent popups: the round trip borrows box 1 once and gives it back when the flow leaves.

@@ -5,16 +5,25 @@
 #include <QFontMetrics>
 #include <QLabel>
 #include <QPushButton>
+#include <QSlider>
 #include <QWidget>
 #include <gtest/gtest.h>
 
+#include <array>
+#include <filesystem>
+#include <map>
+#include <set>
+
 #include "main_window/menus.h"
 #include "main_window/profile_boxes.h"
+#include "plot/gamut_volume.h"
 #include "tests/main_window/main_window_fixture.h"
 #include "tests/support/dialog_support.h"
 
 namespace cw {
 namespace {
+
+namespace fs = std::filesystem;
 
 class Layout : public test::MainWindowTest {};
 
@@ -111,6 +120,9 @@ TEST_F(Layout, ReadableAtEveryFontSize) {
 // are panels behind their controls).
 TEST_F(Layout, NoTextCutAndNoControlOverAnother) {
     win.widget()->show();
+    // the longest texts the plots put there
+    h["text_vol"].set_string(volume_text(1, 1212802.0, 2, 1212900.0));
+    h["text_vol"].set_visible(true);
     for (double dfz : {8.0, 10.0, 12.0}) {
         h.dfz = dfz;
         setfonts(h);
@@ -135,6 +147,37 @@ TEST_F(Layout, PictureOfTheWindow) {
     setfonts(h);
     top->grab().toImage().save(
         QString::fromStdString(test::artifact_path("main_window_12pt.png").string()));
+}
+
+// Every slider of every window runs over the values its callbacks read, as a double range from
+// its layout (a slider without one would take Qt's integer 0..99).
+TEST_F(Layout, EverySliderOfEveryWindowRunsOverItsValues) {
+    const std::map<std::string, std::array<double, 2>> ranges = {
+        {"chromaweave/slider_transp", {0, 1}},
+        {"chromaweave/slider_vector", {0, 1}},
+        {"chromaweave/slider_sat", {0, 1}},  // the plot engine narrows it for some plot types
+        {"chromaweave_axis3d/slider_bk", {0, 1}},
+        {"chromaweave_axis3d/slider_transface", {0, 1}},
+    };
+    std::set<std::string> seen;
+    const fs::path layouts = fs::path(layout_path("chromaweave")).parent_path();
+    for (const auto& file : fs::directory_iterator(layouts)) {
+        const std::string name = file.path().stem().string();
+        Window w = open_window(name);
+        ASSERT_TRUE(w) << name;
+        for (QSlider* s : w.widget()->findChildren<QSlider*>()) {
+            const std::string id = name + "/" + s->objectName().toStdString();
+            seen.insert(id);
+            const auto it = ranges.find(id);
+            ASSERT_NE(it, ranges.end()) << id << ": a slider this test does not know";
+            Control c(s);
+            EXPECT_EQ(c.min(), it->second[0]) << id;
+            EXPECT_EQ(c.max(), it->second[1]) << id;
+            c.set_value(0.37);
+            EXPECT_EQ(c.value(), 0.37) << id << ": a value inside the range is kept";
+        }
+    }
+    EXPECT_EQ(seen.size(), ranges.size()) << "every slider listed is in its layout";
 }
 
 }  // namespace

@@ -35,7 +35,8 @@ TEST_F(Menus, SmallFontsSizeTheControlsAndPersist) {
     EXPECT_EQ(h.dfz, 8);
     for (int n = 1; n <= 4; ++n) EXPECT_EQ(h["popupmenu_P" + std::to_string(n)].font_size(), 6);
     EXPECT_EQ(h["axes1"].font_size(), 7);
-    EXPECT_EQ(font_size_table().size(), 47u) << "every control of the font table";
+    // the 47 controls with their own sizes, then the box titles and the warnings switch
+    EXPECT_EQ(font_size_table().size(), 52u) << "every control of the font table";
     for (const auto& [tag, less] : font_size_table())
         EXPECT_EQ(h[tag].font_size(), 8 - less) << tag;
     EXPECT_EQ(default_text_font_size(), 8);
@@ -53,7 +54,7 @@ TEST_F(Menus, TheLastFontChoiceIsStored) {
     EXPECT_EQ(h["popupmenu_pltype"].font_size(), 11);
     run("Normal_fonts");
     EXPECT_EQ(key("fontsize"), "10");
-    EXPECT_EQ(font_size_table().size(), 47u);
+    EXPECT_EQ(font_size_table().size(), 52u);
 }
 
 TEST_F(Menus, MonitorProfileIsWrittenOnlyOnOk) {
@@ -197,6 +198,21 @@ TEST_F(Menus, HelpItemsOpenThePagesThatShipWithTheProgram) {
     set_desktop_opener(previous);
     ASSERT_EQ(opened.size(), 3u);
     for (const std::string& page : opened) EXPECT_TRUE(fs::is_regular_file(page)) << page;
+}
+
+TEST_F(Menus, AHelpPageThatCannotBeOpenedIsNamedInAnErrorBox) {
+    DesktopOpener previous = set_desktop_opener([](const std::string&) { return false; });
+    for (const char* tag : {"using", "documentation", "troubleshooting", "pushbutton_help"}) run(tag);
+    set_desktop_opener(previous);
+    const auto boxes = dialogs_.of_kind("wait");
+    ASSERT_EQ(boxes.size(), 4u);
+    const std::string pages[] = {"using.html", "index.html", "troubleshooting.html", "index.html"};
+    for (size_t i = 0; i < 4; ++i) {
+        EXPECT_EQ(boxes[i].icon, MsgIcon::Error);
+        EXPECT_EQ(boxes[i].title, "Page not opened");
+        ASSERT_EQ(boxes[i].lines.size(), 2u);
+        EXPECT_TRUE(boxes[i].lines[1].ends_with("docs/" + pages[i])) << boxes[i].lines[1];
+    }
 }
 
 TEST_F(Menus, UnwritableSettingsLeaveTheFontChoiceApplied) {

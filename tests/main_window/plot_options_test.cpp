@@ -226,12 +226,6 @@ TEST_F(PlotOptions, SecondOptionListAndInvertSwitch) {
     EXPECT_FALSE(has_key("cmapinv"));
 }
 
-TEST_F(PlotOptions, PrintTestButtonSaysItIsNotThereYet) {
-    operate("pushbutton_printest", 0);
-    EXPECT_TRUE(dialogs_.showed("The print test is not available yet"));
-    EXPECT_TRUE(plots.empty());
-}
-
 // ---- plot types and image inputs -------------------------------------------------------
 
 TEST(PlotTypeImages, SimulatedChart) {

@@ -10,6 +10,7 @@
 #include "platform/graphics/model/graphics.h"
 #include "platform/graphics/widget/axes_control.h"
 #include "platform/graphics/widget/capture.h"
+#include "platform/image_io/image_io.h"
 #include "tests/main_window/main_window_fixture.h"
 
 namespace cw {
@@ -315,15 +316,17 @@ TEST_F(Probe, AFailedSwatchTransformSkipsTheSwatchAndTheReadOutStays) {
     std::string seen, visible;
     then_click(2, 2);  // swatches shown
     then_click(1, 1, [&] { engine.fail = true; });
+    then_click(2, 1);  // fails again: each click is an action of its own
     then_click(50, 50, [&] {
         seen = readout();
         for (gfx::Handle a : small_axes()) visible += gfx::get_text(a, "Visible");
     });
     operate("check_light", 1);
-    const std::string first = probe_readout(*probe_pixel(h.reflab, h.samplab, kFit, 1, 1))[0];
+    const std::string first = probe_readout(*probe_pixel(h.reflab, h.samplab, kFit, 2, 1))[0];
     EXPECT_EQ(seen.substr(0, first.size()), first) << "the read-out of the pixel clicked last";
     EXPECT_EQ(visible, "offoff") << "no swatch shows the colour of the pixel before";
-    EXPECT_EQ(dialogs_.of_kind("wait").size(), 2u) << "one engine failure box per swatch";
+    EXPECT_EQ(dialogs_.of_kind("wait").size(), 2u)
+        << "one engine failure box per click, though both swatches fail";
     EXPECT_TRUE(all_hidden_controls_visible());
 }
 
@@ -418,13 +421,89 @@ TEST_F(Probe, LightCheckBoxLightsTheDrawnSolidWithoutRedrawing) {
     x(0, 1) = x(1, 1) = 1;
     y(1, 0) = y(1, 1) = 1;
     h.lightsurf = {gfx::surface(ax(), x, y, z), gfx::surface(ax(), x, y, z)};
+    // A line among them (the solid's floor contours once were) is left alone, silently.
+    const gfx::Handle contour = gfx::line(ax(), {0, 1}, {0, 1});
+    h.lightsurf.push_back(contour);
     operate("check_light", 0);
+    h.lightsurf.pop_back();
     for (gfx::Handle s : h.lightsurf) EXPECT_EQ(gfx::get_text(s, "FaceLighting"), "none");
     operate("check_light", 1);
     for (gfx::Handle s : h.lightsurf) EXPECT_EQ(gfx::get_text(s, "FaceLighting"), "gouraud");
     EXPECT_EQ(h.radio_ltsave, 1);
     EXPECT_TRUE(plots.empty());
     EXPECT_FALSE(has_key("light")) << "the plot engine writes it";
+    EXPECT_TRUE(log_.lines().empty()) << log_.lines().front();
+}
+
+}  // namespace
+}  // namespace cw
+
+namespace cw {
+namespace {
+
+// The whole path of the image views with the real engine: the plot type chosen (a photograph
+// from the file chooser, or the chart), the flows, the drawing, and the probe reading the
+// pixel under a click on the drawn picture from both L*a*b* images.
+class ProbeOnDrawnPictures : public test::MainWindowTest {
+protected:
+    void SetUp() override {
+        test::MainWindowTest::SetUp();
+        set_bigplot_double({});  // the real plot engine
+        // The stored choices that choosing an image type replays: sRGB into a CMYK profile.
+        h.fullname(1) = test::kSrgbFile;
+        h.fullname(2) = test::kCmykFile;
+        h.monprof = "*sRGB";
+        h.pltin = 1;
+        h.pltout = 2;
+        h.lastm = 1;
+        h.lastn = 2;
+    }
+    // Reads the pixel at row r, column c (1-based) as a click at its place on axes1 does.
+    void expect_probe_reads(const MainWindowState& d, int r, int c) {
+        const gfx::Handle ax = axes_of(d["axes1"]);
+        const auto reading = probe_pixel(d.reflab, d.samplab, gfx::axis_limits(ax), c, r);
+        ASSERT_TRUE(reading) << r << ", " << c;
+        for (int k = 0; k < 3; ++k) {
+            EXPECT_EQ(reading->in[static_cast<size_t>(k)], d.reflab(r - 1, c - 1, k));
+            EXPECT_EQ(reading->out[static_cast<size_t>(k)], d.samplab(r - 1, c - 1, k));
+        }
+    }
+};
+
+TEST_F(ProbeOnDrawnPictures, PhotographAndChart) {
+    FilesChoice photo;
+    photo.folder = std::string(CW_SOURCE_DIR) + "/tests/data/";
+    photo.names = {"coffee.png"};
+    dialogs_.multi_files.push_back(photo);
+    operate("popupmenu_pltype", 11);
+    MainWindowState d = guidata<MainWindowState>(win);
+    ASSERT_EQ(d.pltOK, 1);
+    ASSERT_EQ(d.reflab.rows, 400);
+    ASSERT_EQ(d.samplab.cols, 600);
+    EXPECT_EQ(d.imgstate, (std::array<int, 2>{1, 1}));
+    EXPECT_FALSE(log_.contains("not available"));
+    expect_probe_reads(d, 1, 1);
+    expect_probe_reads(d, 400, 600);
+    expect_probe_reads(d, 123, 456);
+    // The input image is the photograph read through box 1's profile.
+    const ImageReadResult file = read_image_file(photo.folder + photo.names[0]);
+    ASSERT_TRUE(file.ok());
+    ColorArray px(1, 1, 3);
+    for (int k = 0; k < 3; ++k) px(0, 0, k) = file.image.u8(122, 455, k) / 255.0;
+    const ColorArray lab = icctrancatch(px, "-t1 -i " + test::kSrgbFile + " -o  *Lab ");
+    for (int k = 0; k < 3; ++k) EXPECT_NEAR(d.reflab(122, 455, k), lab(0, 0, k), 1e-9);
+
+    h = d;
+    operate("popupmenu_pltype", 12);
+    d = guidata<MainWindowState>(win);
+    ASSERT_EQ(d.pltOK, 1);
+    ASSERT_EQ(d.reflab.rows, 99);
+    ASSERT_EQ(d.reflab.cols, 147);
+    // The centre of the first patch, and the background between the patches.
+    expect_probe_reads(d, 14, 14);
+    expect_probe_reads(d, 2, 2);
+    EXPECT_NEAR(d.reflab(13, 13, 0), 37.542, 0.5);
+    EXPECT_NEAR(d.reflab(1, 1, 0), 27, 0.5);
 }
 
 }  // namespace

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <QAbstractButton>
+
 #include <filesystem>
 
 #include "main_window/flows.h"
@@ -10,6 +12,7 @@
 #include "platform/colour_engine/icctrans.h"
 #include "platform/core/numfmt.h"
 #include "tests/main_window/main_window_fixture.h"
+#include "tests/support/ui_support.h"
 
 namespace cw {
 namespace {
@@ -23,6 +26,13 @@ using RecordingEngineGuard = test::RecordingEngine;
 FilesChoice file_choice(const std::string& path) {
     fs::path p(path);
     return {{p.filename().string()}, p.parent_path().string() + "/"};
+}
+
+// The first 300 bytes of a profile: a header the dump tool reads, a tag table cut short that
+// the colour engine cannot read.
+std::string cut_short(const std::string& from, const std::string& to) {
+    test::write_file(to, test::read_file(from).substr(0, 300));
+    return to;
 }
 
 // The real colour engine and profile-dump tool, real profiles.
@@ -272,6 +282,136 @@ TEST_F(ProfileBoxes, ReplaySkipsMissingFilesAndDrawsNothing) {
     EXPECT_EQ(h["popupmenu_P4"].value(), kLastFile);
     EXPECT_TRUE(plots.empty());
     EXPECT_TRUE(dialogs_.shown.empty()) << "no chooser, no warning";
+}
+
+// A profile whose header reads but which the colour engine cannot open is refused like a CMYK
+// source: a self-closing warning, the previous choice back, nothing written, no engine box.
+TEST_F(ProfileBoxes, AProfileTheEngineCannotReadIsRefused) {
+    const std::string bad = cut_short(kSrgbFile, (dir_ / "cut short.icc").string());
+    main_window_dialogs().recentfiles = [&](const std::string&, const std::string&,
+                                            const std::string& fnag, const std::string&,
+                                            const std::string&, const std::string&) {
+        return fnag == "get" ? bad : std::string();
+    };
+    const struct {
+        int box, value;
+    } cases[] = {{1, kChooseFile}, {2, kChooseFile}, {3, recent_entry(3)}, {4, recent_entry(4)}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE("box " + std::to_string(c.box));
+        h = choose_file(c.box, kAdobeFile);
+        const std::vector<std::string> before = gamut_keys();
+        dialogs_.shown.clear();
+        if (c.value == kChooseFile) dialogs_.multi_files.push_back(file_choice(bad));
+        h = choose(c.box, c.value);
+        const auto timed = dialogs_.of_kind("timed");
+        ASSERT_EQ(timed.size(), 1u);
+        EXPECT_EQ(timed[0].lines, (std::vector<std::string>{"Cannot read this profile:",
+                                                            "cut short.icc"}));
+        EXPECT_EQ(timed[0].title, "Bad profile choice");
+        EXPECT_EQ(timed[0].icon, MsgIcon::Warn);
+        EXPECT_TRUE(dialogs_.of_kind("wait").empty()) << "no engine failure box";
+        EXPECT_EQ(h.fullname(c.box), kAdobeFile);
+        EXPECT_EQ(h.fulltemp(c.box), kAdobeFile);
+        const Control pop = h["popupmenu_P" + std::to_string(c.box)];
+        EXPECT_EQ(pop.value(), kLastFile);
+        EXPECT_EQ(pop.strings()[6], "compatibleWithAdobeRGB1998.icc");
+        EXPECT_EQ(gamut_keys(), before) << "nothing written";
+    }
+}
+
+// A stored choice that the engine can no longer read is dropped at start-up: a console line,
+// the box empty, no engine box; the other boxes are replayed.
+TEST_F(ProfileBoxes, AStoredProfileTheEngineCannotReadIsDroppedAtStartUp) {
+    const std::string bad = cut_short(kAdobeFile, (dir_ / "cut.icc").string());
+    test::write_file(h.file_ini, "[gamut]\nfullname_1 = " + kSrgbFile +
+                                     "\nprofile_1 = 7\nfullname_2 = " + bad +
+                                     "\nprofile_2 = 7\nfullname_4 = " + bad +
+                                     "\nprofile_4 = 7\nfullname_3 = *sRGB\nprofile_3 = 2\n");
+    read_gamut_keys(h, {"/", 10});
+    h = initialize_mappings(Control(), {}, h);
+    EXPECT_TRUE(dialogs_.shown.empty()) << "no engine failure box, no warning";
+    EXPECT_EQ(h.fulltemp(1), kSrgbFile);
+    EXPECT_EQ(h.fulltemp(3), "*sRGB");
+    for (int n : {2, 4}) {
+        SCOPED_TRACE(n);
+        EXPECT_TRUE(log_.contains("Stored profile of box " + std::to_string(n) +
+                                  " cannot be read: " + bad));
+        EXPECT_EQ(h.fullname(n), "");
+        EXPECT_EQ(h.fulltemp(n), "");
+        EXPECT_EQ(h.fullsave(n), "");
+        const Control pop = h["popupmenu_P" + std::to_string(n)];
+        EXPECT_EQ(pop.value(), kChooseFile);
+        EXPECT_EQ(pop.strings()[6], "(no profile file chosen yet)");
+    }
+    EXPECT_TRUE(h.outarg2.empty());
+    EXPECT_TRUE(h.outarg4.empty());
+    // Its last-file entry has nothing to bring back.
+    h = choose(2, kLastFile);
+    EXPECT_EQ(h.fulltemp(2), "");
+    EXPECT_TRUE(dialogs_.shown.empty());
+}
+
+// A profile cut short behind the program's back after it was chosen: the next redraw fails
+// transform after transform, but each user action shows one engine failure box.
+TEST_F(ProfileBoxes, AProfileBrokenAfterItsChoiceShowsOneFailureBoxPerAction) {
+    const std::string mine = (dir_ / "mine.icc").string();
+    fs::copy_file(kAdobeFile, mine);
+    h = choose_file(1, kSrgbFile);
+    h = choose_file(2, mine);
+    ASSERT_EQ(h.outarg2.chans, 3);
+    cut_short(kAdobeFile, mine);
+    set_bigplot_double({});  // the real plot engine
+    h = set_montemp(h);
+    h.pltin = 1;
+    h.pltout = 2;
+    h.actival = {1, 2};
+    // A new intent re-runs the left flow, then the preview and the drawing.
+    operate("popupmenu_gamutmap_L", 2);
+    int failures = 0;
+    for (const auto& l : log_.lines()) failures += l.find("Call to icctrans.dll fails") == 0;
+    EXPECT_GT(failures, 1) << "several transforms failed";
+    EXPECT_EQ(dialogs_.of_kind("wait").size(), 1u);
+    operate("popupmenu_gamutmap_L", 3);
+    EXPECT_EQ(dialogs_.of_kind("wait").size(), 2u) << "the next action has its own box";
+}
+
+// "Recent profiles..." without a settings file (never made, or deleted while the program
+// runs): the list is empty, the choice holds, and the write makes the file.
+TEST_F(ProfileBoxes, RecentListWithoutASettingsFile) {
+    fs::remove(h.file_ini);
+    dialogs_.files.push_back({"compatibleWithAdobeRGB1998.icc", test::kSysIcc});
+    test::soon([] {
+        Window w = find_window("readrecent");
+        ASSERT_TRUE(w);
+        EXPECT_EQ(w["listfiles"].strings(), std::vector<std::string>(12, ""));
+        w["pushbutton_browse"].as<QAbstractButton>()->click();
+    });
+    h = choose(2, recent_entry(2));
+    EXPECT_EQ(h.fulltemp(2), kAdobeFile);
+    EXPECT_EQ(h["popupmenu_P2"].value(), kLastFile);
+    EXPECT_EQ(key("fullname_2"), kAdobeFile);
+    auto recent = ini_read(h.file_ini, {{"recent", "", "last_01", "", std::string()}});
+    EXPECT_EQ(text_of(recent.values[0]), kAdobeFile);
+    EXPECT_FALSE(log_.contains("Error in"));
+}
+
+// ... and when the settings cannot be written at all, the choice holds for this run and a
+// warning says the settings cannot be saved.
+TEST_F(ProfileBoxes, RecentListWhenTheSettingsCannotBeWritten) {
+    h.file_ini = (dir_ / "gone" / "chromaweave.ini").string();
+    dialogs_.files.push_back({"compatibleWithAdobeRGB1998.icc", test::kSysIcc});
+    test::soon([] {
+        Window w = find_window("readrecent");
+        ASSERT_TRUE(w);
+        w["pushbutton_browse"].as<QAbstractButton>()->click();
+    });
+    h = choose(2, recent_entry(2));
+    EXPECT_EQ(h.fulltemp(2), kAdobeFile);
+    EXPECT_EQ(h.iccname(2), "compatibleWithAdobeRGB1998.icc");
+    EXPECT_EQ(h.outarg2.chans, 0) << "box 1 is empty: no flow yet";
+    EXPECT_TRUE(dialogs_.showed("The settings cannot be saved:"));
+    EXPECT_FALSE(log_.contains("Error in"));
+    EXPECT_FALSE(fs::exists(dir_ / "gone"));
 }
 
 TEST_F(ProfileBoxes, SettingsWriteFailureIsLoggedOnceAndTheChoiceStands) {

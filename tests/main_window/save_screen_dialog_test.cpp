@@ -191,6 +191,7 @@ TEST_F(SaveScreenDialog, YesAsksBeforeCreatingTheMissingResultsFolder) {
         std::deque<std::string> answers;  // the creation question's
         std::string newdir;               // where the picture goes
         bool created;
+        bool asked = true;
     };
     const std::string results = sub("profiles") + "/Results/";
     write_file(sub("blocked"), "a file where a folder should be");
@@ -198,7 +199,9 @@ TEST_F(SaveScreenDialog, YesAsksBeforeCreatingTheMissingResultsFolder) {
         {"agreed", profile_, {"Yes"}, results, true},
         {"declined", profile_, {"No"}, folder_ + "/", false},
         {"question closed", profile_, {}, folder_ + "/", false},
-        {"creation fails", sub("blocked") + "/box1.icc", {"Yes"}, folder_ + "/", false},
+        // Nothing to ask: the capture finds the folder missing and writes to the capture
+        // folder instead (see the screen capture's tests).
+        {"cannot be made", sub("blocked") + "/box1.icc", {"Yes"}, sub("blocked") + "/Results/", false, false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -212,12 +215,13 @@ TEST_F(SaveScreenDialog, YesAsksBeforeCreatingTheMissingResultsFolder) {
         EXPECT_EQ(r.answer, "Yes");
         EXPECT_EQ(r.newdir, c.newdir);
         EXPECT_EQ(fs::is_directory(asked_for), c.created);
+        EXPECT_TRUE(dialogs_.of_kind("wait").empty());
         const auto asked = dialogs_.of_kind("question");
-        ASSERT_EQ(asked.size(), 1u);
+        ASSERT_EQ(asked.size(), c.asked ? 1u : 0u);
+        if (!c.asked) continue;
         EXPECT_EQ(asked[0].lines, (std::vector<std::string>{"Create " + asked_for + " ?"}));
         EXPECT_EQ(asked[0].title, "Create new folder?");
         EXPECT_EQ(asked[0].default_button, "Yes");
-        EXPECT_EQ(dialogs_.of_kind("wait").size(), std::string(c.what) == "creation fails" ? 1u : 0u);
     }
     dialogs_.shown.clear();
     SaveScreenResult r = run([](Window w) { click(w["pushbutton_yes"]); });

@@ -201,6 +201,70 @@ TEST_F(ScreenCapture, TheResultsFolderBesideBoxOneIsCreatedOnConsent) {
     EXPECT_TRUE(pictures().empty());
 }
 
+// Box 1's profile lies in a folder where no Results folder can be made (as in the system's
+// profile folders; here a file is in the way): no question, the picture goes to the capture
+// folder of the settings and the console says so; with nowhere to write, one error box.
+TEST_F(ScreenCapture, WhenTheResultsFolderCannotBeMadeThePictureGoesToTheCaptureFolder) {
+    const std::string profiles = (dir_ / "profiles").string();
+    fs::create_directories(profiles);
+    write_file(profiles + "/Results", "a file in the way");
+    const std::string results = profiles + "/Results/";
+    write_file(dir_ / "plain", "a file");
+    struct Case {
+        const char* what;
+        std::string capture_folder;     // the settings' save_dir
+        std::deque<std::string> answers;  // to the questions asked
+        std::string written;            // the folder that gets the picture, "" none
+    };
+    const std::string missing = (dir_ / "new shots").string() + "/";
+    const Case cases[] = {
+        {"capture folder there", shots_, {}, shots_},
+        {"capture folder made on consent", missing, {"Yes"}, missing},
+        {"capture folder declined", (dir_ / "declined").string() + "/", {"No"}, ""},
+        {"capture folder cannot be made", (dir_ / "plain" / "sub").string() + "/", {}, ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        write_file(h.file_ini, "[gamut]\nsave_dir = " + c.capture_folder + "\nresultsave = 1\n");
+        const std::string settings = read_file(h.file_ini);
+        h.fullname(1) = profiles + "/box1.icc";
+        h.resultsave = 1;
+        dialogs_.shown.clear();
+        log_.clear();
+        std::string shown_folder;
+        save_as("shot", [&](Window w) {
+            shown_folder = w["show_dir"].string();
+            dialogs_.answers = c.answers;
+        });
+        EXPECT_EQ(shown_folder, results);
+        std::vector<std::string> asked;
+        for (const auto& q : dialogs_.of_kind("question")) asked.push_back(q.lines.at(0));
+        EXPECT_EQ(asked, c.answers.empty() ? std::vector<std::string>{}
+                                           : std::vector<std::string>{"Create " + c.capture_folder + " ?"})
+            << "nothing is asked about the Results folder";
+        EXPECT_TRUE(log_.contains("Screen not saved to " + results + "shot.png"));
+        if (!c.written.empty()) {
+            EXPECT_TRUE(fs::is_regular_file(c.written + "shot.png"));
+            EXPECT_TRUE(logged("The picture goes to the capture folder " + c.capture_folder + " instead"));
+            EXPECT_TRUE(logged("Plot written to " + c.written + "shot.png"));
+            EXPECT_TRUE(dialogs_.of_kind("wait").empty());
+            EXPECT_EQ(key("save_dir"), c.written);
+            EXPECT_EQ(key("resultsave"), "1");
+            fs::remove(c.written + "shot.png");
+        } else {
+            const auto boxes = dialogs_.of_kind("wait");
+            ASSERT_EQ(boxes.size(), 1u);
+            EXPECT_EQ(boxes[0].title, "Screen not saved");
+            EXPECT_EQ(boxes[0].icon, MsgIcon::Error);
+            ASSERT_EQ(boxes[0].lines.size(), 5u);
+            EXPECT_EQ(boxes[0].lines[1], results + "shot.png");
+            EXPECT_EQ(boxes[0].lines[3], c.capture_folder + "shot.png");
+            EXPECT_EQ(read_file(h.file_ini), settings) << "no keys without a picture";
+            EXPECT_FALSE(log_.contains("Plot written"));
+        }
+    }
+}
+
 // A stand-in editor that writes the arguments it was started with, one a line.
 std::string fake_editor(const fs::path& folder) {
     const fs::path script = folder / "fake editor";

@@ -135,7 +135,7 @@ TEST_F(ZoomViews, ResetViewInTheGamutViewTurnsBackToTheStartView) {
     h.elev = -10;
     h["check_zoom"].set_enable("off");
     const gfx::Handle preview = axes_of(h["axes2"]);
-    gfx::plot(preview, {1, 2}, {3, 4});
+    const gfx::Handle picture = gfx::image(preview, ColorArray(4, 4, 3, 0.5));
     operate("pushbutton_resv", 0);
     EXPECT_EQ(gfx::view(ax()), (std::array<double, 2>{-30, 20}));
     EXPECT_EQ(h.azim, -30);
@@ -144,10 +144,9 @@ TEST_F(ZoomViews, ResetViewInTheGamutViewTurnsBackToTheStartView) {
     EXPECT_EQ(h["check_zoom"].enable(), "on");
     EXPECT_EQ(mode("ZoomMode"), "on");
     EXPECT_EQ(mode("RotateMode"), "off");
-    // the preview is cleared and hidden, ready for an image
-    EXPECT_TRUE(gfx::children_of(preview).empty());
-    EXPECT_EQ(gfx::get_text(preview, "Visible"), "off");
-    EXPECT_EQ(gfx::get_text(preview, "YDir"), "reverse");
+    // the preview beside the plot stays as it was
+    EXPECT_EQ(gfx::children_of(preview), std::vector<gfx::Handle>{picture});
+    EXPECT_EQ(gfx::get_text(picture, "Visible"), "on");
     EXPECT_EQ(gfx::get_handle(fig(), "CurrentAxes"), ax());
     EXPECT_TRUE(plots.empty());
 }
@@ -156,7 +155,10 @@ TEST_F(ZoomViews, ResetViewInTheHueLightnessViewUsesItsOwnView) {
     h.pltype = 6;
     h.HLview = 4;
     draw_3d(10, 10);
+    const gfx::Handle preview = axes_of(h["axes2"]);
+    const gfx::Handle picture = gfx::image(preview, ColorArray(4, 4, 3, 0.5));
     operate("pushbutton_resv", 0);
+    EXPECT_EQ(gfx::children_of(preview), std::vector<gfx::Handle>{picture});
     EXPECT_EQ(gfx::view(ax()), (std::array<double, 2>{160, 35}));
     EXPECT_EQ(h.HL_azim, 160);
     EXPECT_EQ(h.HL_elev, 35);

@@ -105,7 +105,9 @@ cmsInt32Number sample_lab_to_cmyk(const cmsUInt16Number in[], cmsUInt16Number ou
     return TRUE;
 }
 
-void make_cmyk_profile(const fs::path& file) {
+// `overshoot`: the way back ends in curves that run past the ink range (1.2 x - 0.1), as a
+// profile's parametric curves may; a floating-point transform does not clip them.
+void make_cmyk_profile(const fs::path& file, bool overshoot = false) {
     cmsHPROFILE srgb = cmsCreate_sRGBProfile(), lab = cmsCreateLab4Profile(nullptr);
     SamplerCargo to_lab{cmsCreateTransform(srgb, TYPE_RGB_DBL, lab, TYPE_Lab_DBL,
                                            INTENT_RELATIVE_COLORIMETRIC, 0)};
@@ -129,7 +131,12 @@ void make_cmyk_profile(const fs::path& file) {
     cmsStageSampleCLut16bit(clut, sample_lab_to_cmyk, &to_rgb, 0);
     cmsPipelineInsertStage(b2a, cmsAT_END, cmsStageAllocToneCurves(nullptr, 3, nullptr));
     cmsPipelineInsertStage(b2a, cmsAT_END, clut);
-    cmsPipelineInsertStage(b2a, cmsAT_END, cmsStageAllocToneCurves(nullptr, 4, nullptr));
+    const cmsFloat64Number past[7] = {1, 1.2, 0, 1.2, 0, -0.1, -0.1};  // 1.2 x - 0.1
+    cmsToneCurve* ends = cmsBuildParametricToneCurve(nullptr, 5, past);
+    cmsToneCurve* ink_ends[4] = {ends, ends, ends, ends};
+    cmsPipelineInsertStage(b2a, cmsAT_END,
+                           cmsStageAllocToneCurves(nullptr, 4, overshoot ? ink_ends : nullptr));
+    cmsFreeToneCurve(ends);
 
     cmsWriteTag(p, cmsSigAToB0Tag, a2b);
     cmsWriteTag(p, cmsSigBToA0Tag, b2a);
@@ -307,6 +314,147 @@ TEST(ColourEngine, CmykRoundTripThroughABuiltProfile) {
 
 TEST(ColourEngine, CmykRoundTripThroughARealPrinterProfile) {
     check_cmyk_round_trip(kCmykFile, 2.0);
+}
+
+// ---- clipping of device results -------------------------------------------------------------
+
+cmsHPROFILE open_ref(const std::string& ref) {
+    if (ref == "*sRGB") return cmsCreate_sRGBProfile();
+    if (ref == "*Lab") return cmsCreateLab4Profile(nullptr);
+    if (ref == "*XYZ") return cmsCreateXYZProfile();
+    return cmsOpenProfileFromFile(ref.c_str(), "r");
+}
+
+// A transform on LittleCMS's own scales, as a plain or a soft-proofing transform; nullptr
+// when it cannot be built.
+struct LcmsRef {
+    std::string in, out, proof;
+    cmsUInt32Number in_fmt, out_fmt;
+    int intent = 1, proof_intent = 1;
+    bool bpc = false;
+};
+
+// LittleCMS's own result, unclipped, with interface values in and out (`in_scale` and
+// `out_scale` turn interface values into LittleCMS's).
+ColorArray lcms_raw(const LcmsRef& x, const ColorArray& data, double in_scale = 1,
+                    double out_scale = 1) {
+    cmsHPROFILE in = open_ref(x.in), out = open_ref(x.out);
+    cmsHPROFILE proof = x.proof.empty() ? nullptr : open_ref(x.proof);
+    const cmsUInt32Number flags = x.bpc ? cmsFLAGS_BLACKPOINTCOMPENSATION : 0;
+    cmsHTRANSFORM t =
+        proof ? cmsCreateProofingTransform(in, x.in_fmt, out, x.out_fmt, proof, x.intent,
+                                           x.proof_intent, flags | cmsFLAGS_SOFTPROOFING)
+              : cmsCreateTransform(in, x.in_fmt, out, x.out_fmt, x.intent, flags);
+    EXPECT_NE(t, nullptr) << x.in << " > " << x.out;
+    ColorArray res(data.rows, data.cols, static_cast<int>(T_CHANNELS(x.out_fmt)));
+    if (t) {
+        std::vector<double> src(data.data);
+        for (double& v : src) v *= in_scale;
+        cmsDoTransform(t, src.data(), res.data.data(), static_cast<cmsUInt32Number>(data.pixels()));
+        for (double& v : res.data) v /= out_scale;
+        cmsDeleteTransform(t);
+    }
+    for (cmsHPROFILE p : {in, out, proof})
+        if (p) cmsCloseProfile(p);
+    return res;
+}
+
+ColorArray clipped(ColorArray a, double top) {
+    for (double& v : a.data) v = std::clamp(v, 0.0, top);
+    return a;
+}
+
+// Device results end at their range as an integer transform's do, and are LittleCMS's own
+// numbers inside it; L*a*b* and XYZ results are never clipped. Each case's LittleCMS result
+// runs past the range somewhere, so the clipping is exercised.
+TEST(ColourEngine, DeviceResultsAreClippedAndColorimetricOnesAreNot) {
+    test::TempDir dir;
+    const std::string past_cmyk = (dir / "past_cmyk.icc").string();
+    make_cmyk_profile(past_cmyk, true);
+    ColorArray lab_beyond(7, 1, 3);
+    for (int i = 0; i < 7; ++i) {
+        double* p = lab_beyond.pixel(i);
+        p[0] = -10 + 22 * i;  // L* -10 .. 122
+        p[1] = 90 - 30 * i;
+        p[2] = -60 + 25 * i;
+    }
+    struct Case {
+        const char* name;
+        LcmsRef ref;
+        ColorArray data;
+        double in_scale, out_scale;
+        double top;  // the range's top on the interface scale; 0: unbounded
+    };
+    const std::vector<Case> cases = {
+        {"AdobeRgbIntoSrgb", {kAdobeFile, "*sRGB", "", TYPE_RGB_DBL, TYPE_RGB_DBL}, rgb_grid(9),
+         1, 1, 1},
+        {"LabIntoSrgb", {"*Lab", "*sRGB", "", TYPE_Lab_DBL, TYPE_RGB_DBL}, lab_beyond, 1, 1, 1},
+        {"LabIntoGrey", {"*Lab", kSysIcc + "Gray.icc", "", TYPE_Lab_DBL, TYPE_GRAY_DBL},
+         lab_beyond, 1, 1, 1},
+        {"SrgbIntoCmyk", {"*sRGB", past_cmyk, "", TYPE_RGB_DBL, TYPE_CMYK_DBL}, rgb_grid(7), 1,
+         100 / 127.5, 127.5},
+        {"SrgbIntoLab", {"*sRGB", "*Lab", "", TYPE_RGB_DBL, TYPE_Lab_DBL}, rgb_grid(7, -0.3, 1.4),
+         1, 1, 0},
+        {"LabIntoXyz", {"*Lab", "*XYZ", "", TYPE_Lab_DBL, TYPE_XYZ_DBL}, lab_beyond, 1, 1, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string options = "-t1 -i " + c.ref.in + " -o " + c.ref.out;
+        const ColorArray got = run(c.data, options);
+        const ColorArray raw = lcms_raw(c.ref, c.data, c.in_scale, c.out_scale);
+        const auto [lo, hi] = std::minmax_element(raw.data.begin(), raw.data.end());
+        if (c.top > 0) {
+            EXPECT_TRUE(*lo < 0 || *hi > c.top) << "the case never leaves the range";
+            EXPECT_LT(max_abs_diff(got, clipped(raw, c.top)), 1e-9);
+        } else {
+            EXPECT_TRUE(*lo < 0 || *hi > 100) << "the case stays in a device range";
+            EXPECT_LT(max_abs_diff(got, raw), 1e-9) << "unbounded results are LittleCMS's own";
+        }
+    }
+    // AdobeRGB's pure green is far outside sRGB: it ends on sRGB's green.
+    ColorArray green = run(list_of({{0, 1, 0}}), "-t1 -i " + kAdobeFile + " -o *sRGB");
+    EXPECT_LT(max_abs_diff(green, list_of({{0, 1, 0}})), 1e-4);
+}
+
+TEST(ColourEngine, ARealCmykProfileStaysOnItsScale) {
+    ColorArray rgb = rgb_grid(9, -0.2, 1.2);
+    for (const std::string& in : {std::string("*sRGB"), kAdobeFile}) {
+        ColorArray cmyk = run(rgb, "-t0 -i " + in + " -b -o " + kCmykFile);
+        const auto [lo, hi] = std::minmax_element(cmyk.data.begin(), cmyk.data.end());
+        EXPECT_GE(*lo, 0) << in;
+        EXPECT_LE(*hi, 127.5) << in;
+        EXPECT_GT(*hi, 100) << in << ": on the 0..127.5 scale, not LittleCMS's 0..100";
+    }
+}
+
+// The simulated device of a soft proof is a device: an AdobeRGB colour proofed on sRGB is
+// what sRGB can show, seen again in AdobeRGB.
+TEST(ColourEngine, SoftProofClipsTheSimulatedDevice) {
+    ColorArray rgb = rgb_grid(7);
+    ColorArray proofed = run(rgb, "-t1 -i " + kAdobeFile + " -p *sRGB -o " + kAdobeFile + " -r1");
+    ColorArray on_srgb = run(rgb, "-t1 -i " + kAdobeFile + " -o *sRGB");
+    EXPECT_LT(max_abs_diff(proofed, run(on_srgb, "-t1 -i *sRGB -o " + kAdobeFile)), 1e-9);
+    ColorArray green = run(list_of({{0, 1, 0}}),
+                           "-t1 -i " + kAdobeFile + " -p *sRGB -o " + kAdobeFile + " -r1");
+    EXPECT_GT(green(0, 0, 0), 0.2) << "sRGB's green is a yellowish green in AdobeRGB";
+    // A proof into L*a*b* output keeps the clip, and the output is not clipped.
+    ColorArray lab = run(rgb, "-t1 -i " + kAdobeFile + " -p *sRGB -o *Lab -r1");
+    EXPECT_LT(max_abs_diff(lab, run(on_srgb, "-t1 -i *sRGB -o *Lab")), 1e-9);
+}
+
+// Where the simulated device is not clipped, the proof gives LittleCMS's own proofing
+// transform: every intent, proofing intent and black-point choice, through a printer.
+TEST(ColourEngine, SoftProofIsLittleCMSsProofWhereNothingClips) {
+    ColorArray rgb = rgb_grid(6);
+    for (int t = 0; t <= 3; ++t)
+        for (int r = 0; r <= 3; ++r)
+            for (bool bpc : {false, true}) {
+                LcmsRef ref{kSRGBFile, "*Lab", kCmykFile, TYPE_RGB_DBL, TYPE_Lab_DBL, t, r, bpc};
+                const std::string options = "-t" + std::to_string(t) + " -i " + kSRGBFile +
+                                            (bpc ? " -b" : "") + " -p " + kCmykFile +
+                                            " -o *Lab -r" + std::to_string(r);
+                EXPECT_LT(max_delta_e(run(rgb, options), lcms_raw(ref, rgb)), 1e-6) << options;
+            }
 }
 
 TEST(ColourEngine, FailuresAreReportedWithoutData) {

@@ -34,6 +34,14 @@ TEST(Text, ReplaceTokensBlanks) {
     EXPECT_EQ(join({"a", "b"}, ", "), "a, b");
 }
 
+TEST(Text, Utf8LengthCountsCharactersNotBytes) {
+    EXPECT_EQ(utf8_length(""), 0u);
+    EXPECT_EQ(utf8_length("/home/x/a_b.png"), 15u);
+    EXPECT_EQ(utf8_length("/home/Jos\xc3\xa9/caf\xc3\xa9.jpg"), 19u);  // two 2-byte letters
+    EXPECT_EQ(utf8_length("\xe2\x82\xac\xf0\x9f\x93\xb7"), 2u);         // 3- and 4-byte ones
+    EXPECT_EQ(utf8_length("\xa9x"), 1u) << "a stray continuation byte counts as nothing";
+}
+
 TEST(DateText, BothForms) {
     std::tm tm{};
     tm.tm_year = 2026 - 1900;

@@ -474,5 +474,82 @@ TEST_F(Graphics3dLayers, HeightsThroughTheColourMapWithoutColourData) {
     EXPECT_NEAR(grey(img.pixel(100, 100)), 128, 8);
 }
 
+TEST_F(Graphics3dLayers, FromAboveLinesBehindAnOpaqueFaceAreHidden) {
+    // the floor contours of a solid seen from above: under the solid they are hidden, beside
+    // it they show; a line on the face itself shows
+    for (const char* renderer : {"zbuffer", "opengl"}) {
+        SCOPED_TRACE(renderer);
+        cla(ax);
+        hold(ax, true);
+        set(fig, "Renderer", renderer);
+        const Matrix x = grid_of(2, 2, [](int, int j) { return 0.5 * j; });  // the left half
+        const Matrix y = grid_of(2, 2, [](int i, int) { return double(i); });
+        surface(ax, x, y, Matrix(2, 2, 1, 1.0), {{"FaceColor", {1, 0, 0}}, {"EdgeColor", "none"}});
+        plot3(ax, {0.05, 0.95}, {0.3, 0.3}, {-2, -2}, {{"Color", {0, 1, 0}}, {"LineWidth", 2}});
+        plot3(ax, {0.05, 0.95}, {0.7, 0.7}, {1, 1}, {{"Color", {0, 0, 1}}, {"LineWidth", 2}});
+        view(ax, 0, 90);
+        ASSERT_TRUE(layout_axes(ax).two_d);
+        const QImage img = render_figure(fig);
+        auto at = [&](double px, double py) {
+            const QPointF p = camera().map(px, py);
+            return img.pixel(int(p.x()), int(p.y()));
+        };
+        EXPECT_TRUE(near(at(0.25, 0.3), 255, 0, 0)) << "the floor line under the face";
+        EXPECT_TRUE(near(at(0.75, 0.3), 0, 255, 0, 60)) << "the floor line beside it";
+        EXPECT_TRUE(near(at(0.25, 0.7), 0, 0, 255, 60)) << "a line on the face";
+        EXPECT_TRUE(near(at(0.75, 0.7), 0, 0, 255, 60));
+        // turned a little, the same: the line does not come and go with the view
+        view(ax, 0, 89);
+        const QImage turned = render_figure(fig);
+        const QPointF p = camera().map(0.25, 0.3, -2);
+        EXPECT_TRUE(near(turned.pixel(int(p.x()), int(p.y())), 255, 0, 0));
+    }
+}
+
+TEST(Graphics3dArea, AZoomedBoxStaysInItsAxesAndThePicturesBesideItStayWhole) {
+    const Handle fig = figure({{"Position", {1, 1, 400, 300}}, {"Color", {0, 0, 0}}});
+    // a picture right of the plot (like a preview image), made first
+    const Handle pic = axes(fig, {{"Position", {0.8, 0.4, 0.15, 0.2}}});
+    image(pic, ColorArray(8, 8, 3, 0.5));
+    axis(pic, "off");
+    // the plot: pixels 100..300 across, 60..240 down
+    const Handle ax = axes(fig, {{"Position", {0.25, 0.2, 0.5, 0.6}}, {"Color", {0, 0.6, 0}}});
+    const Matrix x = grid_of(2, 2, [](int, int j) { return double(j); });
+    const Matrix y = grid_of(2, 2, [](int i, int) { return double(i); });
+    surface(ax, x, y, Matrix(2, 2, 1, 0.0), {{"FaceColor", {1, 0, 0}}, {"EdgeColor", "none"}});
+    set(ax, {{"XLim", {0, 1}}, {"YLim", {0, 1}}, {"ZLim", {0, 1}}, {"XColor", "w"}, {"YColor", "w"},
+             {"ZColor", "w"}});
+    xlabel(ax, "across");
+    view(ax, -30, 30);
+    auto outside = [](const QImage& img, QRgb c) {  // pixels of colour c beyond the box's place
+        int n = 0;
+        for (int py = 0; py < img.height(); ++py)
+            for (int px = 0; px < img.width(); ++px)
+                if ((px < 97 || px > 303 || py < 57 || py > 243) && img.pixel(px, py) == c) ++n;
+        return n;
+    };
+    const QRgb red = qRgb(255, 0, 0), green = qRgb(0, 153, 0), picture = qRgb(128, 128, 128);
+    const QImage whole = render_figure(fig);
+    EXPECT_EQ(outside(whole, red), 0);
+    EXPECT_EQ(outside(whole, green), 0);
+    // the tick labels and the axis label stand beside the box, not cut
+    int text = 0;
+    for (int py = 241; py < 300; ++py)
+        for (int px = 0; px < 400; ++px) text += qGray(whole.pixel(px, py)) > 60;
+    EXPECT_GT(text, 100);
+
+    // eight times closer: the box is far bigger than the window
+    set(ax, "CameraViewAngle", get_number(ax, "CameraViewAngle") / 8);
+    const QImage zoomed = render_figure(fig);
+    EXPECT_GT(qRed(zoomed.pixel(200, 150)) + qGreen(zoomed.pixel(200, 150)), 100) << "the plot is there";
+    EXPECT_EQ(outside(zoomed, red), 0);
+    EXPECT_EQ(outside(zoomed, green), 0);
+    EXPECT_EQ(zoomed.pixel(5, 5), qRgb(0, 0, 0));
+    EXPECT_EQ(zoomed.pixel(395, 295), qRgb(0, 0, 0));
+    for (int py = 125; py < 175; ++py)
+        for (int px = 325; px < 375; ++px) ASSERT_EQ(zoomed.pixel(px, py), picture) << px << ", " << py;
+    close(fig);
+}
+
 }  // namespace
 }  // namespace cw::gfx

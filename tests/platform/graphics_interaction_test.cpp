@@ -3,8 +3,10 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QCursor>
 #include <QMouseEvent>
 #include <QPushButton>
+#include <QRubberBand>
 #include <QTimer>
 
 #include <cmath>
@@ -334,6 +336,91 @@ TEST_F(ClickWait, AWaitThatNeedNotGoOnEndsCancelledAndAClickStillCounts) {
 }
 
 // ---- frames ------------------------------------------------------------------------------------
+
+// ---- the wait for a dragged rectangle ------------------------------------------------------
+
+using DragWait = PlotWindow;
+
+TEST_F(DragWait, ADragGivesItsEndsInDataUnitsBehindARubberBandAndControlsKeepWorking) {
+    int pressed = 0;
+    QObject::connect(button, &QPushButton::clicked, [&] { ++pressed; });
+    gfx::zoom(ax, "on");  // the wait takes the drag: nothing zooms
+    QRect band_seen;
+    soon([&] {
+        click(button, {10, 10});
+        send_mouse(plot, QEvent::MouseButtonPress, at(2, 3));
+        send_mouse(plot, QEvent::MouseMove, at(5, 5));
+        if (auto* band = window->findChild<QRubberBand*>(); band && band->isVisible())
+            band_seen = band->geometry();
+        send_mouse(plot, QEvent::MouseMove, at(7, 8));
+        send_mouse(plot, QEvent::MouseButtonRelease, at(7, 8));
+    });
+    const Drag d = wait_for_drag(window.get());
+    EXPECT_EQ(pressed, 1);
+    EXPECT_EQ(d.ended, Drag::End::Drag);
+    EXPECT_EQ(d.button, 1);
+    EXPECT_NEAR(d.from[0], 2, per_pixel()[0]);
+    EXPECT_NEAR(d.from[1], 3, per_pixel()[1]);
+    EXPECT_NEAR(d.to[0], 7, per_pixel()[0]);
+    EXPECT_NEAR(d.to[1], 8, per_pixel()[1]);
+    // The band spanned the press and the pointer, in window pixels.
+    const QPointF a = plot->mapTo(window.get(), at(2, 3)), b = plot->mapTo(window.get(), at(5, 5));
+    EXPECT_EQ(band_seen, QRectF(a, b).normalized().toAlignedRect());
+    EXPECT_FALSE(window->findChild<QRubberBand*>()) << "the band goes with the wait";
+    EXPECT_EQ(gfx::axis_limits(ax), (std::array<double, 4>{0, 10, 0, 10}));
+}
+
+TEST_F(DragWait, ADragFromBesideThePlotAndAKeyWhereThePointerStands) {
+    // Beyond the plot box: positions still in data units.
+    soon([&] {
+        send_mouse(window.get(), QEvent::MouseButtonPress, {480, 380}, Qt::RightButton);
+        send_mouse(plot, QEvent::MouseButtonRelease, at(1, 9), Qt::RightButton);
+    });
+    Drag d = wait_for_drag(window.get());
+    EXPECT_EQ(d.ended, Drag::End::Drag);
+    EXPECT_EQ(d.button, 3);
+    EXPECT_GT(d.from[0], 10);
+    EXPECT_LT(d.from[1], 0);
+    EXPECT_NEAR(d.to[0], 1, per_pixel()[0]);
+
+    QCursor::setPos(window->mapToGlobal(plot->mapTo(window.get(), at(4, 6).toPoint())));
+    soon([&] {
+        press_key(window.get(), Qt::Key_Shift);  // alone it is no key
+        press_key(window.get(), Qt::Key_Space, " ");
+    });
+    d = wait_for_drag(window.get());
+    EXPECT_EQ(d.ended, Drag::End::Key);
+    EXPECT_EQ(d.key, " ");
+    EXPECT_EQ(d.from, d.to);
+    EXPECT_NEAR(d.from[0], 4, per_pixel()[0]);
+    EXPECT_NEAR(d.from[1], 6, per_pixel()[1]);
+}
+
+TEST_F(DragWait, InputInAnotherWindowEndsTheWaitAndNamesThatWindow) {
+    QWidget other;
+    other.resize(200, 100);
+    other.show();
+    soon([&] { click(&other, {50, 50}); });
+    Drag d = wait_for_drag(window.get());
+    EXPECT_EQ(d.ended, Drag::End::Elsewhere);
+    EXPECT_EQ(d.elsewhere.data(), &other);
+    EXPECT_TRUE(std::isnan(d.from[0]));
+
+    soon([&] { press_key(&other, Qt::Key_A, "a"); });
+    d = wait_for_drag(window.get());
+    EXPECT_EQ(d.ended, Drag::End::Elsewhere);
+    EXPECT_EQ(d.key, "a");
+}
+
+TEST_F(DragWait, ClosingTheWindowEndsTheWaitEvenInTheMiddleOfADrag) {
+    soon([&] {
+        send_mouse(plot, QEvent::MouseButtonPress, at(2, 3));
+        send_mouse(plot, QEvent::MouseMove, at(5, 5));
+        window->close();
+    });
+    EXPECT_EQ(wait_for_drag(window.get()).ended, Drag::End::Closed);
+    EXPECT_EQ(wait_for_drag(window.get()).ended, Drag::End::Closed) << "at once: not shown";
+}
 
 // Counts the paints of a widget.
 class PaintCounter : public QObject {

@@ -10,6 +10,7 @@
 #include <memory>
 
 #include "platform/graphics/model/graphics.h"
+#include "platform/graphics/widget/axes_control.h"
 #include "platform/graphics/widget/figure_canvas.h"
 #include "platform/graphics/widget/plot_axes.h"
 #include "tests/support/fixtures.h"
@@ -68,6 +69,27 @@ TEST(PlotAxesWidget, AxesFollowTheWidgetAndTheWindowShowsThePlot) {
     EXPECT_FALSE(gfx::is_valid(ax));
 }
 
+// A window that is not shown yet hears of a widget's move only when it shows: follow_control
+// puts the axes on the control at once, so an offscreen drawing lies where the window will
+// show it, and takes back a Position the program had set.
+TEST(PlotAxesWidget, FollowControlMovesTheAxesBeforeTheWindowShows) {
+    auto window = std::make_unique<QWidget>();
+    window->resize(500, 400);
+    auto* w = new PlotAxes(window.get());
+    w->setGeometry(50, 50, 400, 300);
+    Control c(w);
+    const gfx::Handle ax = axes_of(c);
+    expect_position(gfx::get_vector(ax, "Position"), {0.1, 0.125, 0.8, 0.75});
+    // left 101 (1-based), bottom 201 from the window's foot: 200 x 100 pixels
+    c.set_position({101, 201, 200, 100});
+    EXPECT_EQ(w->geometry(), QRect(100, 100, 200, 100));
+    follow_control(c);
+    expect_position(gfx::get_vector(ax, "Position"), {0.2, 0.5, 0.4, 0.25});
+    gfx::set(ax, "Position", {0.1, 0.1, 0.5, 0.5});
+    follow_control(c);
+    expect_position(gfx::get_vector(ax, "Position"), {0.2, 0.5, 0.4, 0.25});
+}
+
 TEST(PlotAxesWidget, AWidgetOnItsOwnIsItsOwnWindow) {
     PlotAxes alone;
     alone.resize(300, 200);
@@ -80,6 +102,33 @@ TEST(PlotAxesWidget, AWidgetOnItsOwnIsItsOwnWindow) {
     EXPECT_EQ(shot.size(), QSize(300, 200));
     // the white axes box is painted inside the widget
     EXPECT_EQ(shot.pixel(150, 60) | 0xff000000u, qRgb(255, 255, 255));
+}
+
+TEST(PlotAxesWidget, TheAxesTextsFollowTheWidgetsTextSize) {
+    auto window = std::make_unique<QWidget>();
+    auto* widget = new PlotAxes(window.get());
+    QFont f = widget->font();
+    f.setPointSizeF(9);
+    widget->setFont(f);
+    const gfx::Handle ax = widget->axes();
+    const gfx::Handle line = gfx::plot(ax, {0, 1}, {0, 1});
+    gfx::set(ax, "FontSize", 9);
+    gfx::xlabel(ax, "a*", {{"FontSize", 10}});
+    gfx::title(ax, "Gamut", {{"FontSize", 12}});
+    const gfx::Handle note = gfx::text(ax, 0.5, 0.5, "Welcome", {{"FontSize", 9}});
+    const gfx::Handle key = gfx::legend(ax, {line}, {"Input"}, {{"FontSize", 8}});
+    auto sizes = [&] {
+        return std::vector<double>{gfx::get_number(ax, "FontSize"),
+                                   gfx::get_number(gfx::get_handle(ax, "XLabel"), "FontSize"),
+                                   gfx::get_number(gfx::get_handle(ax, "Title"), "FontSize"),
+                                   gfx::get_number(note, "FontSize"), gfx::get_number(key, "FontSize")};
+    };
+    f.setPointSizeF(11);  // Large after Normal: two points more
+    widget->setFont(f);
+    EXPECT_EQ(sizes(), (std::vector<double>{11, 12, 14, 11, 10}));
+    f.setPointSizeF(7);
+    widget->setFont(f);
+    EXPECT_EQ(sizes(), (std::vector<double>{7, 8, 10, 7, 6}));
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 
 #include <QColor>
 #include <QImage>
+#include <tiffio.h>
 
 #include <filesystem>
 
@@ -315,6 +316,62 @@ TEST(ImageIo, TiffContentFollowsTheProgramsRules) {
         ASSERT_TRUE(r.ok()) << r.error;
         EXPECT_EQ(r.image.u8, c.want8);
         EXPECT_EQ(r.image.u16, c.want16);
+    }
+}
+
+// Layouts of uncompressed strips that libtiff writes and the program's writer does not: byte
+// order, bit order, strips of one row, of the whole image and a short last one. The samples
+// come back as written whichever way the reader takes.
+struct StripLayout {
+    const char* name;
+    const char* mode;  // libtiff open mode: byte order
+    uint32_t rows_per_strip;
+    uint16_t fill_order;
+    bool sixteen;
+    int chans;
+};
+
+template <class T>
+void write_with_libtiff(const std::string& path, const Array3<T>& img, const StripLayout& l) {
+    TIFF* t = TIFFOpen(path.c_str(), l.mode);
+    ASSERT_NE(t, nullptr);
+    TIFFSetField(t, TIFFTAG_IMAGEWIDTH, uint32_t(img.cols));
+    TIFFSetField(t, TIFFTAG_IMAGELENGTH, uint32_t(img.rows));
+    TIFFSetField(t, TIFFTAG_BITSPERSAMPLE, uint16_t(8 * sizeof(T)));
+    TIFFSetField(t, TIFFTAG_SAMPLESPERPIXEL, uint16_t(img.chans));
+    TIFFSetField(t, TIFFTAG_PHOTOMETRIC, img.chans == 3 ? PHOTOMETRIC_RGB : PHOTOMETRIC_MINISBLACK);
+    TIFFSetField(t, TIFFTAG_PLANARCONFIG, PLANARCONFIG_CONTIG);
+    TIFFSetField(t, TIFFTAG_ROWSPERSTRIP, l.rows_per_strip);
+    TIFFSetField(t, TIFFTAG_FILLORDER, l.fill_order);
+    std::vector<T> row(size_t(img.cols) * img.chans);
+    for (int r = 0; r < img.rows; ++r) {
+        std::copy_n(img.data.begin() + std::ptrdiff_t(row.size()) * r, row.size(), row.begin());
+        ASSERT_EQ(TIFFWriteScanline(t, row.data(), uint32_t(r), 0), 1);
+    }
+    TIFFClose(t);
+}
+
+TEST(ImageIo, UncompressedStripsComeBackInEveryLayout) {
+    TempDir dir;
+    const StripLayout layouts[] = {
+        {"little-endian strips of 5 rows", "wl", 5, FILLORDER_MSB2LSB, true, 3},
+        {"big-endian strips of 5 rows", "wb", 5, FILLORDER_MSB2LSB, true, 3},
+        {"one strip a row, grey", "wl", 1, FILLORDER_MSB2LSB, true, 1},
+        {"one strip for the image", "wb", 37, FILLORDER_MSB2LSB, true, 1},
+        {"8-bit, bits from the low end", "wl", 4, FILLORDER_LSB2MSB, false, 3},
+        {"8-bit, big-endian", "wb", 6, FILLORDER_MSB2LSB, false, 1},
+    };
+    for (const StripLayout& l : layouts) {
+        SCOPED_TRACE(l.name);
+        const std::string path = (dir / "layout.tif").string();
+        const ImageReadResult r = [&] {
+            if (l.sixteen) write_with_libtiff(path, pattern16(37, 29, l.chans), l);
+            else write_with_libtiff(path, pattern8(37, 29, l.chans), l);
+            return read_image_file(path, "tif");
+        }();
+        ASSERT_TRUE(r.ok()) << r.error;
+        if (l.sixteen) EXPECT_EQ(r.image.u16, pattern16(37, 29, l.chans));
+        else EXPECT_EQ(r.image.u8, pattern8(37, 29, l.chans));
     }
 }
 

@@ -28,6 +28,7 @@ TEST_P(PltsameTable, DecidesTheSamePlot) {
     h.difplt = c.difplt;
     h.bwlast = c.bwlast;
     h.bwplot = c.bwplot;
+    h.imgstate = {1, c.diflast};  // the last image drawing's cache, valid
     h.plt3d = c.pltype <= 2 || (c.pltype == 6 && (c.HLview == 2 || c.HLview == 4)) ||
               ((c.pltype == 11 || c.pltype == 12) && c.difplt >= 19);
     EXPECT_EQ(pltsame(h, c.redraw_main), c.expected);
@@ -55,6 +56,20 @@ INSTANTIATE_TEST_SUITE_P(
         SameCase{"image_3d_to_2d",           12,  12,   1,   1,  1, 21, 18, 1, 1,  0},
         SameCase{"chart_after_image",        11,  12,   1,   1,  1, 5,  5,  1, 1,  0}),
     [](const auto& info) { return std::string(info.param.name); });
+
+TEST(Pltsame, ANewPictureIsNeverTheSamePlot) {
+    // The main window resets imgstate to [0 0] for a new picture or plot type: the next drawing
+    // shows it whole, not in the zoom of the picture before.
+    for (int t : {11, 12}) {
+        MainWindowState h;
+        h.lastplot = h.pltype = t;
+        h.diflast = h.difplt = 7;
+        h.imgstate = {0, 0};
+        EXPECT_EQ(pltsame(h, 1), 0) << t;
+        h.imgstate = {0, 7};  // only the cache cleared (an intent change): the same picture
+        EXPECT_EQ(pltsame(h, 1), 1) << t;
+    }
+}
 
 // A 2-D branch that draws a line over [0 10] x [0 10].
 void draw_2d(MainWindowState& s, const PlotContext&) {

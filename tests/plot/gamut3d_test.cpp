@@ -85,7 +85,7 @@ protected:
     std::set<double> lifted_levels(const MainWindowState& out) const {
         std::set<double> levels;
         for (gfx::Handle l : of_type("line")) {
-            if (std::find(out.lightsurf.begin(), out.lightsurf.end(), l) != out.lightsurf.end()) continue;
+            if (std::find(out.floorlines.begin(), out.floorlines.end(), l) != out.floorlines.end()) continue;
             const std::vector<double> z = vec(l, "ZData");
             if (z.size() < 3 || gfx::get_text(l, "Color") != "flat") continue;
             levels.insert(z[0]);
@@ -156,8 +156,9 @@ TEST_F(GamutViewTest, SolidContoursWireframeVectorsAxesAndVolumes) {
     EXPECT_TRUE(dialogs_.shown.empty());
     EXPECT_FALSE(log_.contains("not available"));
 
-    // The solid: the CMYK output, 128 x 128, lit and interpolated, with its floor contour.
-    ASSERT_GE(out.lightsurf.size(), 2u);
+    // The solid: the CMYK output, 128 x 128, lit and interpolated, with its floor contour
+    // kept apart (lines have no lighting to switch).
+    ASSERT_EQ(out.lightsurf.size(), 1u);
     const gfx::Handle solid = out.lightsurf[0];
     ASSERT_EQ(gfx::type_of(solid), "surface");
     EXPECT_EQ(zdata(solid).rows, 128);
@@ -168,9 +169,10 @@ TEST_F(GamutViewTest, SolidContoursWireframeVectorsAxesAndVolumes) {
     EXPECT_DOUBLE_EQ(gfx::get_number(solid, "AmbientStrength"), 0.8);
     EXPECT_DOUBLE_EQ(gfx::get_number(solid, "DiffuseStrength"), 0.5);
     EXPECT_DOUBLE_EQ(gfx::get_number(solid, "SpecularStrength"), 0);
-    for (size_t i = 1; i < out.lightsurf.size(); ++i) {
-        ASSERT_EQ(gfx::type_of(out.lightsurf[i]), "line");
-        for (double z : vec(out.lightsurf[i], "ZData")) EXPECT_EQ(z, 0);  // on the floor
+    ASSERT_FALSE(out.floorlines.empty());
+    for (gfx::Handle l : out.floorlines) {
+        ASSERT_EQ(gfx::type_of(l), "line");
+        for (double z : vec(l, "ZData")) EXPECT_EQ(z, 0);  // on the floor
     }
     // The levels lie within the solid's lightness.
     const Matrix L = zdata(solid);

@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "colour/hsl.h"
 #include "colour/icctrancatch.h"
 #include "platform/core/log.h"
 #include "platform/graphics/model/graphics.h"
@@ -46,6 +47,30 @@ inline ColorArray zoned_target(int columns = 1088) {
         for (int r = 0; r < 256; ++r)
             for (int k = 0; k < 3; ++k) t(r, c, k) = col[k];
     }
+    return t;
+}
+
+// A hue zone as the main window builds it: hue across, lightness (or, with
+// `lightness_fixed`, saturation) falling down the rows from 1 to 0.
+inline ColorArray hue_band(double fixed, bool lightness_fixed) {
+    ColorArray hsl(256, 256, 3);
+    for (int r = 0; r < 256; ++r)
+        for (int c = 0; c < 256; ++c) {
+            hsl(r, c, 0) = c / 255.0;
+            hsl(r, c, 1) = lightness_fixed ? 1 - r / 255.0 : fixed;
+            hsl(r, c, 2) = lightness_fixed ? fixed : 1 - r / 255.0;
+        }
+    return hsl2rgb(hsl);
+}
+
+// The zoned target with the hue zones of the real one (zone_s1, zone_L5, zone_satvar at S = 1,
+// zone_lightvar at `lightvar`); the grey zone keeps its single colour.
+inline ColorArray hsl_target(double lightvar = 0.5) {
+    ColorArray t = zoned_target();
+    set_cols(t, 1, hue_band(1, false));
+    set_cols(t, 257, hue_band(0.5, true));
+    set_cols(t, 577, hue_band(1, false));
+    set_cols(t, 833, hue_band(lightvar, true));
     return t;
 }
 

@@ -334,6 +334,27 @@ TEST_F(IniFile, WriteCreatesMissingFile) {
     EXPECT_EQ(read_file(file), "[gamut]\nk = v\n");
 }
 
+// A settings file that is not there (never made, or deleted while the program runs) holds no
+// keys: every row takes its default, converted as a stored value would be, and nothing is made.
+TEST_F(IniFile, ReadOfAMissingFileGivesTheDefaults) {
+    for (const std::string& missing :
+         {(dir / "missing.ini").string(), (dir / "no" / "such.ini").string()}) {
+        const IniReadResult r = ini_read(missing, {{"recent", "", "last_01", "", std::string()},
+                                                   {"gamut", "", "pltres", "i", "3.4"},
+                                                   {"gamut", "", "bk3d", "", "0.3"}});
+        ASSERT_EQ(r.values.size(), 3u) << missing;
+        EXPECT_EQ(text_of(r.values[0]), "");
+        EXPECT_EQ(scalar_of(r.values[1]), 3.0);
+        EXPECT_EQ(text_of(r.values[2]), "0.3");
+        EXPECT_EQ(r.result, (std::vector<std::string>{"", "", ""}));
+        EXPECT_FALSE(std::filesystem::exists(missing));
+    }
+    EXPECT_FALSE(std::filesystem::exists(dir / "no"));
+    // The argument checks still hold.
+    EXPECT_EQ(error_of([&] { ini_read((dir / "missing.ini").string(), {{"a", "", "", "", ""}}); }),
+              "Empty or non-char keys are not allowed.");
+}
+
 TEST_F(IniFile, EveryArgumentErrorHasItsExactMessage) {
     write_file(file, "[a]\nx=1\n");
     const std::string missing = (dir / "missing.ini").string();
@@ -350,8 +371,6 @@ TEST_F(IniFile, EveryArgumentErrorHasItsExactMessage) {
         {"delete without keys", [&] { inifile(file, "deletekeys"); },
          "Not enough input arguments."},
         {"write without keys", [&] { inifile(file, "write"); }, "Not enough input arguments"},
-        {"read of missing file", [&] { inifile(missing, "read", three); },
-         "File " + missing + " does not exist."},
         {"delete of missing file", [&] { inifile(missing, "deletekeys", three); },
          "File " + missing + " does not exist."},
         {"read with two columns",

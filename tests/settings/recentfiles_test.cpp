@@ -107,8 +107,44 @@ TEST_F(RecentFiles, AddKeepsTwelveNewestFirst) {
     }
 }
 
-TEST_F(RecentFiles, AMissingSettingsFileIsTheLibrarysError) {
-    EXPECT_THROW(recentfiles((dir_ / "none.ini").string(), "recent", "add", "/a.icc"), IniError);
+// No settings file (never made, or deleted while the program runs): the list is empty and the
+// write makes the file.
+TEST_F(RecentFiles, AMissingSettingsFileHoldsAnEmptyListAndIsMade) {
+    fs::remove(ini_);
+    EXPECT_EQ(recentfiles(ini_, "recent", "add", "/a.icc"), "");
+    EXPECT_EQ(stored(), (Slots{"/a.icc", "", "", "", "", "", "", "", "", "", "", ""}));
+
+    fs::remove(ini_);
+    dialogs_.files = {FileChoice{"new.icc", "/r/"}};
+    const std::string got = get([](Window w) {
+        const std::vector<std::string> names = w["listfiles"].strings();
+        EXPECT_EQ(names, std::vector<std::string>(12, ""));
+        click(w["pushbutton_browse"]);
+    });
+    EXPECT_EQ(got, "/r/new.icc");
+    EXPECT_EQ(stored()[0], "/r/new.icc");
+    EXPECT_TRUE(dialogs_.of_kind("timed").empty());
+}
+
+// A settings file that cannot be written (its folder gone): the choice holds for this run and a
+// self-closing warning says the settings cannot be saved, once per call.
+TEST_F(RecentFiles, AListThatCannotBeWrittenKeepsTheChoiceAndWarns) {
+    const fs::path gone = dir_ / "gone";
+    ini_ = (gone / "chromaweave.ini").string();
+    EXPECT_EQ(recentfiles(ini_, "recent", "add", "/a.icc"), "");
+    dialogs_.files = {FileChoice{"new.icc", "/r/"}};
+    EXPECT_EQ(get([](Window w) { click(w["pushbutton_browse"]); }), "/r/new.icc");
+    const auto timed = dialogs_.of_kind("timed");
+    ASSERT_EQ(timed.size(), 2u);
+    for (const ShownDialog& box : timed) {
+        EXPECT_EQ(box.title, "Settings not saved");
+        EXPECT_EQ(box.icon, MsgIcon::Warn);
+        ASSERT_GE(box.lines.size(), 2u);
+        EXPECT_EQ(box.lines[0], "The settings cannot be saved:");
+        EXPECT_NE(box.lines[1].find(ini_), std::string::npos) << box.lines[1];
+    }
+    EXPECT_EQ(log_.lines().size(), 2u);
+    EXPECT_FALSE(fs::exists(gone));
 }
 
 TEST_F(RecentFiles, TheChooserShowsTheListAndItsTitles) {

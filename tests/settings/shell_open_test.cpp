@@ -28,6 +28,7 @@ private:
 
 TEST(Web, HandsTheTargetToTheDesktopUnchanged) {
     Opener opener;
+    ScriptedDialogs dlg;
     LogCapture log;
     web("https://example.org/help page.html?a=1&b=2");
     web("/tmp/some file.pdf");
@@ -35,13 +36,21 @@ TEST(Web, HandsTheTargetToTheDesktopUnchanged) {
     EXPECT_EQ(opener.opened, (std::vector<std::string>{"https://example.org/help page.html?a=1&b=2",
                                                        "/tmp/some file.pdf"}));
     EXPECT_TRUE(log.lines().empty());
+    EXPECT_TRUE(dlg.shown.empty());
 }
 
-TEST(Web, AFailureOnlyPrintsALine) {
+TEST(Web, APageThatCannotBeOpenedShowsAnErrorBoxNamingIt) {
     Opener opener(false);
+    ScriptedDialogs dlg;
     LogCapture log;
-    web("https://example.org/");
-    EXPECT_TRUE(log.contains("https://example.org/"));
+    web("/opt/chromaweave/docs/index.html");
+    EXPECT_TRUE(log.contains("/opt/chromaweave/docs/index.html"));
+    const auto boxes = dlg.of_kind("wait");
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(boxes[0].icon, MsgIcon::Error);
+    EXPECT_EQ(boxes[0].title, "Page not opened");
+    EXPECT_EQ(boxes[0].lines, (std::vector<std::string>{"No web browser opened the page",
+                                                        "/opt/chromaweave/docs/index.html"}));
 }
 
 TEST(Uigetfolder, DefaultsToTheCurrentFolderAndItsTitle) {

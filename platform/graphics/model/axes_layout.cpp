@@ -141,10 +141,6 @@ PixelRect position_pixels(const Object& ax, double fig_w, double fig_h) {
     return r;
 }
 
-bool is_two_d(double az, double el) {
-    return std::fmod(std::abs(az), 360.0) == 0.0 && el == 90.0;
-}
-
 // Ticks and labels of one axis from its modes.
 void fill_ticks(const Object& ax, const char* a, AxisLayout& out, double length_px) {
     const std::string s = a;
@@ -173,6 +169,10 @@ void fill_ticks(const Object& ax, const char* a, AxisLayout& out, double length_
 }
 
 }  // namespace
+
+bool is_two_d(double az, double el) {
+    return std::fmod(std::abs(az), 360.0) == 0.0 && el == 90.0;
+}
 
 double nice_step(double lo, double hi, double length_px) {
     const double range = hi - lo;

@@ -38,6 +38,9 @@ struct AxesLayout {
     bool colorbar_vertical = true;
 };
 
+// True for a view straight from above (azimuth 0, elevation 90): the 2-D view.
+bool is_two_d(double az, double el);
+
 // The layout of an axes in a figure of fig_w x fig_h pixels; the one-argument form uses
 // the figure's Position.
 AxesLayout layout_axes(Handle ax, double fig_w, double fig_h);

@@ -125,6 +125,19 @@ void cla(Handle ax) {
     if (is_type(ax, ObjectType::Axes)) delete_objects(children_of(ax));
 }
 
+void shift_font_sizes(Handle ax, double points) {
+    if (!is_type(ax, ObjectType::Axes) || points == 0 || !std::isfinite(points)) return;
+    std::vector<Handle> all = {ax};
+    for (const char* label : {"Title", "XLabel", "YLabel", "ZLabel"}) all.push_back(get_handle(ax, label));
+    for (Handle c : children_of(ax))
+        if (is_type(c, ObjectType::Text) || is_type(c, ObjectType::Legend)) all.push_back(c);
+    // read first: the axes' own size sets those of its title and labels
+    std::vector<double> sizes;
+    for (Handle h : all) sizes.push_back(get_number(h, "FontSize"));
+    for (size_t i = 0; i < all.size(); ++i)
+        if (std::isfinite(sizes[i])) set(all[i], "FontSize", std::max(1.0, sizes[i] + points));
+}
+
 void cla_reset(Handle ax) {
     if (!is_type(ax, ObjectType::Axes)) return;
     cla(ax);

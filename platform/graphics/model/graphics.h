@@ -44,6 +44,9 @@ void cla(Handle ax);
 // title and labels, back to their defaults.
 void cla_reset(Handle ax);
 void hold(Handle ax, bool on);  // NextPlot "add" or "replace"
+// Every text size of the axes changed by `points`: its own (the tick labels'), its title's
+// and labels', and those of its texts and legend. A plot area's text follows its window's.
+void shift_font_sizes(Handle ax, double points);
 bool ishold(Handle ax);
 
 // ---- 2-D objects ------------------------------------------------------------------------

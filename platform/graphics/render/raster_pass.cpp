@@ -741,6 +741,17 @@ std::vector<Light> lights_of(const Object& ax, const View3D& v) {
     return out;
 }
 
+// A visible surface or patch with faces: something that can hide what lies behind it.
+bool holds_faces(const Object& ax) {
+    for (Handle h : ax.children) {
+        const Object* o = lookup(h);
+        if (o && o->on("Visible") && (o->type == ObjectType::Surface || o->type == ObjectType::Patch) &&
+            !o->is("FaceColor", "none"))
+            return true;
+    }
+    return false;
+}
+
 QColor qcolor(const Rgb& c) { return QColor::fromRgbF(float(c[0]), float(c[1]), float(c[2])); }
 
 TextStyle text_style(const Object& o) {
@@ -752,7 +763,37 @@ TextStyle text_style(const Object& o) {
     return s;
 }
 
+constexpr double kGap = 4;  // pixels between a tick and its label, a label and the next
+
+// The Position in pixels, with room for antialiased edges lying on it.
+QRectF position_rect(const AxesLayout& L) {
+    return QRectF(L.position.x, L.position.y, L.position.w, L.position.h).adjusted(-1, -1, 1, 1);
+}
+
 }  // namespace
+
+QRectF label_area_3d(const Object& ax, const AxesLayout& L) {
+    const TextStyle ticks = text_style(ax);
+    double tick_label = 0;
+    for (const AxisLayout* a : {&L.x, &L.y, &L.z})
+        for (const std::string& s : a->labels)
+            if (!s.empty()) {
+                const TextBlock tb = layout_text(s, ticks);
+                tick_label = std::max({tick_label, tb.width, tb.height});
+            }
+    double label = 0;
+    for (const char* name : {"XLabel", "YLabel", "ZLabel"})
+        if (const Object* t = lookup(*ax.value(name).handle()); t && t->on("Visible")) {
+            const TextBlock tb = layout_text(t->text("String"), text_style(*t));
+            label = std::max({label, tb.width, tb.height});
+        }
+    double title = 0;
+    if (const Object* t = lookup(*ax.value("Title").handle()); t && t->on("Visible"))
+        title = layout_text(t->text("String"), text_style(*t)).height + kGap + 2;
+    const double tick_len = std::max(0.0, ax.vec("TickLength")[0]) * std::max(L.position.w, L.position.h);
+    const double m = tick_len + 3 * kGap + tick_label + label;
+    return position_rect(L).adjusted(-m, -std::max(m, title), m, m);
+}
 
 Camera camera_3d(const Object& ax, const AxesLayout& layout) {
     return Camera::from_matrix(view3d(ax, layout).screen_matrix());
@@ -767,6 +808,20 @@ std::vector<Handle> rasterise_3d(QImage& target, const AxesFrame& frame) {
                                                          : DepthMode::Painters;
     Ctx c{view3d(*ax, L), frame.camera.matrix(), {}, frame.colormap, L.clim, mode};
     c.lights = lights_of(*ax, c.view);
+    if (L.two_d) {
+        // Seen from above, depth is the height within the z limits (0 far, 1 near), so the
+        // lines' depth bias means the same share of the box as in a 3-D view.
+        const double span = L.z.hi - L.z.lo;
+        if (span > 0 && std::isfinite(span)) {
+            const double s = (L.z.reverse ? -1 : 1) / span;
+            c.m[8] = c.m[9] = 0;
+            c.m[10] = s;
+            c.m[11] = -s * (L.z.reverse ? L.z.hi : L.z.lo);
+        }
+    }
+    // Lines go through the depth test in a 3-D view, and in a view from above whenever faces
+    // could hide them; otherwise the 2-D painter draws them in their order.
+    const bool depth_lines = !L.two_d || holds_faces(*ax);
 
     const Unproject unproject(c.m);
     const Limits limits{{L.x.lo, L.y.lo, L.z.lo}, {L.x.hi, L.y.hi, L.z.hi}};
@@ -778,16 +833,15 @@ std::vector<Handle> rasterise_3d(QImage& target, const AxesFrame& frame) {
         RBatch b;
         if (o->type == ObjectType::Surface) add_surface(c, *o, b);
         else if (o->type == ObjectType::Patch) add_patch(c, *o, b);
-        else if (o->type == ObjectType::Line && !L.two_d) add_line(c, *o, b);
+        else if (o->type == ObjectType::Line && depth_lines) add_line(c, *o, b);
         else continue;
         if (o->value("Clipping").empty() || o->on("Clipping")) clip_to_limits(b, unproject, limits);
         drawn.push_back(h);
         batches.push_back(std::move(b));
     }
     if (batches.empty()) return drawn;
-    const PixelRect& p = L.position;
-    const QRect clip(static_cast<int>(std::floor(p.x)), static_cast<int>(std::floor(p.y)),
-                     static_cast<int>(std::ceil(p.w)) + 1, static_cast<int>(std::ceil(p.h)) + 1);
+    // the same place as the box's planes and edges
+    const QRect clip = position_rect(L).toAlignedRect();
     RasterOptions opts;
     opts.mode = mode;
     rasterise(target, clip, batches, opts);
@@ -822,6 +876,7 @@ bool paint_axes_box_3d(QPainter& p, const AxesFrame& frame) {
 
     p.save();
     p.setRenderHint(QPainter::Antialiasing, true);
+    p.setClipRect(position_rect(L), Qt::IntersectClip);
     // back planes in the axes colour
     if (const std::optional<Rgb> bg = ax->rgb("Color")) {
         p.setPen(Qt::NoPen);
@@ -865,12 +920,15 @@ bool paint_axes_box_3d(QPainter& p, const AxesFrame& frame) {
                     p.drawLine(at(corner(b, lo[b], k1, v1, k2, v2)), at(corner(b, hi[b], k1, v1, k2, v2)));
     }
 
+    p.restore();
+
     // ticks, tick labels and axis labels on one edge per axis
+    p.save();
+    p.setRenderHint(QPainter::Antialiasing, true);
     const TextStyle tick_style = text_style(*ax);
     const QPointF centre = at({(lo[0] + hi[0]) / 2, (lo[1] + hi[1]) / 2, (lo[2] + hi[2]) / 2});
     const double tick_len = ax->vec("TickLength")[0] * std::max(L.position.w, L.position.h);
     const bool ticks_in = ax->is("TickDir", "in");
-    constexpr double kGap = 4;
     const char* label_names[3] = {"XLabel", "YLabel", "ZLabel"};
     for (int k = 0; k < 3; ++k) {
         if (!colour[k].isValid()) continue;

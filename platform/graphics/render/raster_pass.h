@@ -29,12 +29,19 @@ Camera camera_3d(const Object& ax, const AxesLayout& layout);
 
 // Draws the axes' 3-D content into `target` (no QPainter is active on it meanwhile) and
 // returns the children it drew; the 2-D painter draws the rest in creation order. Surfaces
-// and patches always; in a 3-D view also lines (depth-tested, with their markers). Lights
-// light the surfaces and patches whose FaceLighting is not "none".
+// and patches always; lines (depth-tested, with their markers) in a 3-D view, and in a view
+// from above when the axes hold faces, so that a line behind an opaque face is hidden in
+// every view. Lights light the surfaces and patches whose FaceLighting is not "none".
 std::vector<Handle> rasterise_3d(QImage& target, const AxesFrame& frame);
 
+// Where an axes seen in 3-D may paint: its Position (the box and all it holds) grown by the
+// room its tick labels, axis labels and title take around it. A zoomed camera reaches far
+// beyond; what falls outside is cut, so the figure around the axes stays as it is.
+QRectF label_area_3d(const Object& ax, const AxesLayout& layout);
+
 // Draws the back planes, grid, ticks, tick labels and axis labels of an axes seen in 3-D
-// (view other than 0, 90) in the axes colours; false when it did not.
+// (view other than 0, 90) in the axes colours; false when it did not. The planes, grid and
+// edges stay inside the axes' Position, the ticks and labels inside label_area_3d.
 bool paint_axes_box_3d(QPainter& painter, const AxesFrame& frame);
 
 }  // namespace cw::gfx

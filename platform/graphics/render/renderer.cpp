@@ -460,6 +460,14 @@ void paint_axes(QImage& img, QPainter& p, const Object& ax, double fig_w, double
     const bool visible = ax.on("Visible");
     const bool top_layer = ax.is("Layer", "top");
     const AxesFrame frame{ax.handle, L, cam, cmap, renderer};
+    // Seen in 3-D, a zoomed camera takes the box far beyond the axes: all of it stays in the
+    // axes' own area.
+    const QRectF area = L.two_d ? QRectF() : label_area_3d(ax, L);
+    auto clip_to_area = [&] {
+        if (L.two_d) p.setClipping(false);
+        else p.setClipRect(area);
+    };
+    clip_to_area();
 
     if (visible) {
         // (a 3-D view fills its back planes instead)
@@ -477,6 +485,7 @@ void paint_axes(QImage& img, QPainter& p, const Object& ax, double fig_w, double
     p.begin(&img);
     p.setRenderHint(QPainter::Antialiasing, true);
     p.setRenderHint(QPainter::TextAntialiasing, true);
+    clip_to_area();
 
     for (Handle h : ax.children) {
         const Object* o = lookup(h);
@@ -490,7 +499,7 @@ void paint_axes(QImage& img, QPainter& p, const Object& ax, double fig_w, double
         case ObjectType::Text: draw_text_object(p, *o, text_anchor(*o, cam, L.box, fig_h)); break;
         default: break;
         }
-        if (clip) p.setClipping(false);
+        if (clip) clip_to_area();
     }
 
     std::array<double, 2> ticks{0, 0};
@@ -508,6 +517,12 @@ void paint_axes(QImage& img, QPainter& p, const Object& ax, double fig_w, double
         if (o->type == ObjectType::Legend) ap.legend(*o);
         if (o->type == ObjectType::Colorbar && h == L.colorbar) ap.colorbar(*o, below);
     }
+    p.setClipping(false);
+}
+
+bool seen_in_3d(const Object& ax) {
+    const std::vector<double>& v = ax.vec("View");
+    return v.size() >= 2 && !is_two_d(v[0], v[1]);
 }
 
 }  // namespace
@@ -522,12 +537,15 @@ void paint_figure(QImage& img, Handle fig, const RenderOptions& opts) {
     QPainter p(&img);
     p.setRenderHint(QPainter::Antialiasing, true);
     p.setRenderHint(QPainter::TextAntialiasing, true);
-    for (Handle h : f->children) {
-        const Object* ax = lookup(h);
-        if (!ax || ax->type != ObjectType::Axes) continue;
-        if (opts.only_axes && opts.only_axes != h) continue;
-        paint_axes(img, p, *ax, img.width(), img.height(), cmap ? *cmap : none, f->text("Renderer"));
-    }
+    // Axes seen in 3-D first: the labels around their box may reach over a neighbour, and
+    // the pictures of the other axes stay whole on top.
+    for (const bool three_d : {true, false})
+        for (Handle h : f->children) {
+            const Object* ax = lookup(h);
+            if (!ax || ax->type != ObjectType::Axes || seen_in_3d(*ax) != three_d) continue;
+            if (opts.only_axes && opts.only_axes != h) continue;
+            paint_axes(img, p, *ax, img.width(), img.height(), cmap ? *cmap : none, f->text("Renderer"));
+        }
 }
 
 QImage render_figure(Handle fig, QSize size, const RenderOptions& opts) {

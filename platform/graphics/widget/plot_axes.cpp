@@ -1,6 +1,7 @@
 #include "platform/graphics/widget/plot_axes.h"
 
 #include <QEvent>
+#include <QFontInfo>
 #include <QMouseEvent>
 #include <QRubberBand>
 
@@ -10,7 +11,11 @@
 
 namespace cw {
 
-PlotAxes::PlotAxes(QWidget* parent) : QWidget(parent) {}
+namespace {
+double points_of(const QFont& f) { return f.pointSizeF() > 0 ? f.pointSizeF() : QFontInfo(f).pointSizeF(); }
+}  // namespace
+
+PlotAxes::PlotAxes(QWidget* parent) : QWidget(parent), font_points_(points_of(font())) {}
 
 PlotAxes::~PlotAxes() { gfx::delete_object(axes_); }
 
@@ -64,6 +69,16 @@ void PlotAxes::moveEvent(QMoveEvent* event) {
 void PlotAxes::resizeEvent(QResizeEvent* event) {
     QWidget::resizeEvent(event);
     follow_geometry();
+}
+
+void PlotAxes::changeEvent(QEvent* event) {
+    if (event->type() == QEvent::FontChange) {
+        // the tick labels, labels and texts grow and shrink with the window's text size
+        const double now = points_of(font());
+        if (gfx::is_valid(axes_)) gfx::shift_font_sizes(axes_, now - font_points_);
+        font_points_ = now;
+    }
+    QWidget::changeEvent(event);
 }
 
 // ---- zoom and rotate mode ---------------------------------------------------------------------

@@ -2,7 +2,8 @@
 //
 // A PlotAxes stands for one axes of its window's figure; the axes' Position is the widget's
 // rectangle in normalized window units, kept in step while the widget moves or resizes
-// (until the program sets another Position). The figure is painted by the window's
+// (until the program sets another Position). A change of the widget's text size changes
+// every text size of the axes by as much. The figure is painted by the window's
 // FigureCanvas beneath the controls, so the PlotAxes itself is transparent; it receives the
 // mouse input over the plot: in the figure's zoom mode a dragged box or a click zooms (a
 // right or shift click zooms out, a double click goes back), in its rotate mode a drag turns
@@ -42,6 +43,7 @@ protected:
     void mouseReleaseEvent(QMouseEvent* event) override;
     void mouseDoubleClickEvent(QMouseEvent* event) override;
     void enterEvent(QEnterEvent* event) override;
+    void changeEvent(QEvent* event) override;
 
 private:
     enum class Gesture { None, ZoomBox, Rotate };
@@ -57,6 +59,7 @@ private:
 
     gfx::Handle axes_;
     std::vector<double> synced_;  // the Position last taken from the widget
+    double font_points_ = 0;      // the widget's text size the axes' texts last followed
 };
 
 }  // namespace cw

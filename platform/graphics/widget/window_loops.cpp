@@ -12,7 +12,9 @@
 #include <QLineEdit>
 #include <QMenuBar>
 #include <QMouseEvent>
+#include <QCursor>
 #include <QPointer>
+#include <QRubberBand>
 #include <QTabBar>
 #include <QTimer>
 
@@ -141,7 +143,123 @@ private:
     bool done_ = false;
 };
 
+// A window pixel (origin at the window's top left) in the data units of the window's current
+// axes; NaN without axes or for an axes seen in 3-D.
+std::array<double, 2> data_point(const QWidget* window, QPointF pos) {
+    constexpr double nan = std::numeric_limits<double>::quiet_NaN();
+    const FigureCanvas* canvas = FigureCanvas::find(window);
+    if (!canvas) return {nan, nan};
+    const gfx::Handle ax = gfx::get_handle(canvas->figure(), "CurrentAxes");
+    if (!gfx::is_valid(ax)) return {nan, nan};
+    return gfx::pixel_to_data(ax, figure_pixel(window, pos));
+}
+
+// Takes the first press or key in any window; a press in the home window then follows the
+// pointer with a rubber band until the button comes up.
+class DragFilter : public QObject {
+public:
+    DragFilter(QWidget* home, Drag& out, QEventLoop& loop) : home_(home), out_(out), loop_(loop) {}
+    ~DragFilter() override { delete band_; }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (done_ || !home_) return false;
+        auto* w = qobject_cast<QWidget*>(watched);
+        if (!w) return false;
+        QWidget* top = w->window();
+        const QEvent::Type t = event->type();
+        if (dragging_) {
+            // The press's implicit grab brings moves and the release here, also from beyond
+            // the window; nothing else reaches the window's widgets meanwhile.
+            if (top != home_) return false;
+            if (t == QEvent::MouseMove) {
+                follow(static_cast<QMouseEvent*>(event)->globalPosition());
+                return true;
+            }
+            if (t == QEvent::MouseButtonRelease) {
+                const QPointF at = home_->mapFromGlobal(static_cast<QMouseEvent*>(event)->globalPosition());
+                out_.ended = Drag::End::Drag;
+                out_.to = data_point(home_, at);
+                finish();
+                return true;
+            }
+            return t == QEvent::MouseButtonPress || t == QEvent::MouseButtonDblClick ||
+                   t == QEvent::KeyPress;
+        }
+        if (t == QEvent::KeyPress) {
+            const auto* k = static_cast<QKeyEvent*>(event);
+            if (is_modifier(k->key())) return false;
+            out_.key = key_text(*k);
+            if (top == home_) {
+                out_.ended = Drag::End::Key;
+                out_.from = out_.to = data_point(home_, home_->mapFromGlobal(QCursor::pos()));
+            } else {
+                out_.ended = Drag::End::Elsewhere;
+                out_.elsewhere = top;
+            }
+            finish();
+            return true;
+        }
+        if (t != QEvent::MouseButtonPress && t != QEvent::MouseButtonDblClick) return false;
+        if (takes_clicks(w, top)) return false;
+        const auto* m = static_cast<QMouseEvent*>(event);
+        if (top != home_) {
+            out_.ended = Drag::End::Elsewhere;
+            out_.elsewhere = top;
+            finish();
+            return true;
+        }
+        dragging_ = true;
+        out_.button = button_number(m->button());
+        press_ = home_->mapFromGlobal(m->globalPosition());
+        out_.from = data_point(home_, press_);
+        band_ = new QRubberBand(QRubberBand::Rectangle, home_);
+        follow(m->globalPosition());
+        band_->show();
+        return true;
+    }
+
+private:
+    void follow(QPointF global) {
+        if (!band_) return;
+        const QPointF at = home_->mapFromGlobal(global);
+        band_->setGeometry(QRectF(press_, at).normalized().toAlignedRect());
+    }
+    void finish() {
+        done_ = true;
+        delete band_;
+        loop_.quit();
+    }
+
+    QPointer<QWidget> home_;
+    Drag& out_;
+    QEventLoop& loop_;
+    bool done_ = false;
+    bool dragging_ = false;
+    QPointF press_;
+    QPointer<QRubberBand> band_;
+};
+
 }  // namespace
+
+Drag wait_for_drag(QWidget* window) {
+    Drag out;
+    if (window) window = window->window();
+    WindowWatch watch(window);
+    if (watch.closed()) return out;
+    QEventLoop loop;
+    DragFilter filter(window, out, loop);
+    watch.on_close = [&loop] { loop.quit(); };
+    qApp->installEventFilter(&filter);
+    loop.exec();
+    qApp->removeEventFilter(&filter);
+    // A window that went mid-drag ends the wait as closed, whatever the drag had reached.
+    if (watch.closed()) {
+        Drag closed;
+        return closed;
+    }
+    return out;
+}
 
 Click wait_for_click(QWidget* window) { return wait_for_click(window, {}); }
 

@@ -1,10 +1,13 @@
-// Loops that run the event loop on behalf of a plot window: waiting for one click, and the
-// frames of an animation. Both keep the window alive while they run: other controls still
-// deliver their callbacks, plots repaint, and closing the window ends them.
+// Loops that run the event loop on behalf of a plot window: waiting for one click, waiting
+// for a rectangle dragged over a plot, and the frames of an animation. They keep the window
+// alive while they run: other controls still deliver their callbacks, plots repaint, and
+// closing the window ends them.
 #pragma once
 
+#include <QPointer>
 #include <QWidget>
 
+#include <array>
 #include <functional>
 #include <limits>
 #include <string>
@@ -37,6 +40,31 @@ Click wait_for_click(QWidget* window);
 // The same wait, also ended (End::Cancelled) once `go_on` answers false; it is asked every
 // `poll` seconds while the events flow, so a callback that runs meanwhile can end the wait.
 Click wait_for_click(QWidget* window, const std::function<bool()>& go_on, double poll = 0.05);
+
+// What ended a wait_for_drag.
+struct Drag {
+    enum class End { Drag, Key, Elsewhere, Closed };
+    End ended = End::Closed;
+    // The window of the press or key when it was another one (End::Elsewhere).
+    QPointer<QWidget> elsewhere;
+    // In the data units of the window's current axes seen straight from above, also beyond
+    // the plot box: where the button went down and where it came up (End::Drag), or where
+    // the pointer stood when the key went down (End::Key, both the same). NaN otherwise.
+    std::array<double, 2> from{std::numeric_limits<double>::quiet_NaN(),
+                               std::numeric_limits<double>::quiet_NaN()};
+    std::array<double, 2> to = from;
+    int button = 0;   // the button held in the drag: 1 left, 2 middle, 3 right
+    std::string key;  // the key of End::Key or of a key press elsewhere
+};
+
+// Waits in a nested event loop for the user's next input in any window of the program: a
+// button press on the plots or the background of `window` starts a rubber band that follows
+// the pointer until the button comes up (End::Drag); a key press in `window` stands for a
+// click where the pointer is (End::Key); a press or key in another window ends the wait at
+// once (End::Elsewhere, the press or key taken). Clicks on buttons, lists and other input
+// controls go to them, and the wait goes on. Closing, hiding or deleting `window` ends the
+// wait (End::Closed), during a drag as well.
+Drag wait_for_drag(QWidget* window);
 
 // Repaints the plots that changed and delivers the events waiting (clicks, key presses,
 // timers, callbacks), then returns.

@@ -153,6 +153,27 @@ INSTANTIATE_TEST_SUITE_P(
                     EXPECT_EQ(h.profile.v, (std::array<int, 4>{1, 7, 8, 1}));
                     EXPECT_EQ(h.actival, (std::array<int, 2>{1, 2}));
                 }},
+        // A slider cannot show a value beyond its range, and its callbacks read 0..1.
+        KeyCase{"SliderValuesBeyondTheirRangeAreMended",
+                "transparency = -10\nvector = 10\nhslight = 66.528\nvectab = 2\n"
+                "bk3d = -1\ntransface = 5\ntransimg = 1.5\n",
+                [](const MainWindowState& h) {
+                    EXPECT_EQ(h.transp, 0);
+                    EXPECT_EQ(h.vector, 1);
+                    EXPECT_EQ(h.hslight, 1);
+                    EXPECT_EQ(h.vectab, 1);
+                    EXPECT_EQ(h.bk3d, 0);
+                    EXPECT_EQ(h.transface, 1);
+                    EXPECT_EQ(h.transimg, 1);
+                }},
+        KeyCase{"SliderValuesAtTheirEndsAreKept",
+                "transparency = 1\nvector = 0\nhslight = 0.05\ntransimg = 0.999\n",
+                [](const MainWindowState& h) {
+                    EXPECT_EQ(h.transp, 1);
+                    EXPECT_EQ(h.vector, 0);
+                    EXPECT_EQ(h.hslight, 0.05);
+                    EXPECT_EQ(h.transimg, 0.999);
+                }},
         KeyCase{"HugeFontSizeIsMended", "fontsize = 1e300\n",
                 [](const MainWindowState& h) { EXPECT_EQ(h.dfz, 24); }},
         KeyCase{"ZeroFontSizeIsMended", "fontsize = 0\n",
@@ -164,15 +185,35 @@ INSTANTIATE_TEST_SUITE_P(
                 }}),
     [](const auto& info) { return std::string(info.param.name); });
 
-TEST(GamutKeys, MissingSettingsFileLeavesDefaultsAndSaysSo) {
+TEST(GamutKeys, MissingSettingsFileGivesTheDefaults) {
     MainWindowState h;
     h.file_ini = "/nonexistent/folder/chromaweave.ini";
+    h.dfz = 20;
+    LogCapture log;
+    EXPECT_TRUE(read_gamut_keys(h, kCtx));
+    EXPECT_TRUE(log.lines().empty());
+    EXPECT_EQ(h.dfz, 9);
+    EXPECT_EQ(h.bpcomp, (std::array<int, 2>{1, 1}));
+}
+
+TEST(GamutKeys, UnreadableSettingsFileLeavesDefaultsAndSaysSo) {
+    test::TempDir dir;
+    MainWindowState h;
+    h.file_ini = dir.path().string();  // a folder cannot be read as a file
     h.dfz = 20;
     LogCapture log;
     EXPECT_FALSE(read_gamut_keys(h, kCtx));
     EXPECT_EQ(log.lines().size(), 1u);
     EXPECT_EQ(h.dfz, 9);
     EXPECT_EQ(h.bpcomp, (std::array<int, 2>{1, 1}));
+}
+
+TEST(GamutKeys, SliderValueBeyondItsRangeIsSaidOnTheConsole) {
+    LogCapture log;
+    const MainWindowState h = read_settings("vector = 10\nbk3d = 0.5\n");
+    EXPECT_EQ(h.vector, 1);
+    EXPECT_EQ(log.lines(), (std::vector<std::string>{
+                               "Settings key vector is out of range: the nearest value is used"}));
 }
 
 TEST(GamutKeys, BlackPointChoiceOutsideTheListIsClamped) {

@@ -1,0 +1,26 @@
+// The print-test button: print-test mode, the print test itself, and its summary image as
+// the left data flow's output.
+//
+// Before the print test the button forces the settings under which the summary compares with
+// the synthetic target: no image plot type, neutral variable zones, the left intent "No
+// transform", box 2 not CMYK and boxes 1 and 2 off their browse entries; these stay after a
+// cancel. A print test that ends without a summary puts the left intent back, and the print
+// test shown before it, if any, with it.
+#pragma once
+
+#include "main_window/state/main_window_state.h"
+#include "platform/ui/window.h"
+
+namespace cw {
+
+// Colours of the print-test controls while a print test is shown.
+inline constexpr Rgb kPrintTestEditColour{1, 0.9, 0.9};
+inline constexpr Rgb kPrintTestButtonColour{1, 1, 0.9};
+inline constexpr Rgb kPrintTestFrameColour{0.9, 0.6, 0.6};
+
+MainWindowState pushbutton_printest_Callback(Control hObject, const Event& e, MainWindowState handles);
+
+// The edit box only shows the print test's title.
+void edit_printest_Callback(Control hObject, const Event& e);
+
+}  // namespace cw

@@ -1,0 +1,47 @@
+// The retry dialog "Unsuitable ROI": after a dragged chart region failed the test of its chart
+// type, it shows why, an example picture of a suitable region and a help button, and asks
+// whether to try again.
+//
+// Its window is layouts/roi_try_again.ui (window tag figure1): the example picture in `axes1`,
+// the message in `text_rmsg`, fixed texts `text1` and `text2`, and the buttons
+// `pushbutton_tryagain` ("Try again"), `pushbutton_cancel` ("Cancel") and `pushbutton_help`.
+// The answer is "Try again" when the dialog opens; each of the two buttons answers its
+// caption, Escape answers "No", and Return and the close box keep "Try again". The help button
+// opens the help page and leaves the dialog open. Only "Cancel" (compared ignoring case) means
+// cancel to the caller.
+#pragma once
+
+#include <functional>
+#include <string>
+
+#include "platform/ui/window.h"
+
+namespace cw {
+
+inline constexpr const char* kRoiTryAgainWindow = "roi_try_again";
+
+// The record stored on the dialog's window while it is open.
+struct RoiTryAgainHandles : WindowRecord {
+    std::string helpurl;
+};
+
+// Opens the dialog and waits for its answer. `rmsg` is shown as it is (trailing blanks kept);
+// `im_example` names a picture in the program folder's images/ (a missing one leaves the
+// picture area empty; an empty name shows none); `helpurl` is the page of the help button
+// (empty: the button is disabled). The first argument is not used. A window that cannot be
+// opened answers "Cancel".
+std::string roi_try_again(int unused, const std::string& rmsg, const std::string& im_example,
+                          const std::string& helpurl);
+
+// What the region selection calls: the stand-in installed by set_roi_try_again, else the
+// dialog.
+std::string ask_roi_try_again(const std::string& rmsg, const std::string& im_example,
+                              const std::string& helpurl);
+
+// Installs a stand-in for the dialog (tests answer with it); an empty function restores the
+// dialog. Returns the stand-in installed before.
+using RoiTryAgainFn = std::function<std::string(const std::string& rmsg, const std::string& im_example,
+                                                const std::string& helpurl)>;
+RoiTryAgainFn set_roi_try_again(RoiTryAgainFn stand_in);
+
+}  // namespace cw
