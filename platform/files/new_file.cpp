@@ -128,9 +128,14 @@ std::string copy_into_place(const std::string& src, const std::string& dst) {
     std::string tmp;
     int out = -1;
     for (int n = 0; n < 100 && out < 0; ++n) {
-        tmp = (target.parent_path() / ("." + target.filename().string() + "." +
-                                       std::to_string(::getpid()) + "-" + std::to_string(n)))
-                  .string();
+        std::string leaf = target.filename().string();
+        leaf.insert(0, 1, '.');
+        // Appended piece by piece: GCC 12 warns wrongly (-Wrestrict) on "." + std::string.
+        leaf += '.';
+        leaf += std::to_string(::getpid());
+        leaf += '-';
+        leaf += std::to_string(n);
+        tmp = (target.parent_path() / leaf).string();
         // O_EXCL with O_NOFOLLOW: a name that exists, a link above all, is never opened.
         out = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
         if (out < 0 && errno != EEXIST) break;
