@@ -245,16 +245,18 @@ void check_keys_are_texts(const IniTable& t) {
 // A key line is read back by its key only when the key cannot be taken for something else:
 // no "=" in it (the first one ends the key), no line break, no opening "[", "{" or ";" (a
 // header or a comment), no outer blanks (trimmed on reading). Such a key would be written,
-// never found again, and added once more at each write.
+// never found again, and added once more at each write. Nor a byte-order mark first: at the
+// top of the file it would be taken for the file's own.
 void check_keys_can_be_read_back(const IniTable& t) {
     for (const auto& row : t.rows) {
         const std::string& key = std::get<std::string>(row[2]);
         const bool bad = key.find_first_of("=\r\n") != std::string::npos || key.front() == '[' ||
                          key.front() == '{' || key.front() == ';' || is_white(key.front()) ||
-                         is_white(key.back());
+                         is_white(key.back()) || first_line_start(key) != 0;
         if (bad)
             fail("Key '" + key + "' cannot be written: a key holds no \"=\" or line break, does "
-                 "not begin with \"[\", \"{\" or \";\" and has no blanks around it.");
+                 "not begin with \"[\", \"{\", \";\" or a byte-order mark and has no blanks "
+                 "around it.");
         // A line break would split the header line, as it would a key line.
         for (int c = 0; c < 2; ++c)
             if (text_of(row[c]).find_first_of("\r\n") != std::string::npos)

@@ -76,14 +76,15 @@ TEST(HostileSettings, KeysThatCannotBeReadBackAreRefused) {
     const std::string ini = (dir / "chromaweave.ini").string();
     const std::string old = "[gamut]\npltres = 5\n";
     for (const std::string key : {"a=b", "=a", "[x", "{x", ";x", " x", "x ", "\tx", "x\t",
-                                  "a\nb", "a\rb"}) {
+                                  "a\nb", "a\rb", "\xEF\xBB\xBFx"}) {
         SCOPED_TRACE(key);
         write_file(ini, old);
         const std::string err = error_of([&] {
             ini_write(ini, {{"gamut", "", key, std::string("1")}, {"gamut", "", "pltres", ini_number(6)}});
         });
         EXPECT_EQ(err, "Key '" + key + "' cannot be written: a key holds no \"=\" or line break, does "
-                                       "not begin with \"[\", \"{\" or \";\" and has no blanks around it.");
+                                       "not begin with \"[\", \"{\", \";\" or a byte-order mark and "
+                                       "has no blanks around it.");
         EXPECT_EQ(read_file(ini), old) << "nothing written";
     }
     // A section name with a line break splits its header line just as well.
