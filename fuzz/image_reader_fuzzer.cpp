@@ -1,8 +1,10 @@
 // The image reader by content (TIFF, PNG, JPEG, PNM, BMP, GIF, ...): any file ends in a
-// picture of consistent size or a refusal with a reason, without a crash, a hang, a
-// sanitizer report or gigabytes of memory.
+// picture of consistent size or a refusal with a reason (image_reader_check.h), without a
+// crash, a hang, a sanitizer report or gigabytes of memory.
+#include <cstdio>
+
 #include "fuzz/fuzz_support.h"
-#include "platform/image_io/image_io.h"
+#include "fuzz/image_reader_check.h"
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
     cw::fuzz::start_qt();
@@ -10,21 +12,10 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    const std::string path = cw::fuzz::write_input("image", data, size);
-    const cw::ImageInfoResult info = cw::image_file_info(path);
-    CW_FUZZ_CHECK(info.ok() || !info.error.empty());
-    for (int index : {0, 1}) {
-        const cw::ImageReadResult r = cw::read_image_file(path, "", index);
-        if (!r.ok()) {
-            CW_FUZZ_CHECK(!r.error.empty() && r.image.empty());
-            continue;
-        }
-        const cw::ImageArray& im = r.image;
-        CW_FUZZ_CHECK(!im.empty());
-        CW_FUZZ_CHECK(im.chans() == 1 || im.chans() == 3);
-        CW_FUZZ_CHECK(uint64_t(im.rows()) * im.cols() <= cw::kMaxImagePixels);
-        const size_t n = size_t(im.rows()) * im.cols() * im.chans();
-        CW_FUZZ_CHECK(im.is16() ? im.u16.data.size() == n : im.u8.data.size() == n);
+    const std::string failure = cw::fuzz::image_read_check(cw::fuzz::write_input("image", data, size));
+    if (!failure.empty()) {
+        std::fprintf(stderr, "image read: %s\n", failure.c_str());
+        std::abort();
     }
     return 0;
 }

@@ -157,10 +157,17 @@ ImageArray from_qimage(const QImage& img, bool grey, bool sixteen) {
 }
 
 void set_allocation_limit() {
-    // Qt refuses pictures over 256 MB by default; camera JPEGs pass that. Our own pixel cap
-    // still guards against damaged headers.
-    if (QImageReader::allocationLimit() < 4096) QImageReader::setAllocationLimit(4096);
+    // Qt refuses pictures over 256 MB by default; camera JPEGs pass that. Its limit is set to
+    // a picture at our pixel limit in 16-bit RGBA, so that a format whose size Qt learns only
+    // while decoding is held to the same bound.
+    constexpr int limit_mb = static_cast<int>(kMaxPixels * 8 / (1 << 20)) + 1;
+    QImageReader::setAllocationLimit(limit_mb);
 }
+
+// How many bytes of decoded picture (4 a pixel) one byte of a file can give at most: far
+// beyond any real compression (deflate stops near 1000, LZW near 4000, JPEG lower still), but
+// a 74-byte BMP claiming 200 million pixels is refused.
+constexpr uint64_t kMaxExpansion = uint64_t{1} << 16;
 
 // The file opened here and handed to Qt open: a QString cannot hold a name that is not UTF-8,
 // and only a regular file is opened (closed when the object goes).
@@ -258,6 +265,11 @@ ImageReadResult qt_read(const std::string& path, const std::string& qt_format, i
     const QSize size = reader.size();
     if (size.isValid() && uint64_t(size.width()) * size.height() > kMaxPixels)
         return failure<ImageReadResult>(too_large_text(size.width(), size.height()));
+    if (size.isValid() && uint64_t(size.width()) * size.height() * 4 >
+                              uint64_t(std::max<qint64>(file->size(), 1)) * kMaxExpansion)
+        return failure<ImageReadResult>("The file is far too small for the " +
+                                        std::to_string(size.width()) + " x " +
+                                        std::to_string(size.height()) + " pixels it declares");
     QImage img;
     // Frames that cannot be jumped to are read one after the other.
     if (index > 0 && !reader.jumpToImage(index))
