@@ -2,7 +2,7 @@
 BUILD ?= build
 JOBS ?= $(shell nproc)
 # The unit tests under AddressSanitizer and UndefinedBehaviorSanitizer, and the fuzz harnesses:
-# each in a build folder of its own, with clang.
+# each in a build folder of its own, with clang 16.
 SAN_BUILD ?= build-sanitizers
 FUZZ_BUILD ?= build-fuzz
 FUZZ_SECONDS ?= 60
@@ -37,17 +37,18 @@ test: build
 # the normal build.
 test-sanitizers: deps
 	@if [ ! -f $(SAN_BUILD)/CMakeCache.txt ]; then \
-	  CC=clang CXX=clang++ cmake -S . -B $(SAN_BUILD) $(GENERATOR) -DCMAKE_BUILD_TYPE=None \
+	  CC=clang-16 CXX=clang++-16 cmake -S . -B $(SAN_BUILD) $(GENERATOR) -DCMAKE_BUILD_TYPE=None \
 	        -DCW_SANITIZE=ON -DCW_XVFB_TESTS=OFF; \
 	fi
 	cmake --build $(SAN_BUILD) -j $(JOBS) --target cw_unit_tests
 	cd $(SAN_BUILD) && \
 	  ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
+	  ASAN_SYMBOLIZER_PATH=/usr/bin/llvm-symbolizer-16 \
 	  ctest --output-on-failure -j $(JOBS) -LE xvfb -E '$(SAN_SKIP)'
 
 fuzz: deps
 	@if [ ! -f $(FUZZ_BUILD)/CMakeCache.txt ]; then \
-	  CC=clang CXX=clang++ cmake -S . -B $(FUZZ_BUILD) $(GENERATOR) -DCMAKE_BUILD_TYPE=None -DCW_FUZZ=ON; \
+	  CC=clang-16 CXX=clang++-16 cmake -S . -B $(FUZZ_BUILD) $(GENERATOR) -DCMAKE_BUILD_TYPE=None -DCW_FUZZ=ON; \
 	fi
 	cmake --build $(FUZZ_BUILD) -j $(JOBS) --target fuzz_all
 	fuzz/run-fuzzers $(FUZZ_BUILD) $(FUZZ_SECONDS)

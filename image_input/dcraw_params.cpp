@@ -227,7 +227,7 @@ void register_callbacks() {
                                     std::pair{"pushbutton_dcrawhelp", pages.dcrawhelp},
                                     std::pair{"pushbutton_manpage", pages.manpage},
                                     std::pair{"pushbutton_downloads", pages.downloads}})
-        t.add(std::string(tag) + "_Callback", [page = page](C, E) { web(page); });
+        t.add(std::string(tag) + "_Callback", [page](C, E) { web(page); });
 }
 
 // The continue button answers its caption; Cancel is a callback of its own, so that its answer

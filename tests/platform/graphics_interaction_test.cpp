@@ -268,7 +268,7 @@ TEST_F(ClickWait, APixelCentreOfAnImageReadsThatPixel) {
     const auto l = gfx::axis_limits(ax);
     EXPECT_EQ(l, (std::array<double, 4>{0.5, 4.5, 0.5, 3.5}));
     for (auto [col, row] : {std::pair{1, 1}, {4, 3}, {2, 3}, {3, 1}}) {
-        soon([&, col = col, row = row] { click(plot, at(col, row)); });
+        soon([&] { click(plot, at(col, row)); });
         const Click c = wait_for_click(window.get());
         EXPECT_TRUE(c.inside);
         EXPECT_EQ(std::lround(c.x), col);
@@ -295,7 +295,7 @@ TEST_F(ClickWait, OutsideTheAxesKeysAndClosingEndTheWait) {
 
     // keys, Shift alone not counting; a wait named by a widget in the window waits on it
     for (auto [key, text, want] : {std::tuple{Qt::Key_Q, "q", "q"}, {Qt::Key_Left, "", "left"}}) {
-        soon([&, key = key, text = text] {
+        soon([&] {
             press_key(button, Qt::Key_Shift);
             press_key(button, key, text);
         });
