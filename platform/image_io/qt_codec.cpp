@@ -15,6 +15,7 @@
 #include <cstring>
 #include <filesystem>
 #include <memory>
+#include <mutex>
 
 #include "platform/files/regular_file.h"
 #include "platform/image_io/codecs.h"
@@ -156,18 +157,23 @@ ImageArray from_qimage(const QImage& img, bool grey, bool sixteen) {
         grey);
 }
 
-void set_allocation_limit() {
-    // Qt refuses pictures over 256 MB by default; camera JPEGs pass that. Its limit is set to
-    // a picture at our pixel limit in 16-bit RGBA, so that a format whose size Qt learns only
-    // while decoding is held to the same bound.
-    constexpr int limit_mb = static_cast<int>(kMaxPixels * 8 / (1 << 20)) + 1;
-    QImageReader::setAllocationLimit(limit_mb);
-}
-
 // How many bytes of decoded picture (4 a pixel) one byte of a file can give at most: far
 // beyond any real compression (deflate stops near 1000, LZW near 4000, JPEG lower still), but
 // a 74-byte BMP claiming 200 million pixels is refused.
 constexpr uint64_t kMaxExpansion = uint64_t{1} << 16;
+
+// Qt's allocation limit (in MB) for a file of `file_size` bytes: what the file can hold by the
+// rule above, and never more than a picture at our pixel limit in 16-bit RGBA. It holds for
+// the formats whose size Qt learns only while decoding too (a BMP stored top-down). Qt's
+// limit is one for all readers, so reads through Qt take turns.
+std::unique_lock<std::mutex> limit_allocation(qint64 file_size) {
+    static std::mutex turns;
+    std::unique_lock<std::mutex> turn(turns);
+    const uint64_t cap_mb = kMaxPixels * 8 / (1 << 20) + 1;
+    const uint64_t file_mb = uint64_t(std::max<qint64>(file_size, 1)) * kMaxExpansion / (1 << 20) + 1;
+    QImageReader::setAllocationLimit(static_cast<int>(std::min(cap_mb, file_mb)));
+    return turn;
+}
 
 // The file opened here and handed to Qt open: a QString cannot hold a name that is not UTF-8,
 // and only a regular file is opened (closed when the object goes).
@@ -210,12 +216,12 @@ bool qt_can_write(const std::string& qt_format) {
 
 ImageInfoResult qt_info(const std::string& path, const std::string& qt_format) {
     QtMessageCapture capture;
-    set_allocation_limit();
     const PngHeader png = png_header(path);
     if (png.signature)
         if (std::string why = png_structure_error(path); !why.empty())
             return failure<ImageInfoResult>(why);
     const auto file = opened(path);
+    const auto turn = limit_allocation(file->size());
     QImageReader reader(file.get(), QByteArray::fromStdString(qt_format));
     const QSize size = reader.size();
     if (!reader.canRead() || !size.isValid())
@@ -254,8 +260,8 @@ ImageInfoResult qt_info(const std::string& path, const std::string& qt_format) {
 
 ImageReadResult qt_read(const std::string& path, const std::string& qt_format, int index) {
     QtMessageCapture capture;
-    set_allocation_limit();
     const auto file = opened(path);
+    const auto turn = limit_allocation(file->size());
     QImageReader reader(file.get(), QByteArray::fromStdString(qt_format));
     reader.setAutoTransform(false);  // pixels as stored, whatever the orientation tag says
     const PngHeader png = png_header(path);
