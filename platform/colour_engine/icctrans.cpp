@@ -440,9 +440,8 @@ void transform_range(const CachedTransform& t, const double* src, double* dst, s
     }
 }
 
-}  // namespace
-
-EngineResult icctrans(const ColorArray& data, const std::string& options) {
+// The transform of one call, which may raise (icctrans catches).
+EngineResult transform_data(const ColorArray& data, const std::string& options) {
     clear_vector_state();  // LittleCMS's SSE code runs slowly after Qt's AVX code
     EngineResult r;
     auto o = parse_transform_options(options, &r.error);
@@ -494,12 +493,26 @@ EngineResult icctrans(const ColorArray& data, const std::string& options) {
     return r;
 }
 
+}  // namespace
+
 int transform_threads(size_t pixels) {
     // 4k pixels take half a millisecond or more, ten times what starting a thread costs: the
     // drawings' 128 x 128 grids get four threads, a whole target every core.
     constexpr size_t kPerThread = size_t{1} << 12;
     static const size_t cores = std::max(1u, std::thread::hardware_concurrency());
     return static_cast<int>(std::clamp<size_t>(pixels / kPerThread, 1, cores));
+}
+
+EngineResult icctrans(const ColorArray& data, const std::string& options) {
+    // Whatever a damaged profile provokes (memory for a huge table, ...) ends here as a
+    // failure of the call.
+    try {
+        return transform_data(data, options);
+    } catch (const std::exception& e) {
+        EngineResult r;
+        r.error = std::string("the transform failed: ") + e.what();
+        return r;
+    }
 }
 
 EngineCacheStats engine_cache_stats() {
