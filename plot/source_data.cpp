@@ -9,7 +9,8 @@ namespace cw {
 Zone plot_zone(int pltype, int hslplot, bool print_test, int image_cols) {
     if (pltype == 3 || pltype == 13 || (pltype == 9 && hslplot < 4)) return zone_s1;
     if (pltype == 4 || pltype == 5) return print_test ? zone_L5 : zone_lightvar;
-    if (pltype <= 2 || pltype == 6) return zone_satvar;
+    if (pltype == 6) return print_test ? zone_s1 : zone_satvar;
+    if (pltype <= 2) return zone_satvar;
     if (pltype == 7 || pltype == 8 || pltype == 9) return zone_L5;
     if (pltype == 10) return zone_gray;
     return {1, image_cols};

@@ -17,7 +17,8 @@ inline constexpr int kTargetZoneRows = 256;
 
 // The zone of plot types 1 to 10 and 13 (`hslplot` chooses it for type 9). In print-test
 // mode the left flow's output ends at column 832, so types 4 and 5 read `zone_L5`, as their
-// own print-test drawings do. Types 11 and 12 take the whole image: {1, columns}.
+// own print-test drawings do, and type 6 reads `zone_s1`, as its drawing does while the
+// saturation slider is hidden. Types 11 and 12 take the whole image: {1, columns}.
 Zone plot_zone(int pltype, int hslplot, bool print_test, int image_cols);
 
 // Columns `zone` of `data`; a zone that the data do not hold whole gives the uniform grey 0.8

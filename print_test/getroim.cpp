@@ -12,9 +12,10 @@
 #include "platform/shell/folders.h"
 #include "platform/ui/figure_window.h"
 #include "platform/ui/root.h"
+#include "print_test/chart_types.h"
 #include "print_test/display_copy.h"
+#include "print_test/region_dialogs.h"
 #include "print_test/region_input.h"
-#include "print_test/roi_try_again.h"
 
 namespace cw {
 
@@ -126,9 +127,25 @@ bool printest_aspect_ok(const RoiCorners& region) {
 
 std::string print_test_help_page() { return program_folder() + "docs/print_test.html"; }
 
+namespace {
+
+// The answer of a region dialog, as the selection reads it.
+struct DialogOutcome {
+    enum class Kind { Accepted, Refused, Cancelled } kind = Kind::Accepted;
+    std::string roi_action;
+    RoiCorners region;
+};
+
+}  // namespace
+
+bool edges_crossed(const RoiCorners& c) {
+    return c.lr[0] < c.ul[0] || c.lr[1] < c.ul[1] || c.ur[0] < c.ul[0] || c.lr[0] < c.ll[0] ||
+           c.ll[1] < c.ul[1] || c.lr[1] < c.ur[1];
+}
+
 RoiSelection getroim(const ImageArray& array, const std::string& filename, const std::string& rmsg_in,
-                     const std::string& progm, double imdiv, const std::string& /*file_ini*/,
-                     double fillf, double distort) {
+                     const std::string& progm, double imdiv, const std::string& file_ini, double fillf,
+                     double distort) {
     RoiSelection out;
     out.fillf = fillf;
     out.distort = distort;
@@ -139,18 +156,21 @@ RoiSelection getroim(const ImageArray& array, const std::string& filename, const
         out.hfigr = {kRoiCancelled, kRoiWindowClosed};
         return out;
     }
-    const bool printest = strcmpi(progm, "printest");
-    const std::string display_name = printest ? "printest" : progm;
+    const ChartType type = chart_type(progm);
+    const bool printest = type.group == ChartGroup::PrintTest;
+    const std::string display_name = printest ? "printest" : type.display;
     const Position screen = screen_size();
     const std::array<int, 2> wanted = selection_window_size(W, H, {int(screen[2]), int(screen[3])});
     const WindowPos pos = figposition(wanted[0], wanted[1]);
+    const RegionDialogs dialogs = region_dialogs();
+    // The dialogs are modal: the caller's image outlives them, so they share it uncopied.
+    const std::shared_ptr<const ImageArray> shared(&array, [](const ImageArray*) {});
 
     std::string rmsg = rmsg_in;
     std::string im_example, helpurl;
     int roi_sel = 0, roi_another = 0;
-    const int nroi = 1;  // one region per call for the chart types known here
-    std::vector<RoiCorners> earlier;
-    RoiCorners region = whole_image(W, H);
+    int nroi = 1;
+    std::vector<RoiCorners> accepted;  // regions 1..nroi-1
 
     Window win;
     gfx::Handle ax;
@@ -162,6 +182,35 @@ RoiSelection getroim(const ImageArray& array, const std::string& filename, const
         return out;
     };
 
+    // The region dialog of the chart type on the dragged region, its answer read.
+    auto ask_dialog = [&](const RoiCorners& dragged) {
+        DialogOutcome o;
+        if (type.dialog == RegionDialogKind::Confirm) {
+            const RoiSelectviewResult r = dialogs.roi_selectview(dragged.ul, dragged.lr, shared, progm, out.fillf, file_ini);
+            o.roi_action = r.roi_action;
+            o.region = axis_aligned(r.ul, r.lr);
+        } else {
+            const RoiSelectcornersResult r = dialogs.roi_selectcorners(dragged, shared, progm, out.fillf, file_ini, out.distort);
+            o.roi_action = r.roi_action;
+            o.region = r.corners();
+            out.fillf = r.fillf;
+            out.distort = r.distort;
+        }
+        if (strncmpi(o.roi_action, "cance", 5)) {
+            o.kind = DialogOutcome::Kind::Cancelled;
+        } else if (strncmpi(o.roi_action, "no", 2)) {
+            o.kind = DialogOutcome::Kind::Refused;
+        } else {
+            if (strcmpi(o.roi_action, "yes, continue in express mode")) out.expressrun = 1;
+            // The buttons let edges cross; such a region has no inside to measure.
+            if (edges_crossed(o.region)) {
+                log_line("Region refused: its edges were moved past each other");
+                o.kind = DialogOutcome::Kind::Refused;
+            }
+        }
+        return o;
+    };
+
     while (roi_sel == 0 || roi_another == 1) {
         if (!win) {
             win = open_figure_window({pos.left, pos.bottom, pos.width, pos.height}, "Entire image");
@@ -171,7 +220,7 @@ RoiSelection getroim(const ImageArray& array, const std::string& filename, const
                                 std::max(1, int(kAxesPosition[3] * pos.height)));
         }
         gfx::set_current_figure(figure_of(win));
-        draw_pass(ax, copy, earlier, dfz, selection_title(display_name, rmsg, filename, W, H));
+        draw_pass(ax, copy, accepted, dfz, selection_title(display_name, rmsg, filename, W, H));
         drawnow();
 
         const RegionGesture g = read_region(win);
@@ -184,9 +233,13 @@ RoiSelection getroim(const ImageArray& array, const std::string& filename, const
         if (g.kind == RegionGesture::Kind::Closed || !win) return cancel();
 
         const DraggedRegion d = dragged_region(g.from, g.to, W, H);
-        region = d.corners;
+        RoiCorners region = d.corners;
         out.coord.resize(nroi);
         out.coord[nroi - 1] = region;
+        out.im_crop.resize(nroi);
+        out.im_crop[nroi - 1] = ColorArray();
+        ColorArray crop;  // the region's crop once a test has cut it
+        std::string roi_action;
         roi_sel = 0;
         if (printest) {
             roi_sel = printest_aspect_ok(region) ? 1 : 0;
@@ -199,21 +252,78 @@ RoiSelection getroim(const ImageArray& array, const std::string& filename, const
             im_example = kPrintTestExample;
             helpurl = print_test_help_page();
         } else {
-            log_line("Whoops! bad program name: " + progm);
+            const RegionSettings settings = read_region_settings(file_ini);
+            if (type.dialog != RegionDialogKind::None) {
+                if (type.step_chart_first) {
+                    StepChartParams sfrin;
+                    sfrin.autopatch = settings.autopatch;
+                    sfrin.chart_value = 2;
+                    if (dialogs.multi_step_params(sfrin).answer == "Cancel") return cancel();
+                }
+                const DialogOutcome o = ask_dialog(region);
+                roi_action = o.roi_action;
+                if (o.kind == DialogOutcome::Kind::Cancelled) return cancel();
+                if (o.kind == DialogOutcome::Kind::Refused) {
+                    rmsg = kSelectionRejected;
+                    continue;  // straight to the next drag
+                }
+                region = o.region;
+                out.coord[nroi - 1] = region;
+                roi_sel = 1;
+                if (type.group == ChartGroup::Sfr) {
+                    const SizeVerdict size = sfr_size_test(x_sel(region), y_sel(region), settings.SFRROI_filt);
+                    rmsg = size.rmsg;
+                    if (!size.pass) roi_sel = 0;
+                    if (roi_sel) {
+                        crop = crop_region(array, region, imdiv);
+                        if (!sfr_edge_tests(crop, settings.SFRROI_filt)) roi_sel = 0;
+                    }
+                    if (!roi_sel) {
+                        rmsg = kSfrUnsuitable;
+                        helpurl = sfr_help_page();
+                        im_example = kSfrExample;
+                    }
+                } else if (type.star) {
+                    if (!star_test(x_sel(region), y_sel(region)).pass) {
+                        roi_sel = 0;
+                        rmsg = kStarUnsuitable;
+                        helpurl = star_help_page();
+                        im_example = kSfrExample;
+                    }
+                }
+            } else if (type.group == ChartGroup::GreyStep || type.group == ChartGroup::Mote) {
+                roi_sel = 1;
+            } else {
+                log_line("Whoops! bad program name: " + progm);
+                im_example.clear();
+                helpurl = index_help_page();
+            }
         }
         roi_another = 0;
 
         if (roi_sel == 1) {
             gfx::set_current_figure(figure_of(win));
             gfx::title(ax, selected_title(region, W, H), title_style(dfz));
-            for (const RoiCorners& r : earlier) outline(ax, r, kEarlierColour);
+            for (const RoiCorners& r : accepted) outline(ax, r, kEarlierColour);
             outline(ax, region, kAcceptedColour);
-            // Only an accepted region is cut out: a refused one would be dropped anyway.
-            out.im_crop.resize(nroi);
-            out.im_crop[nroi - 1] = crop_region(array, region, imdiv);
-        } else if (d.consel == 1) {
-            const std::string answer = ask_roi_try_again(rmsg, im_example, helpurl);
-            if (strcmpi(answer, "cancel")) return cancel();
+            if (type.crop) out.im_crop[nroi - 1] = crop.empty() ? crop_region(array, region, imdiv) : std::move(crop);
+        }
+        if (d.consel == 1) {
+            if (roi_sel == 1 && type.dialog != RegionDialogKind::None) {
+                const std::string answer = lower(roi_action);
+                if (answer == "yes, select another region") {
+                    accepted.push_back(region);
+                    roi_another = 1;
+                    ++nroi;
+                } else if (answer == "yes, continue in express mode") {
+                    out.expressrun = 1;
+                } else if (answer != "yes, continue") {
+                    log_line("Whoops! " + roi_action);
+                }
+            } else if (roi_sel == 0) {
+                const std::string answer = dialogs.roi_try_again(rmsg, im_example, helpurl);
+                if (strcmpi(answer, "cancel")) return cancel();
+            }
         }
     }
     if (win) win.destroy();

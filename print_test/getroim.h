@@ -2,18 +2,23 @@
 //
 // `getroim` shows the whole image in a window of its own ("Entire image"), waits for the user
 // to drag a rectangle over the chart or to click outside the image (which takes the whole
-// image), tests the region against the rules of the chart type and repeats until a region
-// passes or the user gives up. A dragged region that fails opens the retry dialog
-// (roi_try_again.h); its Cancel ends the selection.
+// image), and hands the region to the rules of the chart type (chart_types.h): a region
+// dialog may confirm or correct it (roi_selectview.h, roi_selectcorners.h, the step-chart
+// settings first for "chartbundle_6"), and tests may refuse it. The selection repeats until a
+// region passes, or more regions while the dialog answers "Yes, Select another region". A
+// dragged region that a test refuses opens the retry dialog (roi_try_again.h); its Cancel, and
+// a cancel answer of any region dialog, ends the whole selection, regions accepted before
+// included. "No, Try again" (or Escape) in a region dialog, and a region whose edges the
+// dialog's buttons moved past each other, are refused with "SELECTION REJECTED:  " and the
+// user drags again. The dialogs are reached through a replaceable table (region_dialogs.h).
 //
 // The user is read through a RegionInput (region_input.h), one gesture per pass. The window
 // shows a display copy of the image (display_copy.h), so its axes' data units are the image's
 // pixels whatever the copy's size.
 //
-// Of the chart types, this build knows the print test, "printest": a region passes when its
-// height over width lies strictly between 1.39 and 1.69. Every other identifier is answered
-// with the console line "Whoops! bad program name: " and the identifier, and its regions are
-// refused.
+// The print test's chart type, "printest", passes a region whose height over width lies
+// strictly between 1.39 and 1.69. An identifier that no rule knows is answered with the
+// console line "Whoops! bad program name: " and the identifier, and its regions are refused.
 #pragma once
 
 #include <array>
@@ -35,8 +40,10 @@ inline constexpr int kRoiElsewhere = 1;      // input in another window; the sel
 
 // The six results.
 struct RoiSelection {
-    // One crop per region: the image's rows ul_y..lr_y and columns ul_x..lr_x, all planes,
-    // as doubles divided by `imdiv`. Empty when the selection was cancelled or abandoned.
+    // One entry per region: the image's rows ul_y..lr_y and columns ul_x..lr_x, all planes,
+    // as doubles divided by `imdiv`, or an empty array for the chart types that return no
+    // crop (their callers work from `coord`). No entry at all when the selection was
+    // cancelled or abandoned.
     std::vector<ColorArray> im_crop;
     // One row per region; before any region is chosen, the whole image [1 1 W H 1 H W 1].
     // After a cancel, the last region tried.
@@ -52,7 +59,9 @@ struct RoiSelection {
 // `array` the whole image (uint8 or uint16, one or three planes); `filename` the name shown in
 // the window's title; `rmsg` a message put before the first title (empty: none); `progm` the
 // chart type; `imdiv` the crop's divisor (255 for 8-bit, 65535 for 16-bit images); `file_ini`
-// the settings file read for chart types other than the print test.
+// the settings file read for chart types other than the print test and handed to the region
+// dialogs; `fillf` and `distort` the patch layout's fill factor and distortion, handed to the
+// corner-adjustment dialog and returned as it left them.
 RoiSelection getroim(const ImageArray& array, const std::string& filename, const std::string& rmsg,
                      const std::string& progm, double imdiv, const std::string& file_ini,
                      double fillf = 0.5, double distort = 0);
@@ -89,6 +98,11 @@ ColorArray crop_region(const ImageArray& im, const RoiCorners& region, double im
 
 // The print test's rule: height over width strictly between 1.39 and 1.69.
 bool printest_aspect_ok(const RoiCorners& region);
+
+// A region whose edges were moved past each other: `lr` left of or above `ul`, or a right
+// corner left of the left corner of its side, or a bottom corner above the top corner of its
+// side.
+bool edges_crossed(const RoiCorners& region);
 
 // The message of a print-test region refused for its shape, and the retry dialog's picture
 // and help page for the print test.

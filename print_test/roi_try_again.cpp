@@ -1,7 +1,5 @@
 #include "print_test/roi_try_again.h"
 
-#include <utility>
-
 #include "platform/core/log.h"
 #include "platform/graphics/model/graphics.h"
 #include "platform/graphics/widget/axes_control.h"
@@ -18,11 +16,6 @@ namespace cw {
 namespace {
 
 using Handles = RoiTryAgainHandles;
-
-RoiTryAgainFn& stand_in() {
-    static RoiTryAgainFn fn;
-    return fn;
-}
 
 // The buttons answer their captions; Escape "No"; Return and the close box keep the answer.
 const DialogRules kRules{.initial_answer = "Try again",
@@ -97,12 +90,5 @@ std::string roi_try_again(int, const std::string& rmsg, const std::string& im_ex
                       [&](Handles& h) { opening(h, rmsg, im_example, helpurl); },
                       [](const Handles& out) { return out.output; });
 }
-
-std::string ask_roi_try_again(const std::string& rmsg, const std::string& im_example,
-                              const std::string& helpurl) {
-    return stand_in() ? stand_in()(rmsg, im_example, helpurl) : roi_try_again(0, rmsg, im_example, helpurl);
-}
-
-RoiTryAgainFn set_roi_try_again(RoiTryAgainFn fn) { return std::exchange(stand_in(), std::move(fn)); }
 
 }  // namespace cw

@@ -11,7 +11,6 @@
 // cancel to the caller.
 #pragma once
 
-#include <functional>
 #include <string>
 
 #include "platform/ui/window.h"
@@ -32,16 +31,5 @@ struct RoiTryAgainHandles : WindowRecord {
 // opened answers "Cancel".
 std::string roi_try_again(int unused, const std::string& rmsg, const std::string& im_example,
                           const std::string& helpurl);
-
-// What the region selection calls: the stand-in installed by set_roi_try_again, else the
-// dialog.
-std::string ask_roi_try_again(const std::string& rmsg, const std::string& im_example,
-                              const std::string& helpurl);
-
-// Installs a stand-in for the dialog (tests answer with it); an empty function restores the
-// dialog. Returns the stand-in installed before.
-using RoiTryAgainFn = std::function<std::string(const std::string& rmsg, const std::string& im_example,
-                                                const std::string& helpurl)>;
-RoiTryAgainFn set_roi_try_again(RoiTryAgainFn stand_in);
 
 }  // namespace cw

@@ -12,6 +12,7 @@
 #include <numeric>
 
 #include "platform/core/log.h"
+#include "platform/core/parallel.h"
 #include "platform/numerics/geometry.h"
 
 namespace cw {
@@ -287,6 +288,155 @@ Matrix interpolate_linear(const Triangulation& t, const std::vector<double>& v, 
     return out;
 }
 
+namespace {
+
+// Large sets are triangulated in strips side by side, one worker thread each.
+constexpr size_t kStripMinPoints = 32768;
+// How far a strip reaches beyond its own points, in typical point spacings.
+constexpr double kStripMargin = 4;
+
+// The hull of points sorted by x, then y (Andrew's monotone chain): vertex numbers,
+// counter-clockwise, collinear points left out.
+std::vector<size_t> convex_hull(const std::vector<double>& x, const std::vector<double>& y) {
+    const size_t n = x.size();
+    std::vector<size_t> h(2 * n);
+    size_t k = 0;
+    for (size_t i = 0; i < n; ++i) {
+        while (k >= 2 && orient(x[h[k - 2]], y[h[k - 2]], x[h[k - 1]], y[h[k - 1]], x[i], y[i]) <= 0) --k;
+        h[k++] = i;
+    }
+    for (size_t i = n - 1, lower = k + 1; i-- > 0;) {
+        while (k >= lower && orient(x[h[k - 2]], y[h[k - 2]], x[h[k - 1]], y[h[k - 1]], x[i], y[i]) <= 0) --k;
+        h[k++] = i;
+    }
+    h.resize(k > 1 ? k - 1 : k);
+    return h;
+}
+
+// Beyond a hull edge by more than tol (a distance), as locate sees it.
+bool beyond_hull(const std::vector<size_t>& hull, const std::vector<double>& x, const std::vector<double>& y,
+                 double px, double py, double tol) {
+    for (size_t i = 0; i < hull.size(); ++i) {
+        const size_t p = hull[i], q = hull[(i + 1) % hull.size()];
+        if (orient(x[p], y[p], x[q], y[q], px, py) < -tol * std::hypot(x[q] - x[p], y[q] - y[p])) return true;
+    }
+    return false;
+}
+
+// Centre and radius of the circle through a triangle's corners; nullopt for a
+// triangle without area.
+struct Circle {
+    double cx = 0, cy = 0, r = 0;
+};
+std::optional<Circle> circumcircle(const Triangulation& t, int i) {
+    const auto& c = t.triangles[i];
+    const double ax = t.x[c[0]], ay = t.y[c[0]];
+    const double bx = t.x[c[1]] - ax, by = t.y[c[1]] - ay, cx = t.x[c[2]] - ax, cy = t.y[c[2]] - ay;
+    const double d = 2 * (bx * cy - by * cx);
+    if (!(std::fabs(d) > 0)) return std::nullopt;
+    const double b2 = bx * bx + by * by, c2 = cx * cx + cy * cy;
+    const double ux = (cy * b2 - by * c2) / d, uy = (bx * c2 - cx * b2) / d;
+    return Circle{ax + ux, ay + uy, std::hypot(ux, uy)};
+}
+
+// griddata over merged points sorted by x (as merge_duplicates leaves them), in overlapping
+// strips triangulated side by side. A query takes the triangle of its strip that holds it when
+// the triangle's circumcircle stays clear of the points beyond the strip: no point of the
+// whole set then lies in the circle, so the triangle is one of the whole set's Delaunay
+// triangles. A strip that cannot settle a query is made again twice as wide for it, until
+// it holds every point. nullopt when strips do not pay (one thread) or a strip cannot be
+// triangulated.
+std::optional<Matrix> griddata_in_strips(const MergedPoints& m, const Matrix& xi, const Matrix& yi) {
+    const size_t n = m.x.size();
+    const auto strips = static_cast<unsigned>(worker_threads());
+    if (strips < 2 || n < kStripMinPoints) return std::nullopt;
+    const auto [y0, y1] = std::minmax_element(m.y.begin(), m.y.end());
+    const double xspan = m.x.back() - m.x.front(), yspan = *y1 - *y0;
+    if (!(xspan > 0 && yspan > 0)) return std::nullopt;
+    const double tol = 1e-12 * std::max(xspan, yspan);  // as locate has it for the whole set
+
+    // Strip k holds the queries from cut[k] up to cut[k + 1]. The cuts split the points
+    // evenly, moved into the middle of the gap between the queries around them, so that a
+    // query stands well inside its strip (queries on a grid have wide gaps between columns).
+    std::vector<double> qx;
+    for (double v : xi.data)
+        if (!std::isnan(v)) qx.push_back(v);
+    std::sort(qx.begin(), qx.end());
+    qx.erase(std::unique(qx.begin(), qx.end()), qx.end());
+    std::vector<double> cut(strips + 1);
+    cut[0] = -std::numeric_limits<double>::infinity();
+    cut[strips] = std::numeric_limits<double>::infinity();
+    for (unsigned k = 1; k < strips; ++k) {
+        double c = m.x[n * k / strips];
+        const auto above = std::upper_bound(qx.begin(), qx.end(), c);
+        if (above != qx.begin() && above != qx.end()) c = (*(above - 1) + *above) / 2;
+        cut[k] = std::max(c, cut[k - 1]);
+    }
+
+    struct Strip {
+        double margin = 0;
+        size_t begin = 0, end = 0;  // the points it triangulates, margins included
+        std::optional<Triangulation> t;
+        std::vector<double> v;
+        std::vector<size_t> queries;
+        int hint = 0;
+    };
+    std::vector<Strip> parts(strips);
+    const std::vector<size_t> hull = convex_hull(m.x, m.y);
+    Matrix out(xi.rows, xi.cols, xi.chans, kNaN);
+    for (size_t i = 0; i < xi.size(); ++i) {
+        const double px = xi.data[i], py = yi.data[i];
+        if (std::isnan(px) || std::isnan(py) || beyond_hull(hull, m.x, m.y, px, py, tol)) continue;
+        unsigned k = 0;
+        while (k + 1 < strips && px >= cut[k + 1]) ++k;
+        parts[k].queries.push_back(i);
+    }
+    for (Strip& s : parts) s.margin = kStripMargin * std::sqrt(xspan * yspan / static_cast<double>(n));
+
+    // Makes strip k with its margin and settles what it can of its queries; the rest stay.
+    auto run = [&](unsigned k) -> bool {
+        Strip& s = parts[k];
+        s.begin = static_cast<size_t>(std::lower_bound(m.x.begin(), m.x.end(), cut[k] - s.margin) - m.x.begin());
+        s.end = static_cast<size_t>(std::upper_bound(m.x.begin(), m.x.end(), cut[k + 1] + s.margin) - m.x.begin());
+        const auto b = static_cast<std::ptrdiff_t>(s.begin), e = static_cast<std::ptrdiff_t>(s.end);
+        s.t = delaunay({m.x.begin() + b, m.x.begin() + e}, {m.y.begin() + b, m.y.begin() + e});
+        if (!s.t) return false;
+        s.v.assign(m.v.begin() + b, m.v.begin() + e);
+        std::vector<size_t> left;
+        for (size_t i : s.queries) {
+            const auto hit = locate_within(*s.t, xi.data[i], yi.data[i], &s.hint, tol);
+            const auto circle = hit ? circumcircle(*s.t, hit->triangle) : std::nullopt;
+            const bool clear = circle && (s.begin == 0 || circle->cx - circle->r > m.x[s.begin - 1]) &&
+                               (s.end == n || circle->cx + circle->r < m.x[s.end]);
+            if (clear) {
+                const auto& c = s.t->triangles[hit->triangle];
+                out.data[i] = hit->weights[0] * s.v[c[0]] + hit->weights[1] * s.v[c[1]] +
+                              hit->weights[2] * s.v[c[2]];
+            } else if (s.begin > 0 || s.end < n) {
+                left.push_back(i);
+            }
+        }
+        s.queries = std::move(left);
+        s.t.reset();
+        return true;
+    };
+    while (true) {
+        std::vector<unsigned> todo;
+        for (unsigned k = 0; k < strips; ++k)
+            if (!parts[k].queries.empty()) todo.push_back(k);
+        if (todo.empty()) return out;
+        std::vector<char> made(todo.size(), 0);
+        parallel_parts(static_cast<int>(todo.size()), 1, [&](int first, int end) {
+            for (int j = first; j < end; ++j) made[static_cast<size_t>(j)] = run(todo[static_cast<size_t>(j)]);
+        });
+        const bool ok = std::all_of(made.begin(), made.end(), [](char c) { return c != 0; });
+        if (!ok) return std::nullopt;
+        for (unsigned k : todo) parts[k].margin *= 2;
+    }
+}
+
+}  // namespace
+
 Matrix griddata(const std::vector<double>& x, const std::vector<double>& y,
                 const std::vector<double>& v, const Matrix& xi, const Matrix& yi,
                 const GriddataOptions& options) {
@@ -298,6 +448,8 @@ Matrix griddata(const std::vector<double>& x, const std::vector<double>& y,
     if (m.duplicates > 0 && options.warn_duplicates)
         log_line("griddata: duplicate data points merged and their values averaged (" +
                  std::to_string(m.duplicates) + ")");
+    if (!collinear(m.x, m.y))
+        if (auto z = griddata_in_strips(m, xi, yi)) return *z;
     std::string why;
     const auto tri = m.x.size() < 3 ? std::nullopt : delaunay(m.x, m.y, &why);
     if (!tri) {

@@ -49,6 +49,8 @@ struct GriddataOptions {
 // the hull of the points the result is NaN. When the points span no area (fewer than three
 // distinct points, all on one line) every result is NaN and a console line says why.
 // Unequal lengths of x, y, v or shapes of xi, yi give an empty result.
+// Sets of 32,768 points or more are triangulated in overlapping strips on several threads;
+// each value is still the one the whole set's triangulation gives.
 Matrix griddata(const std::vector<double>& x, const std::vector<double>& y,
                 const std::vector<double>& v, const Matrix& xi, const Matrix& yi,
                 const GriddataOptions& options = {});

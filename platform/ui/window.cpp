@@ -131,6 +131,7 @@ void connect_control(WindowData* data, QObject* o, const std::string& tag) {
         });
     } else if (auto* e = qobject_cast<QLineEdit*>(o)) {
         QObject::connect(e, &QLineEdit::editingFinished, data, run);
+        if (e->property("cw_return_applies").toBool()) e->installEventFilter(data);
     } else if (is_multiline(o)) {
         o->installEventFilter(data);
     }
@@ -159,6 +160,16 @@ bool WindowData::eventFilter(QObject* watched, QEvent* ev) {
             return true;
         }
         return false;
+    }
+    // A box marked cw_return_applies in its layout takes Return for itself: the box applies
+    // what was typed (its callback runs) and the key goes no further, so the window's key
+    // function, which would end a dialog, never sees it.
+    if (ev->type() == QEvent::KeyPress && qobject_cast<QLineEdit*>(watched)) {
+        const int key = static_cast<QKeyEvent*>(ev)->key();
+        if (key != Qt::Key_Return && key != Qt::Key_Enter) return false;
+        watched->event(ev);
+        ev->accept();  // a key event not accepted would still go on to the parents
+        return true;
     }
     if (ev->type() == QEvent::MouseButtonPress || ev->type() == QEvent::MouseButtonRelease) {
         if (auto* l = qobject_cast<QListWidget*>(watched->parent()))

@@ -23,7 +23,10 @@
 // events of the window go there by name, its own tag before the ending:
 //   <figtag>_CloseRequestFcn  the close box (or close()); unregistered: the window is deleted.
 //   <figtag>_KeyPressFcn      a key press that no control took (Escape, Return, letters...);
-//                             unregistered: nothing.
+//                             unregistered: nothing. Return in a one-line edit box reaches
+//                             it after the box's callback, unless the layout gives the box
+//                             the dynamic property cw_return_applies (true): then Return only
+//                             applies the box.
 //
 // Waits: uiwait(win) blocks the caller in a nested event loop (events keep flowing, callbacks
 // run) until uiresume(win) or the window is deleted. Waits nest: a dialog opened from a

@@ -158,6 +158,9 @@ TEST_F(Layout, EverySliderOfEveryWindowRunsOverItsValues) {
         {"chromaweave/slider_sat", {0, 1}},  // the plot engine narrows it for some plot types
         {"chromaweave_axis3d/slider_bk", {0, 1}},
         {"chromaweave_axis3d/slider_transface", {0, 1}},
+        {"multi_step_params/slider_patches", {2, 50}},  // patches; the dialog rounds
+        {"roi_selectcorners/slider_fill", {0.3, 0.8}},   // the dialog narrows it for some charts
+        {"roi_selectcorners/slider_dist", {-1, 1}},
     };
     std::set<std::string> seen;
     const fs::path layouts = fs::path(layout_path("chromaweave")).parent_path();

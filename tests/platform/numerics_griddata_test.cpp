@@ -176,6 +176,50 @@ TEST(Griddata, UnequalSizesGiveAnEmptyResult) {
                     .empty());
 }
 
+// Large sets go through strips triangulated side by side; every query must come out as the
+// whole set's triangulation gives it: inside, on the hull, beyond it, in a sparse patch
+// where strips have to widen, and on the columns of a grid or between them.
+TEST(Griddata, LargeSetsInStripsMatchTheWholeTriangulation) {
+    std::mt19937 rng(11);
+    std::uniform_real_distribution<double> ux(0, 6), uy(0, 100), uc(0, 1);
+    std::vector<double> x, y, v;
+    auto add = [&](double px, double py) {
+        x.push_back(px);
+        y.push_back(py);
+        v.push_back(std::sin(3 * px) * py + 0.01 * py * py);
+    };
+    for (int i = 0; i < 50000; ++i) {
+        const double px = ux(rng), py = uy(rng);
+        // a sparse patch across the middle cut: wide triangles reaching over strips
+        if (px > 2.3 && px < 3.7 && py < 40 && uc(rng) > 0.003) continue;
+        add(px, py);
+    }
+    for (double px : {0.0, 6.0})
+        for (double py : {0.0, 100.0}) add(px, py);
+    ASSERT_GT(x.size(), 32768u);
+    Matrix xi(60, 33, 1), yi(60, 33, 1);
+    for (int r = 0; r < 60; ++r)
+        for (int c = 0; c < 33; ++c) {
+            xi(r, c) = -0.3 + c * 0.2;      // columns on and between the strips' cuts, some beyond
+            yi(r, c) = -2 + r * (104.0 / 59);  // rows beyond, on and inside the hull
+        }
+    const Matrix z = griddata(x, y, v, xi, yi);
+    const auto whole = delaunay(x, y);
+    ASSERT_TRUE(whole);
+    const Matrix want = interpolate_linear(*whole, v, xi, yi);
+    ASSERT_TRUE(z.same_shape(want));
+    int inside = 0;
+    for (size_t i = 0; i < z.size(); ++i) {
+        if (std::isnan(want.data[i])) {
+            EXPECT_TRUE(std::isnan(z.data[i])) << xi.data[i] << ", " << yi.data[i];
+            continue;
+        }
+        ++inside;
+        EXPECT_NEAR(z.data[i], want.data[i], 1e-9) << xi.data[i] << ", " << yi.data[i];
+    }
+    EXPECT_GT(inside, 1000);
+}
+
 TEST(Delaunay, TrianglesAreCounterClockwiseAndNeighboursMatch) {
     const Scatter s = scattered_rectangle(60);
     const auto t = delaunay(s.x, s.y);

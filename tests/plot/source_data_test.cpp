@@ -116,7 +116,8 @@ TEST(SourceData, NeitherBoxWithDataEndsTheCall) {
 TEST(SourceData, ZonesByPlotType) {
     struct Case { int pltype, hslplot; bool print_test; Zone zone; };
     for (Case c : {Case{1, 1, false, zone_satvar}, Case{2, 1, false, zone_satvar},
-                   Case{6, 1, false, zone_satvar}, Case{3, 1, false, zone_s1},
+                   Case{6, 1, false, zone_satvar}, Case{6, 1, true, zone_s1},
+                   Case{1, 1, true, zone_satvar}, Case{3, 1, false, zone_s1},
                    Case{13, 1, false, zone_s1}, Case{9, 3, false, zone_s1},
                    Case{9, 4, false, zone_L5}, Case{7, 1, false, zone_L5},
                    Case{8, 1, false, zone_L5}, Case{4, 1, false, zone_lightvar},

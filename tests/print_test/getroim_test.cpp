@@ -13,7 +13,7 @@
 #include "platform/graphics/widget/window_loops.h"
 #include "platform/ui/figure_window.h"
 #include "print_test/region_input.h"
-#include "print_test/roi_try_again.h"
+#include "print_test/region_dialogs.h"
 #include "tests/support/dialog_support.h"
 
 namespace cw::test {
@@ -222,18 +222,6 @@ TEST_F(Selection, ClosingTheSelectionWindowWhileItWaitsCancels) {
     EXPECT_EQ(s.hfigr, (std::array<int, 2>{kRoiCancelled, kRoiWindowClosed}));
     EXPECT_TRUE(s.im_crop.empty());
     EXPECT_EQ(windows_open(), 0);
-}
-
-TEST_F(Selection, OtherChartTypesAreUnknownHere) {
-    gestures = {drag(10, 10, 109, 159)};
-    answers = {"Cancel"};
-    const RoiSelection s = select(numbered(300, 450), "SFR-1");
-    EXPECT_TRUE(log_.contains("Whoops! bad program name: SFR-1"));
-    ASSERT_EQ(retries.size(), 1u);
-    EXPECT_EQ(retries[0], (std::array<std::string, 3>{"", "", ""}));
-    EXPECT_TRUE(s.im_crop.empty());
-    ASSERT_FALSE(passes.empty());
-    EXPECT_EQ(passes[0].title.substr(0, 11), "Select SFR-");
 }
 
 TEST_F(Selection, TheWindowShowsTheImageInItsPixelsUnderATwoLineTitle) {

@@ -11,7 +11,7 @@
 #include "platform/image_io/image_io.h"
 #include "print_test/getroim.h"
 #include "print_test/region_input.h"
-#include "print_test/roi_try_again.h"
+#include "print_test/region_dialogs.h"
 #include "settings/inifile.h"
 #include "tests/support/dialog_support.h"
 #include "tests/support/printed_chart.h"

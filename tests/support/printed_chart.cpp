@@ -69,27 +69,84 @@ ColorArray printed_chart(int width, int height, const ChartLayout& layout) {
     return out;
 }
 
-ChartPhoto photograph_chart(const ChartLayout& layout, const ChartPhotoSetup& s) {
+namespace {
+
+// A perspective warp of the plane, from four point pairs.
+struct Homography {
+    double h[9] = {1, 0, 0, 0, 1, 0, 0, 0, 1};
+    std::array<double, 2> operator()(double x, double y) const {
+        const double w = h[6] * x + h[7] * y + h[8];
+        return {(h[0] * x + h[1] * y + h[2]) / w, (h[3] * x + h[4] * y + h[5]) / w};
+    }
+};
+
+// The warp taking each `from` point to its `to` point (h33 = 1, solved by elimination).
+Homography homography(const std::array<std::array<double, 2>, 4>& from, const std::array<std::array<double, 2>, 4>& to) {
+    double a[8][9] = {};
+    for (int i = 0; i < 4; ++i) {
+        const double x = from[i][0], y = from[i][1], u = to[i][0], v = to[i][1];
+        const double r1[9] = {x, y, 1, 0, 0, 0, -u * x, -u * y, u};
+        const double r2[9] = {0, 0, 0, x, y, 1, -v * x, -v * y, v};
+        std::copy(r1, r1 + 9, a[2 * i]);
+        std::copy(r2, r2 + 9, a[2 * i + 1]);
+    }
+    for (int c = 0; c < 8; ++c) {
+        int pivot = c;
+        for (int r = c + 1; r < 8; ++r)
+            if (std::abs(a[r][c]) > std::abs(a[pivot][c])) pivot = r;
+        std::swap(a[c], a[pivot]);
+        for (int r = 0; r < 8; ++r) {
+            if (r == c) continue;
+            const double f = a[r][c] / a[c][c];
+            for (int k = c; k < 9; ++k) a[r][k] -= f * a[c][k];
+        }
+    }
+    Homography H;
+    for (int i = 0; i < 8; ++i) H.h[i] = a[i][8] / a[i][i];
+    H.h[8] = 1;
+    return H;
+}
+
+// The sheet photographed: `ink(u, v, row)` is the chart's reflectance at chart fractions (u, v),
+// `row` the chart pixel row.
+ChartPhoto photograph(const std::function<std::array<double, 3>(double, double, int)>& ink,
+                      const ChartPhotoSetup& s) {
     const int sheet_w = s.chart_width + 2 * s.margin, sheet_h = s.chart_height + 2 * s.margin;
     const int width = sheet_w + 2 * s.border, height = sheet_h + 2 * s.border;
     ChartPhoto photo;
     photo.image = ColorArray(height, width, 3);
     const int inset = s.border + s.margin / 2;
     photo.region = {inset + 1, inset + 1, width - inset, height - inset};
+    const int first = s.border + s.margin + 1;
+    photo.chart = {first, first, first + s.chart_width - 1, first + s.chart_height - 1};
     const double cx = width / 2.0, cy = height / 2.0;
     const double a = s.tilt_degrees * 3.14159265358979323846 / 180;
     const double ca = std::cos(a), sa = std::sin(a);
     const double corner2 = cx * cx + cy * cy;
+    // The chart's corners straight and as warped, in 0-based continuous picture units.
+    const double c0 = first - 1, cw = s.chart_width, ch = s.chart_height;
+    const std::array<std::array<double, 2>, 4> straight{{{c0, c0}, {c0 + cw, c0}, {c0, c0 + ch}, {c0 + cw, c0 + ch}}};
+    std::array<std::array<double, 2>, 4> warped = straight;
+    for (int i = 0; i < 4; ++i)
+        for (int k = 0; k < 2; ++k) warped[i][k] += s.keystone[i][k];
+    const Homography to_warped = homography(straight, warped), to_straight = homography(warped, straight);
+    const std::array<std::array<double, 2>, 4> centres{
+        {{c0 + 0.5, c0 + 0.5}, {c0 + cw - 0.5, c0 + 0.5}, {c0 + 0.5, c0 + ch - 0.5}, {c0 + cw - 0.5, c0 + ch - 0.5}}};
+    for (int i = 0; i < 4; ++i) {
+        const auto p = to_warped(centres[i][0], centres[i][1]);
+        photo.corners[i] = {p[0] + 0.5, p[1] + 0.5};
+    }
     // What the camera sees at a point of the picture (0-based pixel units).
-    auto scene = [&](double x, double y) -> std::array<double, 3> {
-        // Back into the sheet's own, untilted frame.
+    auto scene = [&](double xw, double yw) -> std::array<double, 3> {
+        // Back through the warp, then into the sheet's own, untilted frame.
+        const auto [x, y] = to_straight(xw, yw);
         const double dx = x - cx, dy = y - cy;
         const double sx = cx + ca * dx + sa * dy - s.border, sy = cy - sa * dx + ca * dy - s.border;
         if (sx < 0 || sy < 0 || sx >= sheet_w || sy >= sheet_h) return {s.background, s.background, s.background};
         const double u = (sx - s.margin) / s.chart_width, v = (sy - s.margin) / s.chart_height;
         if (u < 0 || v < 0 || u >= 1 || v >= 1) return {s.paper, s.paper, s.paper};
-        const auto ink = chart_colour(layout, u, v, static_cast<int>(sy - s.margin));
-        return {s.paper * ink[0], s.paper * ink[1], s.paper * ink[2]};
+        const auto c = ink(u, v, static_cast<int>(sy - s.margin));
+        return {s.paper * c[0], s.paper * c[1], s.paper * c[2]};
     };
     by_rows(height, [&](int r) {
         std::mt19937 gen(s.seed * 7919u + static_cast<unsigned>(r));
@@ -111,6 +168,96 @@ ChartPhoto photograph_chart(const ChartLayout& layout, const ChartPhotoSetup& s)
         }
     });
     return photo;
+}
+
+}  // namespace
+
+ChartPhoto photograph_chart(const ChartLayout& layout, const ChartPhotoSetup& s) {
+    return photograph([&](double u, double v, int row) { return chart_colour(layout, u, v, row); }, s);
+}
+
+PatchChart grid_chart(int columns, int rows, double fill) {
+    PatchChart chart;
+    const int n = columns * rows;
+    for (int i = 0; i < n; ++i) {
+        const int c = i % columns, r = i / columns;
+        chart.push_back({(c + 0.5) / columns, (r + 0.5) / rows, fill / columns, fill / rows,
+                         hsl(double(i) / n, 0.75, 0.35 + 0.3 * (i % 3) / 2)});
+    }
+    return chart;
+}
+
+PatchChart ring_chart(int n, double fill) {
+    // Border cells clockwise from the top-left: along the top, down the right, back along the
+    // bottom, up the left.
+    std::vector<std::array<int, 2>> cells;
+    for (int c = 0; c < n; ++c) cells.push_back({c, 0});
+    for (int r = 1; r < n; ++r) cells.push_back({n - 1, r});
+    for (int c = n - 2; c >= 0; --c) cells.push_back({c, n - 1});
+    for (int r = n - 2; r >= 1; --r) cells.push_back({0, r});
+    PatchChart chart;
+    const int count = static_cast<int>(cells.size());
+    for (int i = 0; i < count; ++i)
+        chart.push_back({(cells[i][0] + 0.5) / n, (cells[i][1] + 0.5) / n, fill / n, fill / n,
+                         hsl(double(i) / count, 0.8, 0.45)});
+    return chart;
+}
+
+PatchChart strip_chart(int n, double fill) {
+    PatchChart chart;
+    for (int i = 0; i < n; ++i) {
+        const double g = n > 1 ? double(i) / (n - 1) * 0.85 : 0.5;  // the last step still shows on paper
+        chart.push_back({(i + 0.5) / n, 0.5, fill / n, fill, {g, g, g}});
+    }
+    return chart;
+}
+
+std::array<double, 3> patch_chart_colour(const PatchChart& chart, double u, double v) {
+    for (const ChartPatch& p : chart)
+        if (std::abs(u - p.u) < p.w / 2 && std::abs(v - p.v) < p.h / 2) return p.rgb;
+    return {1, 1, 1};
+}
+
+ChartPhoto photograph_patch_chart(const PatchChart& chart, const ChartPhotoSetup& s) {
+    return photograph([&](double u, double v, int) { return patch_chart_colour(chart, u, v); }, s);
+}
+
+ColorArray slanted_edge(const EdgeSetup& e) {
+    ColorArray out(e.height, e.width, 3);
+    const double t = std::tan(e.slant_degrees * 3.14159265358979323846 / 180);
+    const double cx = e.width / 2.0, cy = e.height / 2.0;
+    const double grey = (e.dark + e.light) / 2;
+    by_rows(e.height, [&](int r) {
+        std::mt19937 gen(e.seed * 104729u + static_cast<unsigned>(r));
+        std::normal_distribution<double> noise(0, e.noise > 0 ? e.noise : 1);
+        for (int c = 0; c < e.width; ++c) {
+            double light_share = 0;
+            for (int sy = 0; sy < 4; ++sy)
+                for (int sx = 0; sx < 4; ++sx) {
+                    const double x = c + (sx + 0.5) / 4 - cx, y = r + (sy + 0.5) / 4 - cy;
+                    // Upright: light right of the line x = t y; turned: light below y = t x.
+                    const bool light = e.turned ? y > t * x : x > t * y;
+                    light_share += light ? 1.0 / 16 : 0;
+                }
+            const double v = e.dark + (e.light - e.dark) * light_share;
+            for (int k = 0; k < 3; ++k) {
+                double s = e.planes[k] ? v : grey;
+                if (e.noise > 0) s += noise(gen);
+                out(r, c, k) = std::clamp(s, 0.0, 1.0);
+            }
+        }
+    });
+    return out;
+}
+
+ColorArray uniform_grey(int width, int height, double grey, double noise, unsigned seed) {
+    EdgeSetup e;
+    e.width = width;
+    e.height = height;
+    e.dark = e.light = grey;
+    e.noise = noise;
+    e.seed = seed;
+    return slanted_edge(e);
 }
 
 Image16 to_image16(const ColorArray& a) {

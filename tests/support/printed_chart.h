@@ -12,6 +12,8 @@
 
 #include <array>
 #include <cstdint>
+#include <functional>
+#include <vector>
 
 #include "platform/core/array.h"
 
@@ -46,6 +48,10 @@ struct ChartPhotoSetup {
     double vignetting = 0;     // the corners darker by this share (0..0.3)
     double noise = 0;          // standard deviation of added noise, per sample
     unsigned seed = 1;
+    // The chart photographed at an angle: where each of its corners (ul, ur, ll, lr) lands,
+    // as a shift [dx dy] in pixels from its place in a straight photograph; the whole sheet
+    // follows the same perspective warp. All zero: no warp.
+    std::array<std::array<double, 2>, 4> keystone{};
 };
 
 struct ChartPhoto {
@@ -53,10 +59,64 @@ struct ChartPhoto {
     // The region a user drags on the sheet, half the margin around the chart: x0, y0, x1, y1
     // (1-based, inclusive).
     std::array<int, 4> region{};
+    // The chart's own pixels: x0, y0, x1, y1 (1-based, inclusive), before any warp.
+    std::array<int, 4> chart{};
+    // The centres of the chart's four corner pixels as photographed (ul, ur, ll, lr), [x y] in
+    // 1-based image pixels: the chart's corners in the warped photograph.
+    std::array<std::array<double, 2>, 4> corners{};
 };
 
 // The chart on its paper, photographed: 2 x 2 samples per pixel, then vignetting and noise.
 ChartPhoto photograph_chart(const ChartLayout& layout = {}, const ChartPhotoSetup& setup = {});
+
+// ---- charts of patches --------------------------------------------------------------------
+// Grid, ring and strip charts: rectangles of colour on white paper, each at chart fractions
+// (centre u, v from the chart's top left; width and height as shares of the chart's), the
+// patches numbered as the chart's description numbers them.
+
+struct ChartPatch {
+    double u, v, w, h;
+    std::array<double, 3> rgb;
+};
+using PatchChart = std::vector<ChartPatch>;
+
+// C columns by R rows of cells, patch i in column (i-1) mod C and row (i-1) / C, each covering
+// `fill` of its cell in both directions, in colours of changing hue and lightness.
+PatchChart grid_chart(int columns, int rows, double fill);
+// The border cells of an n x n grid, clockwise from the top-left cell, each covering `fill`
+// of its cell.
+PatchChart ring_chart(int n, double fill);
+// n grey steps from black to white in one row across the chart, each `fill` of its share of
+// the width and of the chart's height.
+PatchChart strip_chart(int n, double fill);
+
+// The reflectance at (u, v): the colour of the patch there, white paper elsewhere.
+std::array<double, 3> patch_chart_colour(const PatchChart& chart, double u, double v);
+
+// A patch chart photographed as photograph_chart photographs the print-test chart.
+ChartPhoto photograph_patch_chart(const PatchChart& chart, const ChartPhotoSetup& setup = {});
+
+// ---- slanted edges ---------------------------------------------------------------------------
+// The subject of a sharpness measurement: a dark and a light field parted by a straight edge
+// through the picture's centre, a few degrees off the vertical (dark on the left) or, turned,
+// off the horizontal (dark above).
+
+struct EdgeSetup {
+    int width = 200, height = 200;
+    double slant_degrees = 5;
+    bool turned = false;
+    double dark = 0.15, light = 0.8;
+    // The planes that show the edge; the others hold the mean of dark and light.
+    std::array<bool, 3> planes{true, true, true};
+    double noise = 0.01;  // standard deviation per sample
+    unsigned seed = 1;
+};
+
+// RGB doubles in 0..1, 4 x 4 samples per pixel across the edge.
+ColorArray slanted_edge(const EdgeSetup& setup = {});
+
+// A uniform grey field with noise.
+ColorArray uniform_grey(int width, int height, double grey, double noise = 0.01, unsigned seed = 1);
 
 // Samples as a file holds them.
 Image16 to_image16(const ColorArray& a);
