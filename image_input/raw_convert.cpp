@@ -3,9 +3,9 @@
 #include <algorithm>
 #include <chrono>
 #include <cmath>
-#include <optional>
 #include <cstdlib>
 #include <filesystem>
+#include <optional>
 #include <unistd.h>
 #include <utility>
 
@@ -97,7 +97,6 @@ std::string checked_switches(const std::string& key, const std::string& stored,
              "\" is not a switch the converter takes here; its default is used");
     return fallback;
 }
-
 
 void conversion_error(const std::vector<std::string>& lines, const std::string& console) {
     dialogs().show_message(lines, "Raw Conversion Error", MsgIcon::Error, false);
