@@ -91,6 +91,8 @@ MainWindowState run_probe(MainWindowState h) {
         h["check_zoom"].set_value(0);
     }
     for (const char* tag : probe_hidden_controls()) h[tag].set_visible(false);
+    // The read-out shows only its text: the axes' box stays hidden where the boxes were.
+    if (gfx::is_valid(ax3)) gfx::set(ax3, {{"Visible", "off"}});
     swatch(h.hxtop, fig);
     swatch(h.hxbot, fig);
     gfx::make_current(ax);

@@ -199,7 +199,10 @@ MainWindowState resolve_choice(Control hObject, int n, MainWindowState h, bool* 
     if (h.initialize == 1) {
         h.iccname(n) = file_name_of(h.fullname(n));
         show_last_file(h, n);
-        pop.set_value(h.profile(n) == kChooseFile ? kLastFile : h.profile(n));
+        // A refused chooser or recent-list choice left its Value in the record: the box shows
+        // its last file, as the tail below records.
+        const bool chooser = h.profile(n) == kChooseFile || h.profile(n) == recent_entry(n);
+        pop.set_value(chooser ? kLastFile : h.profile(n));
         if (n == 3 && h.profile(3) == kBox3Chain) {
             h.fulltemp(3) = h.fulltemp(2);
             h.iccname(3) = h.iccname(2);

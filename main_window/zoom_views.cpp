@@ -41,6 +41,9 @@ void show_rotating(Control toggle, int direction) {
     toggle.set_font_weight("bold");
 }
 
+// The top-view button's caption says what it does next: after a reset no top view is shown.
+void offer_top_view(const MainWindowState& h) { h["pushbutton_topv"].set_string("Top view"); }
+
 void show_resting(Control toggle, Rgb defbg) {
     toggle.set_value(0);
     toggle.set_foreground_color({0, 0, 0});
@@ -109,6 +112,7 @@ void pushbutton_resc_Callback(Control, const Event&, MainWindowState h) {
 void pushbutton_resv_Callback(Control, const Event& e, MainWindowState h) {
     const gfx::Handle ax = main_axes(h);
     if (gamut_or_image_3d(h)) {
+        offer_top_view(h);
         h.azim = -30;
         h.elev = 20;
         if (gfx::is_valid(ax)) gfx::view(ax, h.azim, h.elev);
@@ -127,6 +131,7 @@ void pushbutton_resv_Callback(Control, const Event& e, MainWindowState h) {
         const int in = h.pltin, out = h.pltout;
         h = bigplot(std::move(h), in, out, {1, 1});
     } else if (h.pltype == 6) {
+        offer_top_view(h);
         h.HL_azim = 160;
         h.HL_elev = 35;
         if (gfx::is_valid(ax)) {

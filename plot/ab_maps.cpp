@@ -225,7 +225,8 @@ AbFrame ab_canvas(MainWindowState& h, gfx::Handle axes1, const AbFrame& frame, c
         for (double a = x20[0]; a <= x20[1]; a += 20)
             for (double b = y20[0]; b <= y20[1]; b += 20) {
                 const double g = look.grid_grey + look.grid_rise * (b - y20[0]) / dy20;
-                gfx::text(axes1, a, b, "+", {{"HorizontalAlignment", "center"}, {"Color", Rgb{g, g, g}}});
+                gfx::text(axes1, a, b, "+",
+                          {{"HorizontalAlignment", "center"}, {"Color", Rgb{g, g, g}}, {"Clipping", "on"}});
             }
     return ax;
 }
@@ -336,7 +337,8 @@ void draw_ab_labels(gfx::Handle ax, const MainWindowState& h, const PlotContext&
                                {"FontSize", h.dfz - 2},
                                {"FontWeight", look.font_weight},
                                {"Color", look.text_colour},
-                               {"Interpreter", "none"}};
+                               {"Interpreter", "none"},
+                               {"Clipping", "on"}};
     gfx::text(ax, x, 0.03 * axl[2] + 0.97 * axl[3], "Input:  " + h.iccname(ctx.mplt), name);
     gfx::text(ax, x, 0.06 * axl[2] + 0.94 * axl[3], "Output: " + h.iccname(ctx.nplt), name);
     gfx::text(ax, (1 - look.date_x) * axl[0] + look.date_x * axl[1], 0.97 * axl[2] + 0.03 * axl[3],
@@ -344,7 +346,8 @@ void draw_ab_labels(gfx::Handle ax, const MainWindowState& h, const PlotContext&
               {{"HorizontalAlignment", "center"},
                {"FontSize", h.dfz - 2},
                {"FontWeight", look.font_weight},
-               {"Color", look.date_colour}});
+               {"Color", look.date_colour},
+               {"Clipping", "on"}});
 }
 
 }  // namespace cw

@@ -60,6 +60,16 @@ void interaction_modes(const MainWindowState& h, gfx::Handle ax) {
     gfx::rotate3d(ax, !h.hzoom);
 }
 
+// The box whose profile a 2-D drawing needs and lacks (0 when both are there). The 3-D gamut
+// views draw a box without a profile as a collapsed gamut, and the image views and the header
+// view check their boxes themselves.
+int missing_profile_box(const MainWindowState& h, const PlotContext& ctx) {
+    if (h.pltype < 3 || h.pltype > 10) return 0;
+    if (h.inprof.empty()) return ctx.mplt;
+    if (h.outprof.empty()) return ctx.nplt;
+    return 0;
+}
+
 }  // namespace
 
 BigplotFn set_bigplot_double(BigplotFn fn) {
@@ -138,6 +148,13 @@ MainWindowState bigplot(MainWindowState h, int mplt, int nplt, std::array<int, 2
     if (!pltupdate[0]) return h;
 
     prepare_axes1(h, ax1);
+    if (const int box = missing_profile_box(h, ctx); box != 0) {
+        // Sending an empty profile name to the engine would show its failure box for what is
+        // only a box the user has not filled yet.
+        log_line("handles.fulltemp(" + std::to_string(box) + ") missing");
+        h.pltOK = 0;
+        return h;
+    }
     const PlotBranch branch = plot_branch(h.pltype);
     if (!branch) {
         log_line("Plot type " + std::to_string(h.pltype) + " is not available yet");

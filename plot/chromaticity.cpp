@@ -106,7 +106,8 @@ void draw_text_block(gfx::Handle ax, const std::array<double, 4>& a, const MainW
                    {"FontWeight", "bold"},
                    {"Color", Rgb{1, 1, 1}},
                    {"FontSize", h.dfz - 2},
-                   {"Interpreter", tex ? "tex" : "none"}});
+                   {"Interpreter", tex ? "tex" : "none"},
+                   {"Clipping", "on"}});
     };
     put(at(0.03), "Input:  " + h.iccname(ctx.mplt), false);
     put(at(0.06), "Output: " + h.iccname(ctx.nplt), false);
@@ -326,7 +327,10 @@ bool chromaticity(MainWindowState& h, const PlotContext& ctx) {
 
     for (const ChromaCross& c : chroma_crosses(space, lims))
         gfx::text(ax, c.x, c.y, "+",
-                  {{"HorizontalAlignment", "center"}, {"VerticalAlignment", "middle"}, {"Color", Rgb{c.grey, c.grey, c.grey}}});
+                  {{"HorizontalAlignment", "center"},
+                   {"VerticalAlignment", "middle"},
+                   {"Color", Rgb{c.grey, c.grey, c.grey}},
+                   {"Clipping", "on"}});
 
     std::vector<gfx::Handle> legend_lines;
     legend_lines.push_back(gfx::line(ax, block_row(curves->input[0], 0), block_row(curves->input[1], 0),
@@ -366,7 +370,8 @@ bool chromaticity(MainWindowState& h, const PlotContext& ctx) {
             gfx::text(ax, mx[i] + marks[i].dx, my[i] + marks[i].dy, num2str_sig(marks[i].nm, 3),
                       {{"FontSize", h.dfz - 1},
                        {"Color", marks[i].colour},
-                       {"HorizontalAlignment", marks[i].right ? "right" : "left"}});
+                       {"HorizontalAlignment", marks[i].right ? "right" : "left"},
+                       {"Clipping", "on"}});
     }
 
     for (int k = boundary ? 6 : 2; k <= 6; ++k)

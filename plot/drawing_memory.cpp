@@ -33,6 +33,9 @@ ViewCapture capture_view(const MainWindowState& h, int redraw_main) {
         cap.camta = gfx::get_vector(ax, "CameraTarget");
     } else {
         cap.zoomlims = gfx::axis_limits(ax);
+        // Limits as drawn are no zoom: the new drawing's own limits then stand, so that data
+        // widened by another profile or intent are shown whole.
+        cap.zoomed = cap.zoomlims != h.zoomorig;
     }
     return cap;
 }
@@ -88,7 +91,7 @@ MainWindowState common_end(MainWindowState h, int mplt, int nplt, const ViewCapt
                                   {"CameraTarget", cap.camta},
                                   {"CameraPositionMode", "auto"}});
                 }
-            } else {
+            } else if (cap.zoomed) {
                 gfx::xlim(ax, cap.zoomlims[0], cap.zoomlims[1]);
                 gfx::ylim(ax, cap.zoomlims[2], cap.zoomlims[3]);
             }

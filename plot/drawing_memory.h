@@ -22,6 +22,7 @@ struct ViewCapture {
     double camva = 0;                         // CameraViewAngle (3-D)
     std::vector<double> camta;                // CameraTarget (3-D)
     std::array<double, 4> zoomlims{0, 1, 0, 1};  // [xmin xmax ymin ymax] (2-D)
+    bool zoomed = false;  // 2-D: the user changed the limits of the last drawing
 };
 ViewCapture capture_view(const MainWindowState& h, int redraw_main);
 

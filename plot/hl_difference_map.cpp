@@ -125,7 +125,7 @@ void view1(gfx::Handle ax, const MainWindowState& h, const HlData& d) {
         for (int j = 10; j <= 90; j += 10) {
             const double g = hl_mark_grey(h.hslight, 100 - j);
             gfx::text(ax, 1 + 255.0 * i / 6, 1 + 2.55 * j, "+",
-                      {{"HorizontalAlignment", "center"}, {"Color", Rgb{g, g, g}}});
+                      {{"HorizontalAlignment", "center"}, {"Color", Rgb{g, g, g}}, {"Clipping", "on"}});
         }
     const double lift = 0.1 * d.bumpup;
     const gfx::ContourPlot cp =
@@ -164,7 +164,8 @@ void view3(gfx::Handle ax, const MainWindowState& h, const HlData& d) {
     for (int i = 1; i <= 6; ++i)
         for (int j = 10; j <= 90; j += 10) {
             const double g = hl_mark_grey(h.hslight, j);
-            gfx::text(ax, i, j, "+", {{"HorizontalAlignment", "center"}, {"Color", Rgb{g, g, g}}});
+            gfx::text(ax, i, j, "+",
+                      {{"HorizontalAlignment", "center"}, {"Color", Rgb{g, g, g}}, {"Clipping", "on"}});
         }
     const double lift = 0.1 * d.bumpup;
     const gfx::ContourPlot cp =

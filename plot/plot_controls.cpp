@@ -121,6 +121,11 @@ void reset_view_button(const MainWindowState& h) {
     h["pushbutton_resv"].set_enable("on");
     h["pushbutton_resv"].set_string("Reset view");
     h["pushbutton_topv"].set_enable("on");
+    // The top-view button's caption is its state: "Last view" only while the view about to be
+    // drawn is the one from above (another 3-D plot or a rescale may draw another view).
+    const bool hl = h.pltype == 6;
+    const bool from_above = (hl ? h.HL_azim : h.azim) == 0 && (hl ? h.HL_elev : h.elev) == 90;
+    h["pushbutton_topv"].set_string(from_above ? "Last view" : "Top view");
 }
 
 void light_for_solids(const MainWindowState& h) {
@@ -200,6 +205,7 @@ MainWindowState set_plot_controls(MainWindowState h) {
     // 2. Everything that only the 3-D gamut views use.
     if (t > 2) {
         h["pushbutton_resv"].set_enable("off");
+        h["pushbutton_resv"].set_string("Reset view");  // not the caption of types 4 and 5
         h["pushbutton_topv"].set_enable("off");
         for (const char* tag : {"text_transp", "slider_transp", "text_vector", "check_light"})
             h[tag].set_visible(false);

@@ -17,6 +17,7 @@
 #include "main_window/menus.h"
 #include "main_window/profile_boxes.h"
 #include "plot/gamut_volume.h"
+#include "plot/plot_controls.h"
 #include "tests/main_window/main_window_fixture.h"
 #include "tests/support/dialog_support.h"
 
@@ -132,6 +133,42 @@ TEST_F(Layout, NoTextCutAndNoControlOverAnother) {
                 p.find("menubar") == std::string::npos)
                 list += "\n  " + p;
         EXPECT_TRUE(list.empty()) << "at " << dfz << " points:" << list;
+    }
+}
+
+// The captions and lists the plot engine puts into the controls under the plot, each read
+// whole at every size of the font menu.
+TEST_F(Layout, CaptionsThePlotsSetFitAtEveryFontSize) {
+    win.widget()->show();
+    std::map<std::string, std::vector<std::string>> captions = {
+        {"check_light", {"Light", "Wavelth", "Delta", "Probe"}},
+        {"pushbutton_resv", {"Reset view", "Reset L=0.5"}},
+        {"pushbutton_topv", {"Top view", "Last view"}},
+        {"text_transp", {"Transparency 0.55", "Image lightness 0.82"}},
+        {"text_vector", {"Vectors 0.46"}},
+        {"text_sat", {"Saturation", "HSL Lightness (L)"}},
+        {"text_satvar", {"0.05"}}};
+    std::vector<std::pair<std::string, std::vector<std::string>>> lists;
+    for (int t = 1; t <= 12; ++t) lists.emplace_back("popupmenu_pltres", pltres_list(t));
+    for (const auto* l : {&hl_view_list(), &gamut_display_list(), &colour_map_list()})
+        lists.emplace_back("popupmenu_HL", *l);
+    for (double dfz : {8.0, 10.0, 12.0}) {
+        h.dfz = dfz;
+        setfonts(h);
+        auto check = [&](const std::string& tag, const std::string& what) {
+            h[tag].set_visible(true);
+            for (const std::string& p : test::text_problems(win))
+                if (p.rfind(tag + ":", 0) == 0) ADD_FAILURE() << what << " at " << dfz << " pt: " << p;
+        };
+        for (const auto& [tag, texts] : captions)
+            for (const std::string& text : texts) {
+                h[tag].set_string(text);
+                check(tag, "\"" + text + "\"");
+            }
+        for (const auto& [tag, list] : lists) {
+            h[tag].set_string(list);
+            check(tag, list.front() + " ...");
+        }
     }
 }
 

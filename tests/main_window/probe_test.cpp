@@ -288,6 +288,18 @@ TEST_F(Probe, ClicksShowTheReadOutAndTheSwatchesUntilAClickOutside) {
     EXPECT_EQ(plots, (std::vector<test::PlotRequest>{{1, 2, {1, 0}}}));
 }
 
+TEST_F(Probe, TheReadOutAxesShowNoFrameBeforeTheFirstReading) {
+    // The profile boxes leave room for the read-out; until a pixel is read nothing stands there,
+    // not the read-out axes' own box and ticks.
+    gfx::set(ax3(), "Visible", "on");  // as the layout makes it
+    std::string visible_while_waiting;
+    then_click(9, 1, [&] { visible_while_waiting = gfx::get_text(ax3(), "Visible"); });
+    h["check_light"].set_value(1);
+    set_guidata(win, h);
+    ASSERT_TRUE(callbacks("chromaweave").run("check_light_Callback", h["check_light"]));
+    EXPECT_EQ(visible_while_waiting, "off");
+}
+
 TEST_F(Probe, SwatchesTakeTheMonitorColours) {
     // the engine double answers call n with its input divided by n
     h.samplab = ColorArray(3, 4, 3);

@@ -106,6 +106,27 @@ TEST_F(ProfileBoxes, CmykSourceIsRefusedAndNothingWritten) {
     EXPECT_EQ(h["popupmenu_P1"].strings()[6], "sRGB.icc");
 }
 
+// A refusal keeps the chooser's or the recent list's Value in the record; the next replay
+// (an image plot type, the print test) shows the box's profile, not the chooser's entry.
+TEST_F(ProfileBoxes, ReplayAfterARefusalShowsTheLastFile) {
+    main_window_dialogs().recentfiles = [&](const std::string&, const std::string&,
+                                            const std::string& fnag, const std::string&,
+                                            const std::string&, const std::string&) {
+        return fnag == "get" ? kCmykFile : std::string();
+    };
+    for (int value : {kChooseFile, recent_entry(1)}) {
+        h = choose_file(1, kSrgbFile);
+        if (value == kChooseFile) dialogs_.multi_files.push_back(file_choice(kCmykFile));
+        h = choose(1, value);
+        ASSERT_TRUE(dialogs_.showed("CMYK profile not allowed for 1 or 3"));
+        h = initialize_mappings(h["popupmenu_pltype"], {}, h);
+        EXPECT_EQ(h["popupmenu_P1"].value(), kLastFile) << value;
+        EXPECT_EQ(h["popupmenu_P1"].strings()[6], "sRGB.icc") << value;
+        EXPECT_EQ(h.fulltemp(1), kSrgbFile) << value;
+        EXPECT_EQ(h.profile(1), kLastFile) << value;
+    }
+}
+
 TEST_F(ProfileBoxes, CmykSourceWithoutPreviousChoiceLeavesTheBoxEmpty) {
     h = choose_file(3, kCmykFile);
     EXPECT_EQ(h.fulltemp(3), "");

@@ -71,6 +71,25 @@ TEST_P(TopView, LooksStraightDownAndReturnsToTheViewItSaved) {
     EXPECT_EQ(mode("RotateMode"), "on") << "zoom is off";
 }
 
+TEST_P(TopView, ResetViewFromTheTopViewMakesTheButtonOfferTheTopViewAgain) {
+    const TopViewCase& c = GetParam();
+    h.pltype = c.pltype;
+    h.HLview = 2;
+    draw_3d(-50, 30);
+    h["pushbutton_topv"].set_string("Top view");
+    operate("pushbutton_topv", 0);
+    ASSERT_EQ(h["pushbutton_topv"].string(), "Last view");
+    operate("pushbutton_resv", 0);
+    const std::array<double, 2> start = gfx::view(ax());
+    EXPECT_NE(start, (std::array<double, 2>{0, 90}));
+    // The caption tells the next action: the view shown is no top view.
+    EXPECT_EQ(h["pushbutton_topv"].string(), "Top view");
+    operate("pushbutton_topv", 0);
+    EXPECT_EQ(gfx::view(ax()), (std::array<double, 2>{0, 90}));
+    operate("pushbutton_topv", 0);
+    EXPECT_EQ(gfx::view(ax()), start) << "back to the reset view";
+}
+
 INSTANTIATE_TEST_SUITE_P(
     Views, TopView,
     ::testing::Values(TopViewCase{1, &MainWindowState::azim_save, &MainWindowState::elev_save},

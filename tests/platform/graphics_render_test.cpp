@@ -171,6 +171,27 @@ TEST_F(GraphicsRender, TextsInDataAndNormalizedUnits) {
     EXPECT_GT(count(QRect(30, 158, 12, 12), qRgb(0, 0, 0)), 5);
 }
 
+TEST_F(GraphicsRender, ClippedTextsShowWholeWhileTheirPointIsInThePlot) {
+    hold(ax, true);
+    axis_limits(ax, {0, 1, 0, 1});
+    const std::vector<double> red{1, 0, 0}, blue{0, 0, 1};
+    // A label just inside the right edge that runs past it, and one whose point a zoom has
+    // taken out of the plot.
+    text(ax, 0.95, 0.5, "MMMM", {{"Color", red}, {"FontSize", 16}, {"Clipping", "on"}});
+    text(ax, 1.2, 0.5, "MMMM", {{"Color", blue}, {"FontSize", 16}, {"Clipping", "on"}});
+    const QImage img = render();
+    auto count = [&](QRect r, QRgb want) {
+        int n = 0;
+        for (int y = r.top(); y <= r.bottom(); ++y)
+            for (int x = r.left(); x <= r.right(); ++x) n += near_colour(img.pixel(x, y), want, 60) ? 1 : 0;
+        return n;
+    };
+    // The box ends at pixel 180: the first label goes on beyond it, whole.
+    EXPECT_GT(count(QRect(182, 85, 17, 30), qRgb(255, 0, 0)), 20);
+    // The second is not drawn at all, inside or outside the box.
+    EXPECT_EQ(count(QRect(0, 0, 200, 200), qRgb(0, 0, 255)), 0);
+}
+
 TEST_F(GraphicsRender, ColourBarShowsTheMap) {
     Matrix c(8, 8, 1);
     for (int i = 0; i < 64; ++i) c.data[static_cast<size_t>(i)] = i;

@@ -357,5 +357,30 @@ TEST_F(PlotTest, AxisModeOf3dPlotsFollowsTheOptions) {
     }
 }
 
+
+// A 2-D drawing whose box has no profile yet ends with a console line naming the box instead
+// of handing the engine an empty profile name (its failure box); 3-D, image and header views
+// keep their own rules.
+TEST_F(PlotTest, TwoDimensionalPlotWithoutAProfileEndsWithAConsoleLine) {
+    for (int t = 1; t <= 13; ++t) {
+        for (int empty_box : {1, 2}) {
+            SCOPED_TRACE("plot type " + std::to_string(t) + ", box " + std::to_string(empty_box));
+            calls.clear();
+            log_.clear();
+            MainWindowState s = h;
+            s.fulltemp(empty_box).clear();
+            win["popupmenu_pltype"].set_value(t);
+            MainWindowState r = bigplot(s, 1, 2, {1, 0});
+            const bool needs_both = t >= 3 && t <= 10;
+            const std::string line = "handles.fulltemp(" + std::to_string(empty_box) + ") missing";
+            EXPECT_EQ(log_.contains(line), needs_both);
+            EXPECT_EQ(calls.empty(), needs_both);
+            if (needs_both) {
+                EXPECT_EQ(r.pltOK, 0);
+            }
+        }
+    }
+}
+
 }  // namespace
 }  // namespace cw::test

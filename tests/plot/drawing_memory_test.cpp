@@ -108,6 +108,33 @@ TEST_F(PlotTest, ZoomedTwoDimensionalPlotStaysZoomedAfterAnOptionChange) {
     }
 }
 
+TEST_F(PlotTest, UnzoomedTwoDimensionalPlotTakesTheLimitsOfItsNewDrawing) {
+    // Another profile or intent widens the data of the same plot type: a plot the user has not
+    // zoomed shows all of it, not the limits of the drawing before.
+    double extent = 10;
+    draw = [&](MainWindowState& s, const PlotContext&) {
+        gfx::plot(axes_of(s["axes1"]), {0, extent}, {0, extent});
+    };
+    choose_type(5);
+    h = bigplot(h, 1, 2, {1, 1});
+    EXPECT_EQ(gfx::axis_limits(ax1()), (std::array<double, 4>{0, 10, 0, 10}));
+
+    extent = 20;
+    h = bigplot(h, 1, 2, {1, 1});
+    EXPECT_EQ(gfx::axis_limits(ax1()), (std::array<double, 4>{0, 20, 0, 20}));
+    EXPECT_EQ(h.zoomorig, (std::array<double, 4>{0, 20, 0, 20}));
+
+    // Zoomed by the user: the zoom survives the next redraw, and the one after it.
+    gfx::xlim(ax1(), 2, 4);
+    gfx::ylim(ax1(), 3, 5);
+    for (double e : {30.0, 40.0}) {
+        extent = e;
+        h = bigplot(h, 1, 2, {1, 0});
+        EXPECT_EQ(gfx::axis_limits(ax1()), (std::array<double, 4>{2, 4, 3, 5})) << e;
+        EXPECT_EQ(h.zoomorig, (std::array<double, 4>{0, e, 0, e}));
+    }
+}
+
 TEST_F(PlotTest, ZoomedThreeDimensionalPlotKeepsItsCamera) {
     draw = draw_3d;
     choose_type(1);

@@ -211,6 +211,42 @@ INSTANTIATE_TEST_SUITE_P(
                      {"text_transp.Visible", "on"}, {"popupmenu_HL.Visible", "on"},
                      {"popupmenu_HL.Value", "3"}, {"pushbutton_resv.Enable", "off"},
                      {"pushbutton_topv.Enable", "off"}}},
+        ControlCase{"hue_lightness_2d_after_saturation_map", 4, 6,
+                    [](MainWindowState& h) { h.HLview = 1; h.lightvar = 0.3; },
+                    {{"slider_sat.Visible", "on"}, {"text_sat.Visible", "on"},
+                     {"text_satvar.Visible", "on"}, {"slider_transp.Visible", "on"},
+                     {"text_transp.Visible", "on"}, {"popupmenu_HL.Visible", "on"},
+                     {"pushbutton_resv.Enable", "off"}, {"pushbutton_resv.String", "Reset view"}}},
+        // The top-view button's caption is its state: "Last view" only while the view about to
+        // be drawn is the view from above.
+        ControlCase{"gamut_3d_drawn_from_above", 0, 1,
+                    [](MainWindowState& h) {
+                        h.azim = 0; h.elev = 90; h.vol = 0;
+                        h["pushbutton_topv"].set_string("Top view");
+                    },
+                    {{"slider_transp.Visible", "on"}, {"text_transp.Visible", "on"},
+                     {"slider_vector.Visible", "on"}, {"text_vector.Visible", "on"},
+                     {"check_light.Visible", "on"}, {"pushbutton_axis3d.Visible", "on"},
+                     {"slider_sat.Visible", "on"}, {"text_sat.Visible", "on"},
+                     {"text_satvar.Visible", "on"}, {"pushbutton_topv.String", "Last view"}}},
+        ControlCase{"hue_lightness_3d_after_a_gamut_top_view", 1, 6,
+                    [](MainWindowState& h) {
+                        h.HLview = 2; h.azim = 0; h.elev = 90;
+                        h["pushbutton_topv"].set_string("Last view");
+                    },
+                    {{"slider_sat.Visible", "on"}, {"text_sat.Visible", "on"},
+                     {"text_satvar.Visible", "on"}, {"slider_transp.Visible", "on"},
+                     {"text_transp.Visible", "on"}, {"popupmenu_HL.Visible", "on"},
+                     {"checkbox_HLinvert.Visible", "on"}, {"check_light.Visible", "on"},
+                     {"pushbutton_topv.String", "Top view"}}},
+        ControlCase{"image_3d_after_a_rescale_from_above", 0, 11,
+                    [](MainWindowState& h) {
+                        h.difplt = 19; h.gamdisp = 3; h.azim = -30; h.elev = 20;
+                        h["pushbutton_topv"].set_string("Last view");
+                    },
+                    {{"popupmenu_HL.Visible", "on"}, {"slider_transp.Visible", "on"},
+                     {"text_transp.Visible", "on"}, {"pushbutton_axis3d.Visible", "on"},
+                     {"pushbutton_topv.String", "Top view"}}},
         ControlCase{"xy_diagram", 0, 7,
                     [](MainWindowState& h) { h.xycolor = 2; h.xybdry = 1; },
                     {{"popupmenu_pltres.String", kChroma}, {"popupmenu_pltres.Value", "2"},

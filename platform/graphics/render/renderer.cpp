@@ -492,6 +492,14 @@ void paint_axes(QImage& img, QPainter& p, const Object& ax, double fig_w, double
         if (!o || !o->on("Visible")) continue;
         if (std::find(drawn_3d.begin(), drawn_3d.end(), h) != drawn_3d.end()) continue;
         const bool clip = o->on("Clipping");
+        if (o->type == ObjectType::Text && L.two_d) {
+            // A clipped text labels its point: it shows whole while the point lies in the plot
+            // box (a label at the edge may run past it) and not at all once a zoom or pan has
+            // taken the point out.
+            const QPointF at = text_anchor(*o, cam, L.box, fig_h);
+            if (!clip || qrect(L.box).adjusted(-0.5, -0.5, 0.5, 0.5).contains(at)) draw_text_object(p, *o, at);
+            continue;
+        }
         if (clip) p.setClipRect(qrect(L.box));
         switch (o->type) {
         case ObjectType::Line: draw_line(p, *o, cam, cmap); break;
