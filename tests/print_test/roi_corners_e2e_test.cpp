@@ -4,6 +4,7 @@
 // and the patch squares the dialog drew sit on the chart's patches, in the layout and in the
 // window as drawn. The dialog is left in build/artifacts/roi_corners_*.png for a person to look
 // at.
+#include <QCoreApplication>
 #include <QTimer>
 #include <gtest/gtest.h>
 
@@ -62,13 +63,16 @@ int squares_on_patches(const Image8& im, const std::vector<PatchRect>& squares, 
     return on;
 }
 
-// Runs `drive` on the window `name` once it waits.
+// Runs `drive` on the window `name` once it waits. The timer belongs to the application
+// (a timer that held itself through its own slot was never freed) and goes once it has fired.
 void when_waiting(const std::string& name, std::function<void(Window)> drive) {
-    auto timer = std::make_shared<QTimer>();
-    QObject::connect(timer.get(), &QTimer::timeout, [timer, name, drive] {
+    auto* timer = new QTimer(QCoreApplication::instance());
+    QObject::connect(timer, &QTimer::timeout, [timer, name, drive] {
         const Window w = find_window(name);
         if (!w || !waiting(w)) return;
         timer->stop();
+        // Deleted when control is back in this event loop, not in the dialog's own.
+        timer->deleteLater();
         drive(w);
     });
     timer->start(20);
