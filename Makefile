@@ -1,8 +1,17 @@
 # Quick start: `make run` starts the program, `make test` runs every test.
 BUILD ?= build
 JOBS ?= $(shell nproc)
+# The unit tests under AddressSanitizer and UndefinedBehaviorSanitizer, and the fuzz harnesses:
+# each in a build folder of its own, with clang 16.
+SAN_BUILD ?= build-sanitizers
+FUZZ_BUILD ?= build-fuzz
+FUZZ_SECONDS ?= 60
+GENERATOR = $$(command -v ninja >/dev/null && echo -G Ninja)
+# Tests that compare a rounding residue to its last digit, which another compiler's code
+# rounds otherwise: they run in the normal build.
+SAN_SKIP = MetricMaps.HueDistanceBelowItsOffsetPrintsTwoNumbersAndShowsZero
 
-.PHONY: all deps configure build run test bench clean
+.PHONY: all deps configure build run test test-sanitizers fuzz bench clean
 
 all: build
 
@@ -24,10 +33,30 @@ run: build
 test: build
 	cd $(BUILD) && ctest --output-on-failure -j $(JOBS)
 
+# Only the unit-test binaries and the tool they run; the window tests under xvfb stay with
+# the normal build.
+test-sanitizers: deps
+	@if [ ! -f $(SAN_BUILD)/CMakeCache.txt ]; then \
+	  CC=clang-16 CXX=clang++-16 cmake -S . -B $(SAN_BUILD) $(GENERATOR) -DCMAKE_BUILD_TYPE=None \
+	        -DCW_SANITIZE=ON -DCW_XVFB_TESTS=OFF; \
+	fi
+	cmake --build $(SAN_BUILD) -j $(JOBS) --target cw_unit_tests
+	cd $(SAN_BUILD) && \
+	  ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
+	  ASAN_SYMBOLIZER_PATH=/usr/bin/llvm-symbolizer-16 \
+	  ctest --output-on-failure -j $(JOBS) -LE xvfb -E '$(SAN_SKIP)'
+
+fuzz: deps
+	@if [ ! -f $(FUZZ_BUILD)/CMakeCache.txt ]; then \
+	  CC=clang-16 CXX=clang++-16 cmake -S . -B $(FUZZ_BUILD) $(GENERATOR) -DCMAKE_BUILD_TYPE=None -DCW_FUZZ=ON; \
+	fi
+	cmake --build $(FUZZ_BUILD) -j $(JOBS) --target fuzz_all
+	fuzz/run-fuzzers $(FUZZ_BUILD) $(FUZZ_SECONDS)
+
 bench: configure
 	cmake --build $(BUILD) -j $(JOBS) --target cw_bench
 	$(BUILD)/bin/cw_bench
 	@for s in bench/*.sh; do [ -x "$$s" ] && "$$s" $(BUILD) || true; done
 
 clean:
-	rm -rf $(BUILD)
+	rm -rf $(BUILD) $(SAN_BUILD) $(FUZZ_BUILD)

@@ -52,6 +52,12 @@ function(cw_test_suite folder)
   list(FILTER xvfb_srcs INCLUDE REGEX "_xvfb_test\\.cpp$")
   if(srcs)
     add_executable(test_${name} ${srcs})
+    set_property(GLOBAL APPEND PROPERTY CW_UNIT_TEST_TARGETS test_${name})
+    if(CW_SANITIZE)
+      # The tests' own code is quick to run and slow to optimise: the code under test keeps
+      # -O1, the tests are compiled without optimisation (a third less build time).
+      target_compile_options(test_${name} PRIVATE -O0)
+    endif()
     target_link_libraries(test_${name} PRIVATE ${ARG_LIBS} cw_test_support)
     target_compile_definitions(test_${name} PRIVATE
       CW_SOURCE_DIR="${CMAKE_SOURCE_DIR}" CW_BINARY_DIR="${CMAKE_BINARY_DIR}")
@@ -60,7 +66,7 @@ function(cw_test_suite folder)
       WORKING_DIRECTORY ${CMAKE_BINARY_DIR}
       PROPERTIES LABELS ${name} ENVIRONMENT "QT_QPA_PLATFORM=offscreen" TIMEOUT 180)
   endif()
-  if(xvfb_srcs)
+  if(xvfb_srcs AND CW_XVFB_TESTS)
     add_executable(test_${name}_xvfb ${xvfb_srcs})
     target_link_libraries(test_${name}_xvfb PRIVATE ${ARG_LIBS} cw_test_support)
     target_compile_definitions(test_${name}_xvfb PRIVATE

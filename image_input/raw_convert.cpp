@@ -2,8 +2,10 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <cstdlib>
 #include <filesystem>
+#include <optional>
 #include <unistd.h>
 #include <utility>
 
@@ -11,6 +13,7 @@
 #include "platform/core/log.h"
 #include "platform/core/numfmt.h"
 #include "platform/core/text.h"
+#include "platform/files/regular_file.h"
 #include "platform/shell/folders.h"
 #include "platform/shell/process.h"
 #include "platform/ui/dialogs.h"
@@ -26,12 +29,6 @@ namespace {
 constexpr const char* kSection = "dcraw";
 constexpr size_t kErrorLines = 12;  // of the converter's error output shown in the box
 
-// " -w " stays " -w "; "-w" (as the settings file gives it back) becomes " -w " again.
-std::string switch_text(const std::string& stored) {
-    const std::string t = strtrim(stored);
-    return t.empty() ? " " : " " + t + " ";
-}
-
 std::vector<std::string> split_blanks(const std::string& text) {
     std::vector<std::string> out;
     std::string rest = text;
@@ -41,6 +38,64 @@ std::vector<std::string> split_blanks(const std::string& text) {
         out.push_back(word);
         rest = tail;
     }
+}
+
+// ---- switches read from the settings file --------------------------------------------------
+//
+// The settings file may have been written by anyone. A switch text read from it never reaches
+// the converter as it stands: it is parsed into known switches and their numbers and written
+// anew from them, so no word of the file becomes an option of its own (such as one that names
+// an output file).
+
+struct KnownSwitch {
+    const char* name;
+    int numbers;  // how many numbers follow it
+    bool whole;   // whole numbers only
+};
+
+// The converter's switches that only change how a picture is made (no file names, no output
+// elsewhere, nothing that touches the raw file).
+constexpr KnownSwitch kImageSwitches[] = {
+    {"-w", 0, false}, {"-a", 0, false}, {"-W", 0, false}, {"-d", 0, false}, {"-D", 0, false},
+    {"-j", 0, false}, {"-h", 0, false}, {"-f", 0, false}, {"-4", 0, false}, {"-6", 0, false},
+    {"-T", 0, false}, {"-v", 0, false}, {"-A", 4, true},  {"-r", 4, false}, {"-C", 2, false},
+    {"-k", 1, true},  {"-S", 1, true},  {"-b", 1, false}, {"-g", 2, false}, {"-n", 1, false},
+    {"-H", 1, true},  {"-t", 1, true},  {"-o", 1, true},  {"-q", 1, true},  {"-m", 1, true},
+    {"-s", 1, true},
+};
+
+// The words of `text` as known switches, each followed by its numbers (finite, 0 to 1e6,
+// whole where the switch wants it), written anew: " " + the words joined by blanks + " ", or
+// " " for none. nullopt when a word does not fit.
+template <size_t N>
+std::optional<std::string> rebuilt_switches(const std::string& text, const KnownSwitch (&known)[N]) {
+    const std::vector<std::string> w = split_blanks(text);
+    std::vector<std::string> out;
+    for (size_t i = 0; i < w.size();) {
+        const KnownSwitch* sw = nullptr;
+        for (const KnownSwitch& k : known)
+            if (w[i] == k.name) sw = &k;
+        if (!sw) return std::nullopt;
+        out.push_back(sw->name);
+        for (int k = 1; k <= sw->numbers; ++k) {
+            if (i + k >= w.size()) return std::nullopt;
+            const std::optional<double> x = parse_number(w[i + k]);
+            if (!x || *x < 0 || *x > 1e6 || (sw->whole && *x != std::floor(*x))) return std::nullopt;
+            out.push_back(num2str(*x));
+        }
+        i += 1 + size_t(sw->numbers);
+    }
+    return out.empty() ? " " : " " + join(out, " ") + " ";
+}
+
+// A stored switch text rebuilt; a text that does not fit gives the default and a console line.
+template <size_t N>
+std::string checked_switches(const std::string& key, const std::string& stored,
+                             const KnownSwitch (&known)[N], const std::string& fallback) {
+    if (std::optional<std::string> t = rebuilt_switches(stored, known)) return *t;
+    log_line("Setting " + key + " of section dcraw refused: \"" + strtrim(stored) +
+             "\" is not a switch the converter takes here; its default is used");
+    return fallback;
 }
 
 void conversion_error(const std::vector<std::string>& lines, const std::string& console) {
@@ -78,30 +133,18 @@ std::string format_of(const std::string& ext) {
     return "tif";
 }
 
-// Writes `image` to a private file, then places it under a free name for `wanted`.
+// Writes `image` under a free name for `wanted`.
 void write_copy(const ImageArray& image, const std::string& wanted, const std::string& format,
                 const std::string& message, bool nomsg) {
     const ProgressId bar = nomsg ? 0 : dialogs().progress_open(message, 1.0);
-    PrivateFolder tmp("chromaweave-copy-");
-    std::string error = tmp.error();
     std::string placed;
-    if (error.empty()) {
-        const std::string file = tmp.path() + "copy." + format;
-        const ImageIoOutcome w = write_image_file(image, file, format);
-        if (!w.ok()) {
-            error = w.error;
-        } else {
-            const PlacedFile p = place_new_file(file, wanted);
-            placed = p.path;
-            error = p.error;
-        }
-    }
+    const ImageIoOutcome w = write_new_image_file(image, wanted, format, &placed);
     if (!nomsg) dialogs().progress_close(bar);
-    if (!placed.empty()) {
+    if (w.ok()) {
         log_line("Save " + placed);
     } else {
-        dialogs().show_message({"Cannot save " + wanted, error}, "File Error", MsgIcon::Error, false);
-        log_line("File error: cannot save " + wanted + ": " + error);
+        dialogs().show_message({"Cannot save " + wanted, w.error}, "File Error", MsgIcon::Error, false);
+        log_line("File error: cannot save " + wanted + ": " + w.error);
     }
 }
 
@@ -143,13 +186,29 @@ RawConverterSettings read_dcraw_settings(const std::string& file_ini) {
     }
     auto n = [&](size_t i, int def) {
         const std::optional<double> x = scalar_of(v[i]);
-        return x ? static_cast<int>(*x) : def;
+        if (!x) return def;
+        if (const std::optional<int> i_value = to_int(*x)) return *i_value;
+        log_line("Setting " + rows[i].key + " of section dcraw refused: " + num2str(*x) +
+                 " is out of range; its default is used");
+        return def;
     };
-    s.gamc = switch_text(text_of(v[0]));
-    s.bdep = switch_text(text_of(v[1]));
-    s.wb = no_white_balance ? " " : switch_text(text_of(v[2]));
+    static constexpr KnownSwitch kDepth[] = {{"-4", 0, false}, {"-6", 0, false}};
+    static constexpr KnownSwitch kWhiteBalance[] = {{"-w", 0, false}, {"-a", 0, false}};
+    static constexpr KnownSwitch kSpace[] = {{"-o", 1, true}, {"-D", 0, false}, {"-6", 0, false}};
+    s.gamc = checked_switches("gamc", text_of(v[0]), kImageSwitches, d.gamc);
+    // One switch at most for the depth, white balance and colour space.
+    s.bdep = checked_switches("bdep", text_of(v[1]), kDepth, d.bdep);
+    if (split_blanks(s.bdep).size() > 1) s.bdep = d.bdep;
+    s.wb = no_white_balance ? " " : checked_switches("wb", text_of(v[2]), kWhiteBalance, d.wb);
+    if (split_blanks(s.wb).size() > 1) s.wb = d.wb;
     s.colorspace = n(3, d.colorspace);
-    s.csps = switch_text(text_of(v[4]));
+    s.csps = checked_switches("csps", text_of(v[4]), kSpace, d.csps);
+    if (const std::string c = strtrim(s.csps);
+        c != "-D" && c != "-D -6" && !(starts_with(c, "-o ") && split_blanks(c).size() == 2)) {
+        log_line("Setting csps of section dcraw refused: \"" + strtrim(text_of(v[4])) +
+                 "\" is not a colour-space switch; its default is used");
+        s.csps = d.csps;
+    }
     s.delfile = n(5, d.delfile);
     s.save = text_of(v[6]);
     s.rawconv = n(7, d.rawconv);
@@ -233,6 +292,11 @@ RawConversion convert_raw(const RawConvertCall& call, RawConverterSettings) {
                           "Choose dcraw.exe or dcrawMS.exe for raw sensor data, or a full "
                           "conversion with " + dcraw.dcrstr + "."},
                          dcraw.dcrstr + " cannot write raw sensor data (-D)");
+        return out;
+    }
+    // The converter would wait for ever on a FIFO: only a regular file is handed to it.
+    if (const std::string why = regular_file_problem(call.fullname); !why.empty()) {
+        conversion_error({"Cannot convert " + call.fullname, why}, why);
         return out;
     }
     const std::string folder = rootdir().empty() ? program_folder() : rootdir();

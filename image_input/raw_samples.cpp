@@ -4,9 +4,7 @@
 #include <bit>
 #include <cmath>
 #include <cstring>
-#include <fstream>
 #include <limits>
-#include <sstream>
 #include <type_traits>
 #include <utility>
 
@@ -14,6 +12,7 @@
 #include "platform/core/log.h"
 #include "platform/core/numfmt.h"
 #include "platform/core/text.h"
+#include "platform/files/regular_file.h"
 #include "platform/ui/beep.h"
 #include "platform/ui/dialogs.h"
 #include "settings/inifile.h"
@@ -129,18 +128,15 @@ T to_class(double v) {
     }
 }
 
-struct FileSamples {
-    std::string bytes;
-    std::string error;
-};
+// The samples of a picture at the pixel limit, with those skipped, in bytes.
+uint64_t byte_limit(const StoredType& t, const RawSampleFormat& f) {
+    const uint64_t skipped = uint64_t(std::max(0, f.nskip)) + uint64_t(std::max(0, f.nskipend));
+    return (kMaxImagePixels + skipped) * t.bytes;
+}
 
-FileSamples slurp(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) return {"", std::strerror(errno)};
-    std::ostringstream ss;
-    ss << in.rdbuf();
-    if (in.bad()) return {"", "read error"};
-    return {ss.str(), ""};
+std::string limit_text() {
+    return "It holds more samples than the limit of " + num2str(double(kMaxImagePixels / 1'000'000)) +
+           " megapixels";
 }
 
 // At most `limit` samples of the file's bytes (a partial sample at the end is not a sample).
@@ -253,7 +249,10 @@ ImageArray read_as(const std::string& path, const std::string& bytes, const Prec
 
     int bshift = f.bshift;
     if (bshift == -99) {
-        const double maxim = static_cast<double>(*std::max_element(img.data.begin(), img.data.end()));
+        // The largest finite sample (a float file may hold Inf or NaN).
+        double maxim = 0;
+        for (const T& v : img.data)
+            if (std::isfinite(double(v))) maxim = std::max(maxim, double(v));
         // The bit count of the largest sample: 4000 needs 12 bits, 4096 needs 13. An image
         // without a positive sample is left as it is.
         bshift = maxim > 0 ? bdepth - (static_cast<int>(std::floor(std::log2(maxim))) + 1) : 0;
@@ -350,7 +349,11 @@ std::optional<RawSampleMatch> lookup_raw_samples(const std::string& file_ini,
     auto item = [&](size_t row, int fallback) {
         const Matrix x = matrix_of(v[row]);
         if (x.data.size() == 1 && std::isnan(x.data[0])) return fallback;
-        if (p < x.data.size()) return static_cast<int>(x.data[p]);
+        if (p < x.data.size()) {
+            if (const std::optional<int> i = to_int(x.data[p])) return *i;
+            m.rdraw.unusable.push_back(rows[row].key);
+            return fallback;
+        }
         m.rdraw.missing.push_back(rows[row].key);
         return fallback;
     };
@@ -375,7 +378,7 @@ std::optional<RawSampleMatch> lookup_raw_samples(const std::string& file_ini,
     m.rdraw.nskipend = item(14, d.nskipend);
     // One copy format for all formats: its first number.
     const Matrix savefmt = matrix_of(v[6]);
-    const int copy = savefmt.data.empty() || std::isnan(savefmt.data[0]) ? 1 : int(savefmt.data[0]);
+    const int copy = savefmt.data.empty() ? 1 : to_int(savefmt.data[0]).value_or(1);
     m.save = copy == 2 ? "png" : copy == 3 ? "jpg" : "none";
     return m;
 }
@@ -385,6 +388,12 @@ ImageArray read_raw_samples(const std::string& path, const RawSampleFormat& rdra
     if (!rdraw.missing.empty()) {
         refuse({cannot, "Section rdraw of the settings gives no " + join(rdraw.missing, ", ") +
                             " for its format " + num2str(rdraw.position)});
+        return {};
+    }
+    if (!rdraw.unusable.empty()) {
+        refuse({cannot, "Section rdraw of the settings gives an unusable " +
+                            join(rdraw.unusable, ", ") + " for its format " +
+                            num2str(rdraw.position)});
         return {};
     }
     const std::optional<Precision> p = parse_precision(rdraw.precision);
@@ -401,9 +410,11 @@ ImageArray read_raw_samples(const std::string& path, const RawSampleFormat& rdra
         refuse({cannot, "Its width " + num2str(rdraw.width) + " is not a whole number above 0"});
         return {};
     }
-    const FileSamples file = slurp(path);
-    if (!file.error.empty()) {
-        refuse({cannot, file.error});
+    // The size is checked before anything is read: a picture beyond the pixel limit is
+    // refused, whatever the file's size.
+    const FileBytes file = read_regular_file(path, byte_limit(p->stored, rdraw));
+    if (!file.ok()) {
+        refuse({cannot, starts_with(file.error, "The file is larger") ? limit_text() : file.error});
         return {};
     }
     const bool be = order == "ieee-be";
@@ -421,8 +432,9 @@ ImageArray read_sensor_dump(const std::string& path, const std::string& fmt) {
     // cut away; apr: 1944 rows of 2592 little-endian 16-bit samples with 14 significant bits.
     const size_t width = rrw ? 4896 : 2592, height = rrw ? 2580 : 1944;
     const StoredType type{rrw ? 4u : 2u, Kind::unsigned_int};
-    const FileSamples file = slurp(path);
-    if (!file.error.empty()) {
+    // Only the fixed frame is read, however long the file.
+    const FileBytes file = read_regular_file(path, width * height * type.bytes, true);
+    if (!file.ok()) {
         refuse({"Cannot read the sensor dump " + path, file.error});
         return {};
     }
@@ -438,8 +450,9 @@ ImageArray read_sensor_dump(const std::string& path, const std::string& fmt) {
     if (rrw) return cols(rows_of(img, 17, 2564), 145, 4752);
 
     for (uint16_t& v : img.data) v = static_cast<uint16_t>(v >> 2);
+    // Beside the dump under a free name: a file or link of the name is never replaced.
     const std::string png = path + ".png";
-    const ImageIoOutcome w = write_image_file(img, png, "png");
+    const ImageIoOutcome w = write_new_image_file(img, png, "png");
     if (!w.ok()) log_line("File error: cannot write " + png + ": " + w.error);
     return img;
 }

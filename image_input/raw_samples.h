@@ -29,6 +29,9 @@ struct RawSampleFormat {
     // Keys that name no value at this format's position (a list shorter than the format's
     // number, or a value that is not a number): such a format is refused when read.
     std::vector<std::string> missing;
+    // Keys whose value at this format's position lies beyond the usable range (a width of
+    // 1e10): such a format is refused too.
+    std::vector<std::string> unusable;
     int position = 1;  // 1-based number of the format among the extension words
 };
 
@@ -46,8 +49,9 @@ std::optional<RawSampleMatch> lookup_raw_samples(const std::string& file_ini,
 // Reads a headerless file in the given format. The image is uint8 or uint16 as the precision's
 // result type says; samples read as doubles come back as uint8 when they were stored in 8
 // bits, else as uint16 (rounded, clipped). Refused with an error box and an empty image: an
-// unknown precision or byte order, a format with missing values, a width below 1, a file that
-// cannot be read, holds no samples, or fewer than one row of them. `runmode` -1 prints
+// unknown precision or byte order, a format with missing or unusable values, a width below 1,
+// a file that cannot be read or is not a regular file, holds no samples, fewer than one row
+// of them, or more samples than the pixel limit (kMaxImagePixels). `runmode` -1 prints
 // diagnostic lines and runs the periodicity diagnostic on a file of the wrong size.
 ImageArray read_raw_samples(const std::string& path, const RawSampleFormat& rdraw, int runmode);
 

@@ -233,6 +233,10 @@ LoadedImage read_image(const std::string& fullname, bool nomsg, bool askraw,
         // The sum of several large images is the one big allocation of our own.
         file_error({"Not enough memory to read " + fullname}, "not enough memory to read " + fullname);
         return {};
+    } catch (const std::exception& e) {
+        // Whatever a damaged file provokes ends here, as a refusal, never as an abort.
+        file_error({"Cannot read " + fullname, e.what()}, "cannot read " + fullname + ": " + e.what());
+        return {};
     }
 }
 

@@ -2,11 +2,14 @@
 
 #include <cstdint>
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
+#include <memory>
 #include <system_error>
 
 #include "platform/core/log.h"
 #include "platform/core/text.h"
+#include "platform/files/new_file.h"
 #include "platform/shell/folders.h"
 
 namespace cw {
@@ -46,15 +49,37 @@ std::string short_hash(const std::string& s) {
 }  // namespace
 
 std::string blank_free_copy(const std::string& path) {
-    if (path.find(' ') == std::string::npos) return path;
-    const std::string name = strrep(file_name_of(path), " ", "_");
-    const fs::path folder = fs::path(temp_folder()) / "chromaweave" / short_hash(path);
-    const std::string copy = (folder / name).string();
+    // Every blank the engine's option text splits at, tabs and line ends too.
+    constexpr const char* kBlanks = " \t\n\v\f\r";
+    if (path.find_first_of(kBlanks) == std::string::npos) return path;
+    std::string name = file_name_of(path);
+    for (char& c : name)
+        if (std::strchr(kBlanks, c)) c = '_';
     log_line(file_name_of(path) + "  -->  " + name);
+    // The copies live in a folder of this user's own; the shared temporary folder is used only
+    // through a fresh folder that no one else can have prepared.
+    std::string why;
+    std::string base = user_private_folder("chromaweave", &why);
+    if (base.empty()) {
+        log_line("Profile copies not kept in the usual folder: " + why);
+        // One fresh folder for the rest of the run (made anew should it have gone).
+        static std::unique_ptr<PrivateFolder> fallback;
+        std::error_code gone;
+        if (!fallback || fallback->path().empty() || !fs::is_directory(fallback->path(), gone))
+            fallback = std::make_unique<PrivateFolder>("chromaweave-");
+        base = fallback->path();
+        if (base.empty()) {
+            log_line("Profile not copied: no private folder: " + fallback->error());
+            return (fs::path(temp_folder()) / "chromaweave-no-copy" / name).string();
+        }
+    }
+    const fs::path folder = fs::path(base) / short_hash(path);
+    const std::string copy = (folder / name).string();
     std::error_code ec;
-    fs::create_directories(folder, ec);
-    if (!ec) fs::copy_file(path, copy, fs::copy_options::overwrite_existing, ec);
-    if (ec) log_line("Profile not copied to " + copy + ": " + ec.message());
+    fs::create_directory(folder, ec);
+    fs::permissions(folder, fs::perms::owner_all, ec);
+    const std::string failed = copy_into_place(path, copy);
+    if (!failed.empty()) log_line("Profile not copied to " + copy + ": " + failed);
     return copy;
 }
 

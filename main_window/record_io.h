@@ -20,9 +20,10 @@ bool write_gamut(const MainWindowState& h, const std::vector<std::pair<std::stri
 // The file name with extension of a path ("/a/b c.icc" -> "b c.icc"); a built-in name as it is.
 std::string file_name_of(const std::string& path);
 
-// The `ProfileRef` of a chosen profile: the path itself when it holds no blank; otherwise a
-// fresh copy named after the file with each blank replaced by "_", in a subfolder of the
-// temporary folder named after the full path (two files of one name never share a copy).
+// The `ProfileRef` of a chosen profile: the path itself when it holds no blank (nor tab or
+// line end); otherwise a fresh copy named after the file with each of them replaced by "_",
+// in a subfolder named after the full path (two files of one name never share a copy) of
+// this user's private folder (user_private_folder), never of a folder others can write to.
 // The console gets the file name, "  -->  " and the copy's name. A copy that fails is
 // reported on the console; the returned path then names no file and the engine says so.
 std::string blank_free_copy(const std::string& path);

@@ -3,10 +3,8 @@
 #include <QFileInfo>
 #include <algorithm>
 #include <filesystem>
-#include <fstream>
 #include <map>
 #include <set>
-#include <sstream>
 #include <string_view>
 #include <tuple>
 
@@ -14,6 +12,7 @@
 #include "platform/core/numfmt.h"
 #include "platform/core/text.h"
 #include "platform/files/atomic_write.h"
+#include "platform/files/regular_file.h"
 
 namespace cw {
 
@@ -81,16 +80,20 @@ std::string cannot_open(const std::string& file) {
     return "File: '" + file + "' does not exist or can not be opened.";
 }
 
-// The whole file, or nothing when it cannot be read (a folder cannot).
-std::optional<std::string> slurp(const std::string& file) {
+// A settings file is small; anything larger is not one (a link to a huge file or a device).
+constexpr uint64_t kMaxSettingsBytes = uint64_t{16} << 20;
+
+// The whole file. A folder, a FIFO or a device is never read (a FIFO would block, a device
+// may never end), nor a file beyond the size limit: each fails with its own message.
+std::string slurp(const std::string& file) {
     std::error_code ec;
-    if (std::filesystem::is_directory(file, ec)) return std::nullopt;
-    std::ifstream in(file, std::ios::binary);
-    if (!in) return std::nullopt;
-    std::ostringstream ss;
-    ss << in.rdbuf();
-    if (in.bad()) return std::nullopt;
-    return ss.str();
+    if (std::filesystem::is_directory(file, ec)) fail(cannot_open(file));
+    FileBytes read = read_regular_file(file, kMaxSettingsBytes);
+    if (read.ok()) return std::move(read.bytes);
+    if (read.error == "Not a regular file") fail("File: '" + file + "' is not a regular file.");
+    if (starts_with(read.error, "The file is larger"))
+        fail("File: '" + file + "' is larger than 16 MB; it is not a settings file.");
+    fail(cannot_open(file));
 }
 
 bool file_exists(const std::string& file) {
@@ -239,6 +242,29 @@ void check_keys_are_texts(const IniTable& t) {
             fail("Empty or non-char keys are not allowed.");
 }
 
+// A key line is read back by its key only when the key cannot be taken for something else:
+// no "=" in it (the first one ends the key), no line break, no opening "[", "{" or ";" (a
+// header or a comment), no outer blanks (trimmed on reading). Such a key would be written,
+// never found again, and added once more at each write. Nor a byte-order mark first: at the
+// top of the file it would be taken for the file's own.
+void check_keys_can_be_read_back(const IniTable& t) {
+    for (const auto& row : t.rows) {
+        const std::string& key = std::get<std::string>(row[2]);
+        const bool bad = key.find_first_of("=\r\n") != std::string::npos || key.front() == '[' ||
+                         key.front() == '{' || key.front() == ';' || is_white(key.front()) ||
+                         is_white(key.back()) || first_line_start(key) != 0;
+        if (bad)
+            fail("Key '" + key + "' cannot be written: a key holds no \"=\" or line break, does "
+                 "not begin with \"[\", \"{\", \";\" or a byte-order mark and has no blanks "
+                 "around it.");
+        // A line break would split the header line, as it would a key line.
+        for (int c = 0; c < 2; ++c)
+            if (text_of(row[c]).find_first_of("\r\n") != std::string::npos)
+                fail(std::string(c == 0 ? "Section" : "Subsection") + " '" + text_of(row[c]) +
+                     "' cannot be written: it holds a line break.");
+    }
+}
+
 void check_names_are_texts(const IniTable& t) {
     int c = std::min(t.columns, 3);
     for (const auto& row : t.rows)
@@ -254,11 +280,7 @@ void newfile(const std::string& file) {
     if (!write_file_atomic(file, "").empty()) fail("File: '" + file + "' can not be (re)created");
 }
 
-std::string read_for_rewrite(const std::string& file) {
-    auto content = slurp(file);
-    if (!content) fail(cannot_open(file));
-    return *content;
-}
+std::string read_for_rewrite(const std::string& file) { return slurp(file); }
 
 // The old file must be replaceable by this user (as reopening it for writing would need).
 void check_rewritable(const std::string& file) {
@@ -276,9 +298,8 @@ IniReadResult readkeys(const std::string& file, const IniTable& t) {
 
     // A file that does not exist holds no keys: every row takes its default. (A file that
     // exists but cannot be read is still a failure.)
-    auto content = file_missing(file) ? std::optional<std::string>("") : slurp(file);
-    if (!content) fail(cannot_open(file));
-    Lookup lk = findkeys(file, *content, wanted_keys(t));
+    const std::string content = file_missing(file) ? std::string() : slurp(file);
+    Lookup lk = findkeys(file, content, wanted_keys(t));
     for (size_t i = 0; i < m; ++i)
         if (lk.keys_exist[i] && !lk.values[i].empty()) out.values[i] = lk.values[i];
 
@@ -411,15 +432,14 @@ void deletekeys(const std::string& file, const IniTable& t) {
 }
 
 IniContents readallkeys(const std::string& file) {
-    auto content = slurp(file);
-    if (!content) fail(cannot_open(file));
+    const std::string content = slurp(file);
     IniContents all;
     std::string cur_sec, cur_sub;
-    size_t pos = first_line_start(*content);
-    while (pos < content->size()) {
-        size_t nl = content->find('\n', pos);
-        size_t next = nl == std::string::npos ? content->size() : nl + 1;
-        IniLine line = processiniline(content->substr(pos, next - pos));
+    size_t pos = first_line_start(content);
+    while (pos < content.size()) {
+        size_t nl = content.find('\n', pos);
+        size_t next = nl == std::string::npos ? content.size() : nl + 1;
+        IniLine line = processiniline(content.substr(pos, next - pos));
         pos = next;
         switch (line.status) {
         case 1:
@@ -462,6 +482,7 @@ IniOutput run(const std::string& file, const std::string& operation, const IniTa
         }
         if (keys->columns < 4) fail("Keys argument requires 4 columns for write operation");
         check_keys_are_texts(*keys);
+        check_keys_can_be_read_back(*keys);
     } else if (op != "readall" && op != "new") {
         fail("Unknown inifile operation: '" + operation + "'");
     }

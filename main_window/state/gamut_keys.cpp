@@ -11,7 +11,8 @@ namespace cw {
 
 namespace {
 
-int as_int(const IniValue& v) { return static_cast<int>(scalar_of(v).value_or(0)); }
+// Clamped: a stored 1e10 must not wrap to a negative number.
+int as_int(const IniValue& v) { return clamp_to_int(scalar_of(v).value_or(0)); }
 // A number stored as text ("0.3"); the table has checked that it parses.
 double text_number(const IniValue& v) { return parse_number(text_of(v)).value_or(0); }
 
@@ -19,7 +20,7 @@ template <size_t N>
 std::array<int, N> as_ints(const IniValue& v) {
     std::array<int, N> out{};
     Matrix m = matrix_of(v);
-    for (size_t i = 0; i < N && i < m.size(); ++i) out[i] = static_cast<int>(m.data[i]);
+    for (size_t i = 0; i < N && i < m.size(); ++i) out[i] = clamp_to_int(m.data[i]);
     return out;
 }
 

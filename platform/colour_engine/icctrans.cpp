@@ -4,7 +4,7 @@
 
 #include <algorithm>
 #include <filesystem>
-#include <fstream>
+#include <tuple>
 #include <limits>
 #include <list>
 #include <memory>
@@ -17,6 +17,7 @@
 
 #include "platform/colour_engine/transform_options.h"
 #include "platform/core/vector_state.h"
+#include "platform/files/regular_file.h"
 #include "platform/shell/file_stamp.h"
 
 namespace cw {
@@ -89,9 +90,16 @@ private:
         index_;
 };
 
+// The header fields the engine decides by, read as the integers they are: a damaged header
+// may hold any 32-bit value, which no LittleCMS enumeration can carry.
+struct HeaderFields {
+    uint32_t device_class = 0, space = 0, pcs = 0;
+};
+
 struct CachedProfile {
     std::string stamp;  // file_stamp when read; empty for built-ins
     Handle handle;
+    HeaderFields header;
 };
 
 // A device space's values end at its range, as an integer transform's do; L*a*b* and XYZ
@@ -148,59 +156,84 @@ cmsHPROFILE open_builtin(const std::string& name) {
     return nullptr;
 }
 
+uint32_t be32(const unsigned char* b) {
+    return uint32_t(b[0]) << 24 | uint32_t(b[1]) << 16 | uint32_t(b[2]) << 8 | b[3];
+}
+
+HeaderFields header_fields(const std::string& bytes) {
+    HeaderFields f;
+    if (bytes.size() < 24) return f;
+    const auto* b = reinterpret_cast<const unsigned char*>(bytes.data());
+    return {be32(b + 12), be32(b + 16), be32(b + 20)};
+}
+
+// A built-in profile's header, from its serialised form.
+HeaderFields builtin_header(cmsHPROFILE h) {
+    cmsUInt32Number n = 0;
+    if (!cmsSaveProfileToMem(h, nullptr, &n) || n < 128) return {};
+    std::string bytes(n, '\0');
+    if (!cmsSaveProfileToMem(h, bytes.data(), &n)) return {};
+    return header_fields(bytes);
+}
+
+// No profile is this large; a link to a device or a huge file is not read to its end.
+constexpr uint64_t kMaxProfileBytes = uint64_t{256} << 20;
+
 // The whole file is read into memory, so the open profile does not depend on the file
-// staying as it was.
-cmsHPROFILE open_file_profile(const std::string& path, std::string& error) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in.is_open()) {
-        error = "cannot read profile " + path;
+// staying as it was. Only a regular file is opened: a FIFO would block.
+cmsHPROFILE open_file_profile(const std::string& path, HeaderFields& header, std::string& error) {
+    const FileBytes file = read_regular_file(path, kMaxProfileBytes);
+    if (!file.ok()) {
+        error = "cannot read profile " + path + ": " + file.error;
         return nullptr;
     }
-    std::vector<char> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    if (bytes.size() > std::numeric_limits<cmsUInt32Number>::max()) {
-        error = "profile too large: " + path;
-        return nullptr;
-    }
-    cmsHPROFILE h = cmsOpenProfileFromMemTHR(engine_context(), bytes.data(),
-                                             static_cast<cmsUInt32Number>(bytes.size()));
+    header = header_fields(file.bytes);
+    cmsHPROFILE h = cmsOpenProfileFromMemTHR(engine_context(), file.bytes.data(),
+                                             static_cast<cmsUInt32Number>(file.bytes.size()));
     if (!h) error = "cannot open profile " + path;
     return h;
 }
 
 // The profile of one reference, from the cache when its file is unchanged. Caller holds the
 // engine's lock.
-Handle get_profile(Engine& e, const std::string& ref, const std::string& stamp,
-                   std::string& error) {
-    if (CachedProfile* c = e.profiles.find(ref); c && c->stamp == stamp) return c->handle;
-    cmsHPROFILE h = is_builtin_ref(ref) ? open_builtin(ref) : open_file_profile(ref, error);
+const CachedProfile* get_profile(Engine& e, const std::string& ref, const std::string& stamp,
+                                 std::string& error) {
+    if (CachedProfile* c = e.profiles.find(ref); c && c->stamp == stamp) return c;
+    HeaderFields header;
+    cmsHPROFILE h = is_builtin_ref(ref) ? open_builtin(ref) : open_file_profile(ref, header, error);
     if (!h) {
         if (error.empty()) error = "cannot make built-in profile " + ref;
         return nullptr;
     }
+    if (is_builtin_ref(ref)) header = builtin_header(h);
     ++e.stats.profiles_opened;
-    Handle handle = profile_handle(h);
-    e.profiles.put(ref, {stamp, handle});
-    return handle;
+    e.profiles.put(ref, {stamp, profile_handle(h), header});
+    return e.profiles.find(ref);
 }
 
 // ---- formats ---------------------------------------------------------------------------------
 
+constexpr uint32_t sig(const char (&s)[5]) {
+    return uint32_t(uint8_t(s[0])) << 24 | uint32_t(uint8_t(s[1])) << 16 |
+           uint32_t(uint8_t(s[2])) << 8 | uint32_t(uint8_t(s[3]));
+}
+
 // The colour spaces of the data going in and coming out, as LittleCMS pairs a chain of
 // profiles: a device profile reads device values, a profile met after the connection space
 // (or a device link) is used in its other direction.
-void chain_spaces(cmsHPROFILE in, cmsHPROFILE out, cmsColorSpaceSignature& in_space,
-                  cmsColorSpaceSignature& out_space) {
-    cmsColorSpaceSignature post = cmsGetColorSpace(in);
-    cmsHPROFILE chain[2] = {in, out};
+void chain_spaces(const HeaderFields& in, const HeaderFields& out, uint32_t& in_space,
+                  uint32_t& out_space) {
+    uint32_t post = in.space;
+    const HeaderFields* chain[2] = {&in, &out};
     for (int i = 0; i < 2; ++i) {
-        bool device_side = post != cmsSigXYZData && post != cmsSigLabData;
-        cmsColorSpaceSignature from, to;
-        if (device_side || cmsGetDeviceClass(chain[i]) == cmsSigLinkClass) {
-            from = cmsGetColorSpace(chain[i]);
-            to = cmsGetPCS(chain[i]);
+        const bool device_side = post != sig("XYZ ") && post != sig("Lab ");
+        uint32_t from, to;
+        if (device_side || chain[i]->device_class == sig("link")) {
+            from = chain[i]->space;
+            to = chain[i]->pcs;
         } else {
-            from = cmsGetPCS(chain[i]);
-            to = cmsGetColorSpace(chain[i]);
+            from = chain[i]->pcs;
+            to = chain[i]->space;
         }
         if (i == 0) in_space = from;
         post = to;
@@ -208,12 +241,35 @@ void chain_spaces(cmsHPROFILE in, cmsHPROFILE out, cmsColorSpaceSignature& in_sp
     out_space = post;
 }
 
+// LittleCMS's pixel type and channel count of a colour-space signature; {0, 0} for one it
+// does not know.
+std::pair<int, int> pixel_type(uint32_t space) {
+    struct Known {
+        uint32_t sig;
+        int type, channels;
+    };
+    static constexpr Known known[] = {
+        {sig("GRAY"), PT_GRAY, 1}, {sig("RGB "), PT_RGB, 3},   {sig("CMY "), PT_CMY, 3},
+        {sig("CMYK"), PT_CMYK, 4}, {sig("YCbr"), PT_YCbCr, 3}, {sig("Luv "), PT_YUV, 3},
+        {sig("XYZ "), PT_XYZ, 3},  {sig("Lab "), PT_Lab, 3},   {sig("LuvK"), PT_YUVK, 4},
+        {sig("HSV "), PT_HSV, 3},  {sig("HLS "), PT_HLS, 3},   {sig("Yxy "), PT_Yxy, 3},
+    };
+    for (const Known& k : known)
+        if (k.sig == space) return {k.type, k.channels};
+    // "MCH1".."MCHF" and "1CLR".."FCLR": 1 to 15 inks.
+    const char digits[] = "123456789ABCDEF";
+    for (int n = 1; n <= 15; ++n) {
+        const auto d = uint32_t(uint8_t(digits[n - 1]));
+        if (space == ((sig("MCH ") & 0xFFFFFF00u) | d) || space == ((sig(" CLR") & 0x00FFFFFFu) | d << 24))
+            return {PT_MCH1 + n - 1, n};
+    }
+    return {0, 0};
+}
+
 // A double format for a colour space, the factor from interface values to LittleCMS's and the
 // top of the space's range on LittleCMS's scale (kUnbounded for L*a*b* and XYZ).
-bool double_format(cmsColorSpaceSignature space, cmsUInt32Number& format, double& scale,
-                   double& limit) {
-    int pt = _cmsLCMScolorSpace(space);
-    int n = cmsChannelsOfColorSpace(space);
+bool double_format(uint32_t space, cmsUInt32Number& format, double& scale, double& limit) {
+    const auto [pt, n] = pixel_type(space);
     if (pt <= 0 || n <= 0 || n > 15) return false;
     format = FLOAT_SH(1) | COLORSPACE_SH(static_cast<cmsUInt32Number>(pt)) |
              CHANNELS_SH(static_cast<cmsUInt32Number>(n)) | BYTES_SH(0);
@@ -228,7 +284,7 @@ bool double_format(cmsColorSpaceSignature space, cmsUInt32Number& format, double
     return true;
 }
 
-std::string space_text(cmsColorSpaceSignature s) {
+std::string space_text(uint32_t s) {
     std::string t;
     for (int shift = 24; shift >= 0; shift -= 8) t += static_cast<char>((s >> shift) & 0xff);
     return t;
@@ -237,20 +293,23 @@ std::string space_text(cmsColorSpaceSignature s) {
 // Builds the transform of one option text. Caller holds the engine's lock.
 bool build_transform(Engine& e, const TransformOptions& o, const std::vector<std::string>& stamps,
                      CachedTransform& t, std::string& error) {
-    Handle in = get_profile(e, o.input, stamps[0], error);
-    if (!in) return false;
-    Handle out = get_profile(e, o.output, stamps[1], error);
-    if (!out) return false;
-    Handle proof;
-    if (o.proofing() && !(proof = get_profile(e, o.proof, stamps[2], error))) return false;
-
-    for (const Handle& h : {in, out, proof})
-        if (h && cmsGetDeviceClass(h.get()) == cmsSigNamedColorClass) {
+    // Copies: a later lookup may push an entry out of the cache.
+    CachedProfile in, out, proof;
+    for (auto [ref, stamp, into] : {std::tuple{&o.input, &stamps[0], &in},
+                                    std::tuple{&o.output, &stamps[1], &out},
+                                    std::tuple{&o.proof, &stamps[2], &proof}}) {
+        if (into == &proof && !o.proofing()) continue;
+        const CachedProfile* c = get_profile(e, *ref, *stamp, error);
+        if (!c) return false;
+        *into = *c;
+    }
+    for (const CachedProfile* c : {&in, &out, &proof})
+        if (c->handle && c->header.device_class == sig("nmcl")) {
             error = "named colour profiles are not supported";
             return false;
         }
-    cmsColorSpaceSignature in_space = cmsSigRgbData, out_space = cmsSigRgbData;
-    chain_spaces(in.get(), out.get(), in_space, out_space);
+    uint32_t in_space = sig("RGB "), out_space = sig("RGB ");
+    chain_spaces(in.header, out.header, in_space, out_space);
     double unused_limit;
     if (!double_format(in_space, t.in_format, t.in_scale, unused_limit)) {
         error = "unsupported input colour space '" + space_text(in_space) + "'";
@@ -273,8 +332,8 @@ bool build_transform(Engine& e, const TransformOptions& o, const std::vector<std
         return true;
     };
     if (!o.proofing()) {
-        if (!keep(cmsCreateTransformTHR(ctx, in.get(), t.in_format, out.get(), t.out_format,
-                                        intent, flags),
+        if (!keep(cmsCreateTransformTHR(ctx, in.handle.get(), t.in_format, out.handle.get(),
+                                        t.out_format, intent, flags),
                   t.handle)) {
             error = "LittleCMS cannot build the transform";
             return false;
@@ -286,21 +345,21 @@ bool build_transform(Engine& e, const TransformOptions& o, const std::vector<std
     // output): into the proof's device with the flow's intent and black point, then out of it
     // relative colorimetric into the output with the proofing intent, without black point.
     // LittleCMS's floating-point proof does not clip the device between them; these steps do.
-    cmsColorSpaceSignature mid_space = cmsSigRgbData, unused_space = cmsSigRgbData;
-    chain_spaces(in.get(), proof.get(), unused_space, mid_space);
+    uint32_t mid_space = sig("RGB "), unused_space = sig("RGB ");
+    chain_spaces(in.header, proof.header, unused_space, mid_space);
     double unused_scale;
     if (!double_format(mid_space, t.mid_format, unused_scale, t.mid_limit)) {
         error = "unsupported proofing colour space '" + space_text(mid_space) + "'";
         return false;
     }
-    cmsHPROFILE second[2] = {proof.get(), out.get()};
+    cmsHPROFILE second[2] = {proof.handle.get(), out.handle.get()};
     cmsBool no_bpc[2] = {FALSE, FALSE};
     cmsUInt32Number intents[2] = {INTENT_RELATIVE_COLORIMETRIC,
                                   static_cast<cmsUInt32Number>(o.proof_intent)};
     const cmsFloat64Number adaptation = cmsSetAdaptationStateTHR(ctx, -1);
     cmsFloat64Number adaptations[2] = {adaptation, adaptation};
-    if (!keep(cmsCreateTransformTHR(ctx, in.get(), t.in_format, proof.get(), t.mid_format,
-                                    intent, flags),
+    if (!keep(cmsCreateTransformTHR(ctx, in.handle.get(), t.in_format, proof.handle.get(),
+                                    t.mid_format, intent, flags),
               t.handle) ||
         !keep(cmsCreateExtendedTransform(ctx, 2, second, no_bpc, intents, adaptations, nullptr,
                                          0, t.mid_format, t.out_format, 0),
@@ -381,9 +440,8 @@ void transform_range(const CachedTransform& t, const double* src, double* dst, s
     }
 }
 
-}  // namespace
-
-EngineResult icctrans(const ColorArray& data, const std::string& options) {
+// The transform of one call, which may raise (icctrans catches).
+EngineResult transform_data(const ColorArray& data, const std::string& options) {
     clear_vector_state();  // LittleCMS's SSE code runs slowly after Qt's AVX code
     EngineResult r;
     auto o = parse_transform_options(options, &r.error);
@@ -435,12 +493,26 @@ EngineResult icctrans(const ColorArray& data, const std::string& options) {
     return r;
 }
 
+}  // namespace
+
 int transform_threads(size_t pixels) {
     // 4k pixels take half a millisecond or more, ten times what starting a thread costs: the
     // drawings' 128 x 128 grids get four threads, a whole target every core.
     constexpr size_t kPerThread = size_t{1} << 12;
     static const size_t cores = std::max(1u, std::thread::hardware_concurrency());
     return static_cast<int>(std::clamp<size_t>(pixels / kPerThread, 1, cores));
+}
+
+EngineResult icctrans(const ColorArray& data, const std::string& options) {
+    // Whatever a damaged profile provokes (memory for a huge table, ...) ends here as a
+    // failure of the call.
+    try {
+        return transform_data(data, options);
+    } catch (const std::exception& e) {
+        EngineResult r;
+        r.error = std::string("the transform failed: ") + e.what();
+        return r;
+    }
 }
 
 EngineCacheStats engine_cache_stats() {

@@ -1,6 +1,8 @@
 #include "platform/core/numfmt.h"
 
+#include <algorithm>
 #include <cctype>
+#include <limits>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -16,6 +18,21 @@ ColorArray round_half_away(const ColorArray& a) {
 }
 
 double fix(double x) { return std::trunc(x); }
+
+std::optional<int> to_int(double x) {
+    const double r = std::round(x);
+    // Compared as doubles: both ends of int are exact in a double.
+    if (!(r >= double(std::numeric_limits<int>::min()) && r <= double(std::numeric_limits<int>::max())))
+        return std::nullopt;
+    return static_cast<int>(r);
+}
+
+int clamp_to_int(double x, int nan_value) {
+    if (std::isnan(x)) return nan_value;
+    const double r = std::clamp(std::round(x), double(std::numeric_limits<int>::min()),
+                                double(std::numeric_limits<int>::max()));
+    return static_cast<int>(r);
+}
 
 namespace {
 

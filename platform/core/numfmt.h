@@ -15,6 +15,12 @@ ColorArray round_half_away(const ColorArray& a);
 // Toward zero.
 double fix(double x);
 
+// x rounded half away from zero, when that lies within int's range; nullopt for NaN,
+// infinities and values beyond int (a stored 1e10 must not wrap to a negative size).
+std::optional<int> to_int(double x);
+// x rounded half away from zero and clamped to int's range; NaN gives `nan_value`.
+int clamp_to_int(double x, int nan_value = 0);
+
 // printf-style formatting of one number with a format holding exactly one conversion
 // (%f %e %g %E %G, with flags, width and precision; %d and %i print an integer value as an
 // integer and anything else as %e, as a numeric desktop's sprintf does). Text around the

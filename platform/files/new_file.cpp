@@ -5,9 +5,12 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 #include <vector>
 
+#include "platform/files/regular_file.h"
 #include "platform/shell/folders.h"
 
 namespace cw {
@@ -81,6 +84,88 @@ PlacedFile place_new_file(const std::string& src, const std::string& wanted) {
         return {"", std::strerror(e)};
     }
     return {"", "no free file name"};
+}
+
+namespace {
+
+// "" when `path` is a folder (not a link) of this user that no one else may write to.
+std::string private_folder_problem(const std::string& path) {
+    struct stat st;
+    if (::lstat(path.c_str(), &st) != 0) return std::strerror(errno);
+    if (!S_ISDIR(st.st_mode)) return path + " is not a folder";
+    if (st.st_uid != ::geteuid()) return path + " belongs to another user";
+    if ((st.st_mode & (S_IWGRP | S_IWOTH)) != 0) return path + " may be written by others";
+    return "";
+}
+
+// Makes the folder (mode 0700) unless it exists, then checks it.
+std::string make_private_folder(const std::string& path) {
+    if (::mkdir(path.c_str(), 0700) != 0 && errno != EEXIST) return std::strerror(errno);
+    return private_folder_problem(path);
+}
+
+}  // namespace
+
+std::string user_private_folder(const std::string& name, std::string* why) {
+    std::string base;
+    if (const char* run = std::getenv("XDG_RUNTIME_DIR");
+        run && run[0] == '/' && private_folder_problem(run).empty())
+        base = std::string(run) + "/" + name;
+    else
+        base = temp_folder() + name + "-" + std::to_string(::geteuid());
+    if (std::string problem = make_private_folder(base); !problem.empty()) {
+        if (why) *why = problem;
+        return "";
+    }
+    return base;
+}
+
+std::string copy_into_place(const std::string& src, const std::string& dst) {
+    std::string why;
+    const int in = open_regular_file(src, &why);
+    if (in < 0) return why;
+    const fs::path target(dst);
+    std::string tmp;
+    int out = -1;
+    for (int n = 0; n < 100 && out < 0; ++n) {
+        std::string leaf = target.filename().string();
+        leaf.insert(0, 1, '.');
+        // Appended piece by piece: GCC 12 warns wrongly (-Wrestrict) on "." + std::string.
+        leaf += '.';
+        leaf += std::to_string(::getpid());
+        leaf += '-';
+        leaf += std::to_string(n);
+        tmp = (target.parent_path() / leaf).string();
+        // O_EXCL with O_NOFOLLOW: a name that exists, a link above all, is never opened.
+        out = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+        if (out < 0 && errno != EEXIST) break;
+    }
+    if (out < 0) {
+        why = std::strerror(errno);
+        ::close(in);
+        return why;
+    }
+    std::vector<char> buf(1 << 16);
+    for (;;) {
+        const ssize_t n = ::read(in, buf.data(), buf.size());
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) {
+            if (n < 0) why = std::strerror(errno);
+            break;
+        }
+        for (ssize_t done = 0; done < n && why.empty();) {
+            const ssize_t w = ::write(out, buf.data() + done, size_t(n - done));
+            if (w < 0 && errno == EINTR) continue;
+            if (w < 0) why = std::strerror(errno);
+            else done += w;
+        }
+        if (!why.empty()) break;
+    }
+    ::close(in);
+    if (::close(out) != 0 && why.empty()) why = std::strerror(errno);
+    if (why.empty() && ::rename(tmp.c_str(), dst.c_str()) != 0) why = std::strerror(errno);
+    if (!why.empty()) ::unlink(tmp.c_str());
+    return why;
 }
 
 PrivateFolder::PrivateFolder(const std::string& prefix) {

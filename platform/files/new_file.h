@@ -23,6 +23,18 @@ struct PlacedFile {
 // placing (the next free name is taken then). On failure nothing is left behind.
 PlacedFile place_new_file(const std::string& src, const std::string& wanted);
 
+// A folder of this user's own that outlives the program: `name` under $XDG_RUNTIME_DIR when
+// that is a private folder of this user, else "<name>-<uid>" in the temporary folder. Made
+// with mode 0700; "" (and the reason in `why`) when the name exists as anything but a folder
+// of this user that no one else may write to (a folder planted in the shared temporary
+// folder by another user is never used).
+std::string user_private_folder(const std::string& name, std::string* why = nullptr);
+
+// Makes `dst` a copy of the regular file `src`: written to a new file created exclusively
+// beside it (never through a link), then renamed over `dst`, which is replaced as a name
+// (a link there is replaced, not followed). "" on success, else why not.
+std::string copy_into_place(const std::string& src, const std::string& dst);
+
 // A fresh folder in the system's temporary folder that only this user can enter; it is
 // removed with everything in it when the object goes. path() is empty when it could not be
 // made (error() says why).

@@ -11,9 +11,7 @@
 
 namespace cw::image_codec {
 
-// Larger pictures are refused before any memory is taken for them: a damaged header must not
-// make the program try to allocate terabytes. 1 gigapixel is far beyond any camera.
-inline constexpr uint64_t kMaxPixels = uint64_t{1} << 30;
+inline constexpr uint64_t kMaxPixels = kMaxImagePixels;
 
 template <class R = ImageIoOutcome>
 R failure(std::string why, ImageIoStatus status = ImageIoStatus::failed) {
@@ -30,8 +28,7 @@ Array3<T> blank_image(uint64_t rows, uint64_t cols, int chans) {
     return Array3<T>(static_cast<int>(rows), static_cast<int>(cols), chans);
 }
 
-// "rows x cols" too large to read, as a message.
-std::string too_large_text(uint64_t cols, uint64_t rows);
+using cw::too_large_text;
 
 // libtiff
 ImageInfoResult tiff_info(const std::string& path);

@@ -4,8 +4,6 @@
 
 #include <sys/stat.h>
 
-#include <QDateTime>
-#include <QFileInfo>
 #include <QTemporaryFile>
 
 #include <cstdio>
@@ -16,16 +14,17 @@
 
 #include "platform/core/text.h"
 #include "platform/core/timeutil.h"
+#include "platform/files/new_file.h"
+#include "platform/files/regular_file.h"
 #include "platform/image_io/codecs.h"
 
 namespace cw {
 
-namespace image_codec {
 std::string too_large_text(uint64_t cols, uint64_t rows) {
     return "The image is too large to read (" + std::to_string(cols) + " x " +
-           std::to_string(rows) + " pixels)";
+           std::to_string(rows) + " pixels; the limit is " +
+           std::to_string(kMaxImagePixels / 1'000'000) + " megapixels)";
 }
-}  // namespace image_codec
 
 namespace {
 
@@ -140,6 +139,11 @@ Route route(const std::string& path, const std::string& word) {
         r.outcome = failure("Not a file");
         return r;
     }
+    // A FIFO would block every read below for ever, a device might never end.
+    if (std::string why = regular_file_problem(path); !why.empty()) {
+        r.outcome = failure(why);
+        return r;
+    }
     std::string content_word;
     Kind k = sniff(path, content_word);
     const Kind named = kind_of_word(word);
@@ -165,13 +169,14 @@ Route route(const std::string& path, const std::string& word) {
     return r;
 }
 
+// From the file system by the name's bytes (a QString cannot hold a name that is not UTF-8).
 void add_file_facts(std::vector<ImageInfo>& records, const std::string& path) {
-    const QFileInfo fi(QString::fromStdString(path));
-    const std::string date =
-        date_text(Clock::from_time_t(static_cast<std::time_t>(fi.lastModified().toSecsSinceEpoch())));
+    struct stat st {};
+    const bool known = ::stat(path.c_str(), &st) == 0;
+    const std::string date = date_text(Clock::from_time_t(known ? st.st_mtime : 0));
     for (ImageInfo& info : records) {
         info.Filename = path;
-        info.FileSize = fi.size();
+        info.FileSize = known ? static_cast<long long>(st.st_size) : 0;
         info.FileModDate = date;
     }
 }
@@ -210,6 +215,8 @@ R guarded(F f) {
         return f();
     } catch (const std::bad_alloc&) {
         return failure<R>("Not enough memory for the image");
+    } catch (const std::exception& e) {
+        return failure<R>(std::string("The image cannot be read: ") + e.what());
     }
 }
 
@@ -244,6 +251,20 @@ ImageReadResult read_image_file(const std::string& path, const std::string& form
         }
         return qt_read(path, r.qt_format, index);
     });
+}
+
+ImageIoOutcome write_new_image_file(const ImageArray& image, const std::string& wanted,
+                                    const std::string& format, std::string* placed) {
+    // Written in a folder of our own first: the placing step then never replaces anything.
+    PrivateFolder tmp("chromaweave-new-");
+    if (!tmp.error().empty()) return failure("No temporary folder: " + tmp.error());
+    const std::string file = tmp.path() + "new." + format;
+    ImageIoOutcome w = write_image_file(image, file, format);
+    if (!w.ok()) return w;
+    const PlacedFile p = place_new_file(file, wanted);
+    if (!p.ok()) return failure(p.error);
+    if (placed) *placed = p.path;
+    return w;
 }
 
 ImageIoOutcome write_tiff_pages(const std::vector<ImageArray>& pages, const std::string& path,

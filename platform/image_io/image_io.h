@@ -15,6 +15,7 @@
 // - CMYK, floating-point and signed TIFF samples refused with a message.
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <utility>
 #include <vector>
@@ -24,6 +25,13 @@
 class QImage;
 
 namespace cw {
+
+// Larger pictures are refused before any memory is taken for them, whatever the file says:
+// a damaged or hostile header must not make the program allocate gigabytes. Far beyond any
+// camera's picture.
+inline constexpr uint64_t kMaxImagePixels = 300'000'000;
+// "The image is too large to read (<cols> x <rows> pixels; the limit is 300 megapixels)".
+std::string too_large_text(uint64_t cols, uint64_t rows);
 
 // A decoded picture: exactly one of u8 and u16 holds it (both empty: no picture).
 struct ImageArray {
@@ -107,6 +115,12 @@ struct ImageWriteOptions {
 ImageIoOutcome write_image_file(const ImageArray& image, const std::string& path,
                                 const std::string& format = "",
                                 const ImageWriteOptions& options = {});
+
+// Writes `image` under the first free name for `wanted` (free_name of platform/files): a file
+// or link of that name is never replaced, not even one that appears while the image is
+// written. `placed` gets the name used.
+ImageIoOutcome write_new_image_file(const ImageArray& image, const std::string& wanted,
+                                    const std::string& format, std::string* placed = nullptr);
 
 // A TIFF file of several pages, each 8 or 16 bits, grey or colour.
 ImageIoOutcome write_tiff_pages(const std::vector<ImageArray>& pages, const std::string& path,

@@ -1,7 +1,10 @@
 // JPEG, PNG, BMP, GIF (and whatever else Qt's plugins read) through QImageReader and
 // QImageWriter. Qt's own warnings about a file are collected into the result instead of going
 // to the console.
+#include <unistd.h>
+
 #include <QByteArray>
+#include <QFile>
 #include <QImage>
 #include <QImageReader>
 #include <QImageWriter>
@@ -10,7 +13,11 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
+#include <memory>
+#include <mutex>
 
+#include "platform/files/regular_file.h"
 #include "platform/image_io/codecs.h"
 
 namespace cw::image_codec {
@@ -43,7 +50,8 @@ private:
 // What the PNG header says: bit depth and colour type decide grey/colour and 8/16 bits,
 // which Qt's decoded format does not always tell (grey with alpha comes back as RGBA).
 struct PngHeader {
-    bool valid = false;
+    bool signature = false;  // the file starts as a PNG does
+    bool valid = false;      // and its first chunk is the header
     int bit_depth = 0;
     int colour_type = 0;  // 0 grey, 2 RGB, 3 palette, 4 grey+alpha, 6 RGBA
 };
@@ -55,7 +63,8 @@ PngHeader png_header(const std::string& path) {
     unsigned char b[26];
     const bool got = std::fread(b, 1, sizeof b, f) == sizeof b;
     std::fclose(f);
-    if (got && std::memcmp(b, "\x89PNG\r\n\x1a\n", 8) == 0 && std::memcmp(b + 12, "IHDR", 4) == 0) {
+    h.signature = got && std::memcmp(b, "\x89PNG\r\n\x1a\n", 8) == 0;
+    if (h.signature && std::memcmp(b + 12, "IHDR", 4) == 0) {
         h.valid = true;
         h.bit_depth = b[24];
         h.colour_type = b[25];
@@ -64,7 +73,9 @@ PngHeader png_header(const std::string& path) {
 }
 
 // Walks the chunks up to IEND. libpng prints its own complaint about a truncated file straight
-// to the console (Qt does not take its error messages), so a cut file is caught here first.
+// to the console (Qt does not take its error messages), so a cut file is caught here first;
+// and libpng allocates a text chunk's declared length before it reads it, so a chunk longer
+// than the file (a 45-byte file claiming 2 GB) must never reach it, not even for the size.
 std::string png_structure_error(const std::string& path) {
     std::FILE* f = std::fopen(path.c_str(), "rb");
     if (!f) return "Cannot open the file";
@@ -146,10 +157,31 @@ ImageArray from_qimage(const QImage& img, bool grey, bool sixteen) {
         grey);
 }
 
-void set_allocation_limit() {
-    // Qt refuses pictures over 256 MB by default; camera JPEGs pass that. Our own pixel cap
-    // still guards against damaged headers.
-    if (QImageReader::allocationLimit() < 4096) QImageReader::setAllocationLimit(4096);
+// How many bytes of decoded picture (4 a pixel) one byte of a file can give at most: far
+// beyond any real compression (deflate stops near 1000, LZW near 4000, JPEG lower still), but
+// a 74-byte BMP claiming 200 million pixels is refused.
+constexpr uint64_t kMaxExpansion = uint64_t{1} << 16;
+
+// Qt's allocation limit (in MB) for a file of `file_size` bytes: what the file can hold by the
+// rule above, and never more than a picture at our pixel limit in 16-bit RGBA. It holds for
+// the formats whose size Qt learns only while decoding too (a BMP stored top-down). Qt's
+// limit is one for all readers, so reads through Qt take turns.
+std::unique_lock<std::mutex> limit_allocation(qint64 file_size) {
+    static std::mutex turns;
+    std::unique_lock<std::mutex> turn(turns);
+    const uint64_t cap_mb = kMaxPixels * 8 / (1 << 20) + 1;
+    const uint64_t file_mb = uint64_t(std::max<qint64>(file_size, 1)) * kMaxExpansion / (1 << 20) + 1;
+    QImageReader::setAllocationLimit(static_cast<int>(std::min(cap_mb, file_mb)));
+    return turn;
+}
+
+// The file opened here and handed to Qt open: a QString cannot hold a name that is not UTF-8,
+// and only a regular file is opened (closed when the object goes).
+std::unique_ptr<QFile> opened(const std::string& path) {
+    auto f = std::make_unique<QFile>();
+    const int fd = open_regular_file(path);
+    if (fd >= 0 && !f->open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) ::close(fd);
+    return f;
 }
 
 std::string our_word(const QByteArray& qt_format) {
@@ -163,13 +195,19 @@ std::string our_word(const QByteArray& qt_format) {
 
 std::string qt_probe(const std::string& path, const std::string& hint) {
     QtMessageCapture quiet;
-    QImageReader reader(QString::fromStdString(path), QByteArray::fromStdString(hint));
-    reader.setDecideFormatFromContent(true);
-    if (!reader.canRead()) {
-        QImageReader any(QString::fromStdString(path));
-        return any.canRead() ? any.format().toStdString() : "";
+    const auto file = opened(path);
+    std::string ext = std::filesystem::path(path).extension().string();
+    if (!ext.empty()) ext.erase(0, 1);
+    // The content first; then the name's extension, as Qt takes it from a file name (a TGA
+    // has no magic numbers).
+    const QByteArray tries[] = {QByteArray::fromStdString(hint), QByteArray::fromStdString(ext).toLower()};
+    for (int i = 0; i < 2; ++i) {
+        file->seek(0);
+        QImageReader reader(file.get(), tries[i]);
+        reader.setDecideFormatFromContent(i == 0);
+        if (reader.canRead()) return reader.format().toStdString();
     }
-    return reader.format().toStdString();
+    return "";
 }
 
 bool qt_can_write(const std::string& qt_format) {
@@ -178,8 +216,13 @@ bool qt_can_write(const std::string& qt_format) {
 
 ImageInfoResult qt_info(const std::string& path, const std::string& qt_format) {
     QtMessageCapture capture;
-    set_allocation_limit();
-    QImageReader reader(QString::fromStdString(path), QByteArray::fromStdString(qt_format));
+    const PngHeader png = png_header(path);
+    if (png.signature)
+        if (std::string why = png_structure_error(path); !why.empty())
+            return failure<ImageInfoResult>(why);
+    const auto file = opened(path);
+    const auto turn = limit_allocation(file->size());
+    QImageReader reader(file.get(), QByteArray::fromStdString(qt_format));
     const QSize size = reader.size();
     if (!reader.canRead() || !size.isValid())
         return failure<ImageInfoResult>("Cannot read the image: " + reader.errorString().toStdString());
@@ -188,7 +231,6 @@ ImageInfoResult qt_info(const std::string& path, const std::string& qt_format) {
     info.Width = size.width();
     info.Height = size.height();
     const QImage::Format f = reader.imageFormat();
-    const PngHeader png = png_header(path);
     if (png.valid) {
         static const int samples[] = {1, 0, 3, 1, 2, 0, 4};
         const int ct = png.colour_type <= 6 ? png.colour_type : 1;
@@ -218,16 +260,22 @@ ImageInfoResult qt_info(const std::string& path, const std::string& qt_format) {
 
 ImageReadResult qt_read(const std::string& path, const std::string& qt_format, int index) {
     QtMessageCapture capture;
-    set_allocation_limit();
-    QImageReader reader(QString::fromStdString(path), QByteArray::fromStdString(qt_format));
+    const auto file = opened(path);
+    const auto turn = limit_allocation(file->size());
+    QImageReader reader(file.get(), QByteArray::fromStdString(qt_format));
     reader.setAutoTransform(false);  // pixels as stored, whatever the orientation tag says
+    const PngHeader png = png_header(path);
+    if (png.signature)
+        if (std::string why = png_structure_error(path); !why.empty())
+            return failure<ImageReadResult>(why);
     const QSize size = reader.size();
     if (size.isValid() && uint64_t(size.width()) * size.height() > kMaxPixels)
         return failure<ImageReadResult>(too_large_text(size.width(), size.height()));
-    const PngHeader png = png_header(path);
-    if (png.valid)
-        if (std::string why = png_structure_error(path); !why.empty())
-            return failure<ImageReadResult>(why);
+    if (size.isValid() && uint64_t(size.width()) * size.height() * 4 >
+                              uint64_t(std::max<qint64>(file->size(), 1)) * kMaxExpansion)
+        return failure<ImageReadResult>("The file is far too small for the " +
+                                        std::to_string(size.width()) + " x " +
+                                        std::to_string(size.height()) + " pixels it declares");
     QImage img;
     // Frames that cannot be jumped to are read one after the other.
     if (index > 0 && !reader.jumpToImage(index))

@@ -1,6 +1,7 @@
 // TIFF through libtiff: information of every page, 8/16-bit reads, palette and bilevel images,
 // 8/16-bit writes. libtiff's error and warning texts are collected per file into the result;
 // nothing is printed and nothing aborts.
+#include <sys/stat.h>
 #include <tiffio.h>
 
 #include <algorithm>
@@ -480,12 +481,51 @@ std::string refusal(const Page& p) {
     return "";
 }
 
+// How many bytes of decoded data one byte of a strip can give at most, by compression.
+// Beyond these a file is not a picture but a claim: a few hundred bytes that announce
+// gigabytes.
+uint64_t max_expansion(uint16_t compression) {
+    switch (compression) {
+        case COMPRESSION_NONE: return 1;
+        case COMPRESSION_PACKBITS: return 128;     // 2 bytes give 128 at most
+        case COMPRESSION_ADOBE_DEFLATE:
+        case COMPRESSION_DEFLATE: return 1100;     // deflate's limit is 1032
+        case COMPRESSION_LZW: return 4096;         // a 12-bit code gives at most 4096 bytes
+        default: return uint64_t{1} << 16;         // fax, JPEG, ZSTD, ...: generous
+    }
+}
+
+// "" when the strips or tiles of the page lie in the file and can hold its pixels, else why
+// not. Checked before the picture's memory is taken.
+std::string data_problem(TIFF* tif, const Page& p) {
+    struct stat st;
+    if (::fstat(TIFFFileno(tif), &st) != 0) return "The TIFF file cannot be read";
+    const uint64_t file_size = uint64_t(st.st_size);
+    const std::string missing = "The TIFF file does not hold the data of its " +
+                                std::to_string(p.width) + " x " + std::to_string(p.height) +
+                                " pixels";
+    const uint32_t count = p.tiled ? TIFFNumberOfTiles(tif) : TIFFNumberOfStrips(tif);
+    if (count == 0) return missing;
+    uint64_t present = 0;
+    for (uint32_t i = 0; i < count; ++i) {
+        const uint64_t offset = TIFFGetStrileOffset(tif, i);
+        const uint64_t bytes = TIFFGetStrileByteCount(tif, i);
+        if (bytes == 0 || offset >= file_size) return missing;
+        present += std::min(bytes, file_size - offset);
+    }
+    const uint64_t decoded = (uint64_t(p.width) * p.spp * p.bps + 7) / 8 * p.height;
+    const uint64_t ratio = max_expansion(p.compression);
+    if ((decoded + ratio - 1) / ratio > present) return missing;
+    return "";
+}
+
 ImageReadResult read_page(TIFF* tif, const Page& p) {
     if (std::string why = refusal(p); !why.empty()) return failure<ImageReadResult>(why);
     if (p.width == 0 || p.height == 0)
         return failure<ImageReadResult>("The TIFF image has no pixels");
     if (uint64_t(p.width) * p.height > kMaxPixels)
         return failure<ImageReadResult>(too_large_text(p.width, p.height));
+    if (std::string why = data_problem(tif, p); !why.empty()) return failure<ImageReadResult>(why);
     const bool whole_bytes = p.bps == 8 || p.bps == 16;
     const bool plain = p.compression != COMPRESSION_OJPEG &&
                        (p.compression != COMPRESSION_JPEG || p.photometric != PHOTOMETRIC_YCBCR);

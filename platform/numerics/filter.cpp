@@ -10,12 +10,14 @@ namespace {
 Matrix correlate(const Matrix& h, const Matrix& X, int out_rows, int out_cols, int oi, int oj) {
     Matrix out = zeros(std::max(out_rows, 0), std::max(out_cols, 0));
     const int m = h.rows, n = h.cols;
+    // Pointers, not references to elements: a grid or input without columns has no element.
+    if (out.cols == 0 || X.cols == 0) return out;
     for (int i = 0; i < out.rows; ++i) {
-        double* orow = &out.data[static_cast<size_t>(i) * out.cols];
+        double* orow = out.data.data() + static_cast<size_t>(i) * out.cols;
         const int p0 = std::max(0, oi - i), p1 = std::min(m, X.rows + oi - i);
         for (int p = p0; p < p1; ++p) {
-            const double* xrow = &X.data[static_cast<size_t>(i + p - oi) * X.cols];
-            const double* hrow = &h.data[static_cast<size_t>(p) * n];
+            const double* xrow = X.data.data() + static_cast<size_t>(i + p - oi) * X.cols;
+            const double* hrow = h.data.data() + static_cast<size_t>(p) * n;
             for (int q = 0; q < n; ++q) {
                 const double w = hrow[q];
                 // columns j with 0 <= j + q - oj < X.cols

@@ -1,5 +1,6 @@
 // Running external programs: always with an argument list, never through a command
-// interpreter, so file names with blanks, quotes or "$" are passed exactly as they are.
+// interpreter, so file names with blanks, quotes or "$" are passed exactly as they are, and
+// as the bytes they are (a name need not be valid UTF-8). Standard input is /dev/null.
 #pragma once
 
 #include <string>

@@ -331,23 +331,23 @@ TEST_F(RawConvert, FilesBesideTheRawFileAreNeverReplacedOrDeleted) {
 TEST_F(RawConvert, NamesWithBlanksQuotesAndShellCharactersArePassedAsTheyAre) {
     const std::string name = "it's a \"raw\" $(touch pwned) `touch pwned2`; x_1.NEF";
     const std::string file = raw(name);
-    // A switch holding shell syntax is split into plain words, nothing runs it.
+    // A switch holding shell syntax is no switch of the converter: refused, nothing runs it.
     test::write_file(ini, "[dcraw]\ngamc = $(touch pwned3)\n");
     const LoadedImage got = read_image(file, false, true, ini);
     EXPECT_EQ(got.im_orig.u16, fake.tiff.u16);
     EXPECT_EQ(got.fmt, "nef");
     std::vector<std::string> args = fake.args();
-    ASSERT_EQ(args.size(), 9u);
+    ASSERT_EQ(args.size(), 7u);
     EXPECT_EQ(fs::path(args.back()).filename(), name);
-    EXPECT_EQ(args[1], "$(touch");
-    EXPECT_EQ(args[2], "pwned3)");
+    args.pop_back();
+    EXPECT_EQ(args, (std::vector<std::string>{"-w", "-o", "1", "-T", "-b", "0.99"}));
+    EXPECT_EQ(console.lines().at(0), "Setting gamc of section dcraw refused: \"$(touch pwned3)\" is "
+                                     "not a switch the converter takes here; its default is used");
     const std::string stem = "it's a \"raw\" $(touch pwned) `touch pwned2`; x_1";
     EXPECT_EQ(beside(), (std::vector<std::string>{name, stem + ".tiff"}));
     for (const fs::path& where : {fs::current_path(), rawdir, dir.path() / "program", dir.path()})
         for (const char* p : {"pwned", "pwned2", "pwned3"}) EXPECT_FALSE(fs::exists(where / p)) << where;
-    EXPECT_EQ(console.lines().at(0),
-              fake.folder() + "dcrawMS.exe  -w  $(touch pwned3)   -o 1   -T  -b 0.99   \"" + file +
-                  "\"");
+    EXPECT_EQ(console.lines().at(1), fake.folder() + kDefaultCommand + "\"" + file + "\"");
     EXPECT_EQ(progress_texts().at(0), "Convert RAW to TIFF (SLOW): it's a \"raw\" $(touch pwned) "
                                       "`touch pwned2`; x\\_1.NEF");
 }

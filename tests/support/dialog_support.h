@@ -14,7 +14,6 @@
 #include <QTimer>
 #include <filesystem>
 #include <functional>
-#include <memory>
 #include <string>
 #include <type_traits>
 #include <vector>
@@ -89,13 +88,17 @@ auto drive_dialog(const std::string& window_name, std::function<void(Window)> dr
 }
 
 // Runs `fn` once `find` gives a window, looking every 20 ms while the event loop runs (for a
-// window that opens after others, or that a test input opens later).
+// window that opens after others, or that a test input opens later). The timer belongs to the
+// application (a timer that held itself through its own slot was never freed) and goes once it
+// has fired.
 inline void when_found(std::function<Window()> find, std::function<void(Window)> fn) {
-    auto timer = std::make_shared<QTimer>();
-    QObject::connect(timer.get(), &QTimer::timeout, [timer, find = std::move(find), fn = std::move(fn)] {
+    auto* timer = new QTimer(QCoreApplication::instance());
+    QObject::connect(timer, &QTimer::timeout, [timer, find = std::move(find), fn = std::move(fn)] {
         const Window w = find();
         if (!w) return;
         timer->stop();
+        // Deleted when control is back in this event loop, not in the dialog's own.
+        timer->deleteLater();
         fn(w);
     });
     timer->start(20);

@@ -1,164 +1,19 @@
-// cmddumpprofile <profile>: prints the 128-byte header of an ICC profile.
+// cmddumpprofile <profile>: prints the 128-byte header of an ICC profile (header_dump.h).
 //
-// One line per field: the label padded to 18 characters, the value from the 19th character to
-// the end of the line (no trailing blanks: readers compare values as whole texts). Exit status
-// 0 when the header was read; otherwise a message on standard error and status 1 (2 for a
-// wrong command line). Only the first 128 bytes are read; the size field is printed, never
-// used to address anything.
+// Exit status 0 when the header was read; otherwise a message on standard error and status 1
+// (2 for a wrong command line). Only a regular file is read, and only its first 128 bytes.
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <cerrno>
-#include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <string>
 
+#include "tools/cmddumpprofile/header_dump.h"
+
 namespace {
-
-constexpr size_t kHeaderSize = 128;
-constexpr int kLabelWidth = 18;
-
-using Header = unsigned char[kHeaderSize];
-
-uint32_t be32(const Header h, size_t at) {
-    return uint32_t{h[at]} << 24 | uint32_t{h[at + 1]} << 16 | uint32_t{h[at + 2]} << 8 |
-           uint32_t{h[at + 3]};
-}
-uint16_t be16(const Header h, size_t at) {
-    return static_cast<uint16_t>(h[at] << 8 | h[at + 1]);
-}
-
-constexpr uint32_t sig(const char (&s)[5]) {
-    return uint32_t(uint8_t(s[0])) << 24 | uint32_t(uint8_t(s[1])) << 16 |
-           uint32_t(uint8_t(s[2])) << 8 | uint32_t(uint8_t(s[3]));
-}
-
-std::string hex32(uint32_t v) {
-    char buf[16];
-    std::snprintf(buf, sizeof buf, "0x%08X", v);
-    return buf;
-}
-
-// A four-character signature as text ("lcms", "HP"), "None" when zero, hex when unprintable.
-std::string sig_text(uint32_t v) {
-    if (v == 0) return "None";
-    std::string s;
-    for (int shift = 24; shift >= 0; shift -= 8) {
-        char c = static_cast<char>((v >> shift) & 0xff);
-        if (c < 0x20 || c > 0x7e) return hex32(v);
-        s += c;
-    }
-    while (!s.empty() && s.back() == ' ') s.pop_back();
-    return s.empty() ? hex32(v) : s;
-}
-
-std::string colour_space(uint32_t v) {
-    switch (v) {
-    case sig("XYZ "): return "XYZData";
-    case sig("Lab "): return "LabData";
-    case sig("Luv "): return "LuvData";
-    case sig("YCbr"): return "YCbCrData";
-    case sig("Yxy "): return "YxyData";
-    case sig("RGB "): return "RgbData";
-    case sig("GRAY"): return "GrayData";
-    case sig("HSV "): return "HsvData";
-    case sig("HLS "): return "HlsData";
-    case sig("CMYK"): return "CmykData";
-    case sig("CMY "): return "CmyData";
-    }
-    // "2CLR" .. "FCLR": 2 to 15 colours.
-    if ((v & 0x00ffffff) == (sig("xCLR") & 0x00ffffff)) {
-        char n = static_cast<char>(v >> 24);
-        int count = n >= '2' && n <= '9' ? n - '0' : n >= 'A' && n <= 'F' ? n - 'A' + 10 : 0;
-        if (count) return std::to_string(count) + "ColorData";
-    }
-    return "Unknown " + sig_text(v);
-}
-
-std::string profile_class(uint32_t v) {
-    switch (v) {
-    case sig("scnr"): return "InputClass";
-    case sig("mntr"): return "DisplayClass";
-    case sig("prtr"): return "OutputClass";
-    case sig("link"): return "LinkClass";
-    case sig("abst"): return "AbstractClass";
-    case sig("spac"): return "ColorSpaceClass";
-    case sig("nmcl"): return "NamedColorClass";
-    }
-    return "Unknown " + sig_text(v);
-}
-
-std::string platform(uint32_t v) {
-    switch (v) {
-    case 0: return "Unknown";
-    case sig("APPL"): return "Macintosh";
-    case sig("MSFT"): return "Microsoft";
-    case sig("SGI "): return "Silicon Graphics";
-    case sig("SUNW"): return "Sun Microsystems";
-    case sig("TGNT"): return "Taligent";
-    }
-    return sig_text(v);
-}
-
-std::string intent(uint32_t v) {
-    switch (v & 0xffff) {  // the upper half is reserved
-    case 0: return "Perceptual";
-    case 1: return "Relative Colorimetric";
-    case 2: return "Saturation";
-    case 3: return "Absolute Colorimetric";
-    }
-    return "Unknown (" + std::to_string(v) + ")";
-}
-
-std::string attributes(const Header h) {
-    uint32_t low = be32(h, 60);  // the ICC's own bits are the low ones of the 64-bit field
-    std::string s = low & 1 ? "Transparency" : "Reflective";
-    s += low & 2 ? " | Matte" : " | Glossy";
-    s += low & 4 ? " | Negative" : " | Positive";
-    s += low & 8 ? " | Black & White" : " | Color";
-    return s;
-}
-
-std::string flags(uint32_t v) {
-    std::string s = v & 1 ? "Embedded Profile" : "Not Embedded Profile";
-    s += v & 2 ? ", Not Independent" : ", Independent";
-    return s;
-}
-
-std::string version(const Header h) {
-    return std::to_string(h[8]) + "." + std::to_string(h[9] >> 4) + "." +
-           std::to_string(h[9] & 0xf);
-}
-
-std::string date(const Header h) {
-    char buf[64];
-    std::snprintf(buf, sizeof buf, "%04u-%02u-%02u %02u:%02u:%02u", be16(h, 24), be16(h, 26),
-                  be16(h, 28), be16(h, 30), be16(h, 32), be16(h, 34));
-    return buf;
-}
-
-std::string illuminant(const Header h) {
-    auto s15 = [&](size_t at) { return static_cast<int32_t>(be32(h, at)) / 65536.0; };
-    char buf[96];
-    std::snprintf(buf, sizeof buf, "X=%.4f, Y=%.4f, Z=%.4f", s15(68), s15(72), s15(76));
-    return buf;
-}
-
-std::string profile_id(const Header h) {
-    std::string s;
-    char buf[4];
-    for (size_t i = 84; i < 100; ++i) {
-        std::snprintf(buf, sizeof buf, "%02x", h[i]);
-        s += buf;
-    }
-    return s == std::string(32, '0') ? "None" : s;
-}
-
-void line(std::string& out, const char* label, const std::string& value) {
-    std::string l = label;
-    l.resize(kLabelWidth, ' ');
-    out += l + value + "\n";
-}
 
 int fail(const std::string& path, const std::string& why) {
     std::fprintf(stderr, "cmddumpprofile: %s: %s\n", path.c_str(), why.c_str());
@@ -173,43 +28,29 @@ int main(int argc, char** argv) {
         return 2;
     }
     const std::string path = argv[1];
+    // Opened without blocking and then looked at: a FIFO never holds the tool up.
+    const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+    if (fd < 0) return fail(path, std::strerror(errno));
     struct stat st;
-    if (stat(path.c_str(), &st) != 0) return fail(path, std::strerror(errno));
-    if (!S_ISREG(st.st_mode)) return fail(path, "not a regular file");
-    std::FILE* f = std::fopen(path.c_str(), "rb");
-    if (!f) return fail(path, std::strerror(errno));
-    Header h = {};
-    size_t got = std::fread(h, 1, kHeaderSize, f);
-    bool read_error = std::ferror(f);
-    std::fclose(f);
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+        ::close(fd);
+        return fail(path, "not a regular file");
+    }
+    unsigned char head[128];
+    size_t got = 0;
+    bool read_error = false;
+    while (got < sizeof head) {
+        const ssize_t n = ::read(fd, head + got, sizeof head - got);
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0) read_error = true;
+        if (n <= 0) break;
+        got += size_t(n);
+    }
+    ::close(fd);
     if (read_error) return fail(path, "read error");
-    if (got < kHeaderSize)
-        return fail(path, "not an ICC profile (" + std::to_string(got) +
-                              " bytes, shorter than a profile header)");
-    if (be32(h, 36) != sig("acsp")) return fail(path, "not an ICC profile (no 'acsp' signature)");
-
-    uint32_t size = be32(h, 0);
-    if (static_cast<unsigned long long>(size) != static_cast<unsigned long long>(st.st_size))
-        std::fprintf(stderr, "cmddumpprofile: %s: warning: the header gives %u bytes, the file has %lld\n",
-                     path.c_str(), size, static_cast<long long>(st.st_size));
-
-    std::string out;
-    line(out, "Size:", std::to_string(size) + " bytes");
-    line(out, "Attributes:", attributes(h));
-    line(out, "Cmm:", sig_text(be32(h, 4)));
-    line(out, "Creation Date:", date(h));
-    line(out, "Creator:", sig_text(be32(h, 80)));
-    line(out, "Data Color Space:", colour_space(be32(h, 16)));
-    line(out, "Flags", flags(be32(h, 44)));
-    line(out, "PCS Color Space:", colour_space(be32(h, 20)));
-    line(out, "Platform:", platform(be32(h, 40)));
-    line(out, "Rendering Intent:", intent(be32(h, 64)));
-    line(out, "Type:", profile_class(be32(h, 12)));
-    line(out, "Version:", version(h));
-    line(out, "Illuminant:", illuminant(h));
-    line(out, "Manufacturer:", sig_text(be32(h, 48)));
-    line(out, "Model:", sig_text(be32(h, 52)));
-    line(out, "Profile ID:", profile_id(h));
-    std::fwrite(out.data(), 1, out.size(), stdout);
+    const cw::HeaderDump d = cw::dump_profile_header(head, got, static_cast<uint64_t>(st.st_size));
+    if (!d.error.empty()) return fail(path, d.error);
+    if (!d.warning.empty()) std::fprintf(stderr, "cmddumpprofile: %s: %s\n", path.c_str(), d.warning.c_str());
+    std::fwrite(d.text.data(), 1, d.text.size(), stdout);
     return std::fflush(stdout) == 0 ? 0 : 1;
 }

@@ -1,0 +1,31 @@
+// Opening files that a user chose or a settings file names. Only regular files are read: a
+// FIFO would block the program for ever and a device such as /dev/zero never ends. The file
+// is opened without blocking and then looked at (fstat), so the check and the read concern
+// the same file; a read stops at a size limit.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+namespace cw {
+
+struct FileBytes {
+    std::string bytes;
+    std::string error;  // empty when the read succeeded
+    bool ok() const { return error.empty(); }
+};
+
+// A read-only descriptor of the regular file `path` (blocking mode restored), or -1 with the
+// reason in `why`: "Not a regular file" for a FIFO, device, socket or folder, else the
+// system's text. The caller closes it.
+int open_regular_file(const std::string& path, std::string* why = nullptr);
+
+// "" when `path` names a regular file this user can open for reading, else why not.
+std::string regular_file_problem(const std::string& path);
+
+// The whole file when it is a regular file of at most `max_bytes`; a larger one is refused
+// with "The file is larger than <n> MB" (or bytes, for limits below 1 MB). With `first_only`
+// a larger file is not refused: its first `max_bytes` bytes are returned.
+FileBytes read_regular_file(const std::string& path, uint64_t max_bytes, bool first_only = false);
+
+}  // namespace cw

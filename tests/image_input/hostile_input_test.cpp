@@ -1,0 +1,221 @@
+// Raw files, sample files and settings crafted to hurt: none may replace a user's file, make a
+// settings text an option of the converter, crash the reader or hang it. The crafted inputs
+// are in tests/hostile/ (see its README); special files and large sparse files are made here.
+#include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <future>
+
+#include "image_input/raw_convert.h"
+#include "image_input/raw_samples.h"
+#include "image_input/read_image.h"
+#include "platform/core/log.h"
+#include "platform/core/text.h"
+#include "platform/shell/folders.h"
+#include "platform/ui/dialogs.h"
+#include "settings/environment.h"
+#include "tests/image_input/raw_fixtures.h"
+#include "tests/support/fixtures.h"
+#include "tests/support/memory_probe.h"
+
+namespace cw {
+namespace {
+
+namespace fs = std::filesystem;
+using test::read_file;
+using test::TempDir;
+using test::write_file;
+
+std::string hostile(const std::string& name) {
+    return read_file(fs::path(CW_SOURCE_DIR) / "tests" / "hostile" / name);
+}
+
+class HostileRaw : public ::testing::Test {
+public:
+    TempDir dir;
+    std::string ini = (dir / "chromaweave.ini").string();
+    std::string victim = (dir / "victim.doc").string();
+    const std::string victim_bytes = "the user's own document\n";
+    ScriptedDialogs dlg;
+    LogCapture console;
+    void SetUp() override { write_file(victim, victim_bytes); }
+    std::string at(const std::string& name) const { return (dir / name).string(); }
+    std::vector<ShownDialog> boxes() const { return dlg.of_kind("message"); }
+    bool console_has(const std::string& part) const {
+        for (const std::string& l : console.lines())
+            if (l.find(part) != std::string::npos) return true;
+        return false;
+    }
+};
+
+// "gamc = -Z <file>" makes LibRaw's converter write its output over <file>.
+TEST_F(HostileRaw, ASwitchTextFromTheSettingsNeverNamesAFileToTheConverter) {
+    write_file(ini, strrep(hostile("dcraw_gamc_names_an_output_file.ini"), "VICTIM", victim));
+    const RawConverterSettings d = read_dcraw_settings(ini);
+    EXPECT_EQ(d.gamc, " ");
+    EXPECT_TRUE(console_has("Setting gamc of section dcraw refused: \"-Z " + victim + "\""));
+    for (const std::string& a : dcraw_arguments(dcrawopts(d), "x.dng")) {
+        EXPECT_NE(a, "-Z");
+        EXPECT_EQ(a.find("victim"), std::string::npos);
+    }
+
+    // Through the reader, with the stand-in converter and, when installed, the real one.
+    test::FakeConverter fake{dir / "program"};
+    test::write_test_dng(at("small.dng"), 64, 48);
+    LoadedImage got = read_image(at("small.dng"), true, false, ini);
+    EXPECT_FALSE(got.im_orig.empty());
+    for (const std::string& a : fake.args()) EXPECT_EQ(a.find("victim"), std::string::npos) << a;
+    EXPECT_EQ(read_file(victim), victim_bytes);
+    if (std::system("command -v dcraw_emu >/dev/null 2>&1") == 0) {
+        TempDir none;
+        set_program_folder(none.path().string());
+        setroot();
+        got = read_image(at("small.dng"), true, false, ini);
+        EXPECT_FALSE(got.im_orig.empty());
+        EXPECT_EQ(read_file(victim), victim_bytes);
+    }
+}
+
+// Every stored switch is rebuilt from what it means; anything else gives its default.
+TEST_F(HostileRaw, StoredSwitchesAreRebuiltOrRefused) {
+    const struct {
+        const char* key;
+        const char* stored;
+        const char* read;  // the field after reading
+    } cases[] = {
+        {"gamc", "-H 2", " -H 2 "},
+        {"gamc", "  -g 2.40   12.92  -q 3 ", " -g 2.4 12.92 -q 3 "},
+        {"gamc", "-r 1 0.5 1 1.25 -A 0 0 64 64", " -r 1 0.5 1 1.25 -A 0 0 64 64 "},
+        {"gamc", "-K /tmp/dark.pgm", " "},
+        {"gamc", "-p profile.icc", " "},
+        {"gamc", "-g 2.4", " "},       // a number short
+        {"gamc", "-H 2.5", " "},       // a whole number wanted
+        {"gamc", "-b -1", " "},        // below 0
+        {"gamc", "-b 1e300", " "},     // beyond the range
+        {"gamc", "-g 2.4 NaN", " "},
+        {"gamc", "$(touch x)", " "},
+        {"bdep", "-4", " -4 "},
+        {"bdep", "-4 -6", " "},
+        {"bdep", "-Z out", " "},
+        {"wb", "-a", " -a "},
+        {"wb", "-w -Z out", " -w "},
+        {"csps", "-o 4", " -o 4 "},
+        {"csps", "-D -6", " -D -6 "},
+        {"csps", "-o", " -o 1 "},
+        {"csps", "-o 1 -o 2", " -o 1 "},
+        {"csps", "-o /etc/passwd", " -o 1 "},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.key) + " = " + c.stored);
+        write_file(ini, std::string("[dcraw]\n") + c.key + " = " + c.stored + "\n");
+        const RawConverterSettings d = read_dcraw_settings(ini);
+        const std::string& field = std::string(c.key) == "gamc"   ? d.gamc
+                                   : std::string(c.key) == "bdep" ? d.bdep
+                                   : std::string(c.key) == "wb"   ? d.wb
+                                                                  : d.csps;
+        EXPECT_EQ(field, c.read);
+    }
+}
+
+TEST_F(HostileRaw, NumbersBeyondAnIntGiveTheirDefaults) {
+    write_file(ini, hostile("dcraw_numbers_beyond_int.ini"));
+    const RawConverterSettings d = read_dcraw_settings(ini);
+    const RawConverterSettings defaults;
+    EXPECT_EQ(d.qual, defaults.qual);
+    EXPECT_EQ(d.colorspace, defaults.colorspace);
+    EXPECT_EQ(d.dcgamma, defaults.dcgamma);
+    EXPECT_TRUE(console_has("Setting qual of section dcraw refused: 10000000000 is out of range"));
+
+    write_file(ini, hostile("rdraw_width_1e10.ini"));
+    write_file(at("a.rrr"), std::string(64, '\1'));
+    const LoadedImage got = read_image(at("a.rrr"), true, true, ini);
+    EXPECT_TRUE(got.im_orig.empty());
+    ASSERT_EQ(boxes().size(), 1u);
+    EXPECT_EQ(boxes()[0].lines.at(1),
+              "Section rdraw of the settings gives an unusable width, height for its format 1");
+}
+
+// Inf and NaN among float samples, with the automatic bit shift.
+TEST_F(HostileRaw, FloatSamplesThatAreNotFiniteAreRead) {
+    write_file(ini, hostile("rdraw_float_automatic_shift.ini"));
+    write_file(at("f.rrr"), hostile("samples_float_inf.rrr"));
+    const LoadedImage got = read_image(at("f.rrr"), true, true, ini);
+    ASSERT_TRUE(got.im_orig.is16());
+    // The largest finite sample, 1, sets the shift (15); Inf saturates, -Inf and NaN are 0.
+    Image16 want(2, 2, 1);
+    want.data = {65535, 32768, 0, 0};
+    EXPECT_EQ(got.im_orig.u16, want);
+}
+
+// A sample file of 2 GiB + 16 bytes of 8-bit samples (sparse: it costs no disk). Its rows
+// overflowed an int and the reader aborted; now the picture is refused before it is read.
+TEST_F(HostileRaw, ASampleFileBeyondThePixelLimitIsRefusedUnread) {
+    write_file(ini, hostile("rdraw_uint8_one_column.ini"));
+    write_file(at("big.rrr"), "");
+    fs::resize_file(at("big.rrr"), (uint64_t{2} << 30) + 16);
+    LoadedImage got;
+    const long grown = test::peak_growth_mb([&] {
+        got = read_image(at("big.rrr"), true, true, ini);
+        if (!got.im_orig.empty()) std::_Exit(1);
+    });
+    EXPECT_GE(grown, 0) << "the reader ended normally and read nothing";
+    EXPECT_LT(grown, 100);
+    got = read_image(at("big.rrr"), true, true, ini);
+    EXPECT_TRUE(got.im_orig.empty());
+    ASSERT_EQ(boxes().size(), 1u);
+    EXPECT_EQ(boxes()[0].lines.at(1), "It holds more samples than the limit of 300 megapixels");
+}
+
+TEST_F(HostileRaw, AFifoAsRawFileSampleFileOrSensorDumpIsRefusedAtOnce) {
+    write_file(ini, "[rdraw]\nextension = rrr\n");
+    test::FakeConverter fake{dir / "program"};
+    for (const char* name : {"pipe.rrr", "pipe.apr", "pipe.png", "pipe.cr2"}) {
+        SCOPED_TRACE(name);
+        dlg.shown.clear();
+        const std::string fifo = at(name);
+        ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+        auto done = std::async(std::launch::async, [&] { return read_image(fifo, true, false, ini); });
+        const bool in_time = done.wait_for(std::chrono::seconds(5)) == std::future_status::ready;
+        if (!in_time) {
+            const int fd = ::open(fifo.c_str(), O_WRONLY | O_NONBLOCK);
+            if (fd >= 0) ::close(fd);
+        }
+        EXPECT_TRUE(in_time) << "the read blocked";
+        EXPECT_TRUE(done.get().im_orig.empty());
+        ASSERT_EQ(boxes().size(), 1u);
+        EXPECT_EQ(boxes()[0].lines.back(), "Not a regular file");
+    }
+}
+
+// The copy of a sensor dump goes beside it under a free name: a link of the usual name to a
+// user's file is left alone, and so is the file.
+TEST_F(HostileRaw, TheSensorDumpCopyNeverReplacesAFile) {
+    write_file(at("frame.apr"), "");
+    fs::resize_file(at("frame.apr"), uint64_t{2592} * 1944 * 2);
+    fs::create_symlink(victim, at("frame.apr.png"));
+    const LoadedImage got = read_image(at("frame.apr"), true, true, ini);
+    ASSERT_FALSE(got.im_orig.empty());
+    EXPECT_EQ(read_file(victim), victim_bytes);
+    EXPECT_TRUE(fs::is_symlink(at("frame.apr.png")));
+    EXPECT_EQ(read_image_file(at("frame.apr-1.png")).image.u16, got.im_orig.u16);
+}
+
+// A raw file whose name is not UTF-8 reaches the converter byte for byte.
+TEST_F(HostileRaw, ARawFileNamedInBytesThatAreNotUtf8IsConverted) {
+    test::FakeConverter fake{dir / "program"};
+    const std::string name = "IMG_\xe9\xff.CR2";
+    write_file(at(name), "raw bytes");
+    const LoadedImage got = read_image(at(name), true, false, ini);
+    EXPECT_EQ(got.im_orig.u16, fake.tiff.u16) << (boxes().empty() ? "" : boxes()[0].lines.at(1));
+    ASSERT_FALSE(fake.args().empty());
+    EXPECT_EQ(fs::path(fake.args().back()).filename().string(), name);
+}
+
+}  // namespace
+}  // namespace cw

@@ -1,0 +1,197 @@
+// Files crafted to hurt: special files, pictures that claim more than they hold, damaged
+// profile headers, names that are not UTF-8. None may hang, crash or exhaust the program's
+// memory. The crafted files are in tests/hostile/ (see its README); special files are made here.
+#include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <filesystem>
+#include <future>
+
+#include "platform/colour_engine/icctrans.h"
+#include "platform/files/new_file.h"
+#include "platform/files/regular_file.h"
+#include "platform/image_io/image_io.h"
+#include "platform/shell/process.h"
+#include "tests/support/fixtures.h"
+#include "tests/support/memory_probe.h"
+
+namespace cw::test {
+namespace {
+
+namespace fs = std::filesystem;
+
+std::string hostile(const std::string& name) {
+    return (fs::path(CW_SOURCE_DIR) / "tests" / "hostile" / name).string();
+}
+
+// Runs `work` on another thread and tells whether it ended within `seconds`. A read blocked
+// on a FIFO is released by opening the FIFO's other end afterwards.
+bool ends_within(double seconds, std::function<void()> work, const std::string& fifo = "") {
+    auto done = std::async(std::launch::async, std::move(work));
+    const bool in_time =
+        done.wait_for(std::chrono::milliseconds(static_cast<int>(seconds * 1000))) ==
+        std::future_status::ready;
+    if (!in_time && !fifo.empty()) {
+        const int fd = ::open(fifo.c_str(), O_WRONLY | O_NONBLOCK);
+        if (fd >= 0) ::close(fd);
+    }
+    done.wait();
+    return in_time;
+}
+
+TEST(HostileFiles, AFifoIsRefusedAtOnceByEveryReader) {
+    TempDir dir;
+    const std::string fifo = (dir / "image.png").string();
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    EXPECT_EQ(regular_file_problem(fifo), "Not a regular file");
+    EXPECT_EQ(read_regular_file(fifo, 100).error, "Not a regular file");
+    ImageReadResult read;
+    ImageInfoResult info;
+    EXPECT_TRUE(ends_within(5, [&] { read = read_image_file(fifo, "png"); }, fifo));
+    EXPECT_TRUE(ends_within(5, [&] { info = image_file_info(fifo); }, fifo));
+    EXPECT_EQ(read.error, "Not a regular file");
+    EXPECT_EQ(info.error, "Not a regular file");
+    EngineResult r;
+    const std::string profile = (dir / "profile.icc").string();
+    ASSERT_EQ(::mkfifo(profile.c_str(), 0600), 0);
+    EXPECT_TRUE(ends_within(5, [&] { r = icctrans(ColorArray(1, 1, 3, 0.5), "-t0 -i " + profile + " -o *Lab"); }, profile));
+    EXPECT_FALSE(r.ok());
+}
+
+TEST(HostileFiles, ReadsStopAtTheirLimit) {
+    TempDir dir;
+    write_file(dir / "a", std::string(1000, 'x'));
+    EXPECT_EQ(read_regular_file((dir / "a").string(), 1000).bytes.size(), 1000u);
+    EXPECT_EQ(read_regular_file((dir / "a").string(), 999).error, "The file is larger than 999 bytes");
+    EXPECT_EQ(read_regular_file((dir / "a").string(), 10, true).bytes, std::string(10, 'x'));
+    // A device claims no size and never ends: the limit holds while reading too.
+    const FileBytes zero = read_regular_file("/dev/zero", 1 << 20);
+    EXPECT_EQ(zero.error, "Not a regular file");
+}
+
+// A 620-byte TIFF that declares a picture of 32768 x 32768 (or 16384 x 16384) 16-bit RGB
+// samples in one uncompressed strip of 480 bytes.
+TEST(HostileFiles, ATinyTiffClaimingGigabytesTakesNoMemory) {
+    const struct {
+        const char* file;
+        const char* error;
+    } cases[] = {
+        {"tiff_32768x32768_rgb16_620_bytes.tif",
+         "The image is too large to read (32768 x 32768 pixels; the limit is 300 megapixels)"},
+        {"tiff_16384x16384_rgb16_620_bytes.tif",
+         "The TIFF file does not hold the data of its 16384 x 16384 pixels"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.file);
+        ImageReadResult r;
+        const long grown = peak_growth_mb([&] { r = read_image_file(hostile(c.file)); });
+        EXPECT_GE(grown, 0);
+        EXPECT_LT(grown, 100) << "MB taken for a 620-byte file";
+        r = read_image_file(hostile(c.file));
+        EXPECT_FALSE(r.ok());
+        EXPECT_EQ(r.error, c.error);
+        // Its information is still there to see.
+        const ImageInfoResult info = image_file_info(hostile(c.file));
+        ASSERT_EQ(info.info.size(), 1u);
+        EXPECT_EQ(info.info[0].BitDepth, 48);
+    }
+}
+
+// A 45-byte PNG whose text chunk after the header claims 2 GB: libpng would take that memory
+// before finding the file cut.
+TEST(HostileFiles, APngChunkLongerThanTheFileNeverReachesTheDecoder) {
+    const std::string png = hostile("png_text_chunk_length_7fffffff_45_bytes.png");
+    ImageReadResult r;
+    ImageInfoResult info;
+    const long grown = peak_growth_mb([&] {
+        r = read_image_file(png);
+        info = image_file_info(png);
+    });
+    EXPECT_GE(grown, 0);
+    EXPECT_LT(grown, 100) << "MB taken for a 45-byte file";
+    r = read_image_file(png);
+    info = image_file_info(png);
+    EXPECT_EQ(r.error, "The PNG file is truncated");
+    EXPECT_EQ(info.error, "The PNG file is truncated");
+}
+
+// Header fields beyond every known value: refused as unsupported, read as the integers they
+// are (the sanitizer build checks that no enumeration ever holds them).
+TEST(HostileFiles, DamagedProfileHeadersAreRefused) {
+    const ColorArray grey(1, 1, 3, 0.5);
+    const EngineResult space = icctrans(grey, "-t0 -i " + hostile("profile_colour_space_ffffffff.icc") + " -o *Lab");
+    EXPECT_FALSE(space.ok());
+    EXPECT_NE(space.error.find("unsupported input colour space"), std::string::npos) << space.error;
+    const EngineResult out = icctrans(grey, "-t0 -i *sRGB -o " + hostile("profile_colour_space_ffffffff.icc"));
+    EXPECT_FALSE(out.ok());
+    const EngineResult cls = icctrans(grey, "-t0 -i " + hostile("profile_class_and_pcs_out_of_range.icc") + " -o *Lab");
+    EXPECT_FALSE(cls.ok());
+}
+
+// A file name that is not valid UTF-8 reaches a program byte for byte.
+TEST(HostileFiles, NamesThatAreNotUtf8ReachAProgramAsTheyAre) {
+    TempDir dir;
+    const std::string name = (dir / "caf\xe9 \xff\xfe.icc").string();
+    write_file(name, "profile bytes");
+    const ProcessResult r = run_program("/bin/cat", {name});
+    EXPECT_TRUE(r.ok()) << r.err;
+    EXPECT_EQ(r.out, "profile bytes");
+    const ProcessResult echo = run_program("/bin/sh", {"-c", "printf %s \"$1\"", "sh", name});
+    EXPECT_EQ(echo.out, name);
+    const ProcessResult in_folder = run_program("/bin/ls", {}, dir.path().string());
+    EXPECT_EQ(in_folder.out, "caf\xe9 \xff\xfe.icc\n");
+}
+
+TEST(HostileFiles, PicturesNamedInBytesThatAreNotUtf8AreRead) {
+    TempDir dir;
+    Image8 picture(3, 4, 3);
+    for (size_t i = 0; i < picture.data.size(); ++i) picture.data[i] = uint8_t(i * 20);
+    for (const char* ext : {"png", "bmp", "tif"}) {
+        SCOPED_TRACE(ext);
+        const std::string plain = (dir / (std::string("a.") + ext)).string();
+        const std::string name = (dir / (std::string("caf\xe9\xff.") + ext)).string();
+        ASSERT_TRUE(write_image_file(picture, plain).ok());
+        fs::rename(plain, name);
+        const ImageReadResult r = read_image_file(name);
+        EXPECT_TRUE(r.ok()) << r.error;
+        EXPECT_EQ(r.image.u8, picture);
+        const ImageInfoResult info = image_file_info(name);
+        ASSERT_EQ(info.info.size(), 1u);
+        EXPECT_EQ(info.info[0].FileSize, static_cast<long long>(fs::file_size(name)));
+    }
+}
+
+TEST(HostileFiles, APrivateFolderPlantedByAnotherIsRefused) {
+    TempDir dir;
+    const std::string planted = (dir / "planted").string();
+    fs::create_directory(planted);
+    fs::permissions(planted, fs::perms::all);
+    ::setenv("XDG_RUNTIME_DIR", dir.path().c_str(), 1);
+    std::string why;
+    EXPECT_EQ(user_private_folder("planted", &why), "");
+    EXPECT_NE(why.find("may be written by others"), std::string::npos) << why;
+    const std::string ours = user_private_folder("ours", &why);
+    EXPECT_EQ(ours, (dir / "ours").string());
+    EXPECT_EQ(fs::status(ours).permissions(), fs::perms::owner_all);
+    fs::create_directory_symlink(dir / "ours", dir / "link");
+    EXPECT_EQ(user_private_folder("link", &why), "") << "a link is not a folder";
+    ::unsetenv("XDG_RUNTIME_DIR");
+}
+
+TEST(HostileFiles, CopyIntoPlaceReplacesALinkAndNeverWritesThroughIt) {
+    TempDir dir;
+    write_file(dir / "victim", "the user's own file");
+    write_file(dir / "src", "a profile");
+    fs::create_symlink(dir / "victim", dir / "copy");
+    EXPECT_EQ(copy_into_place((dir / "src").string(), (dir / "copy").string()), "");
+    EXPECT_EQ(read_file(dir / "victim"), "the user's own file");
+    EXPECT_FALSE(fs::is_symlink(dir / "copy"));
+    EXPECT_EQ(read_file(dir / "copy"), "a profile");
+}
+
+}  // namespace
+}  // namespace cw::test
