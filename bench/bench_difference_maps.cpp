@@ -6,44 +6,20 @@
 // under 50 ms.
 #include <benchmark/benchmark.h>
 
-#include <QImage>
-
-#include "colour/icctrancatch.h"
-#include "main_window/target.h"
+#include "bench/bench_support.h"
 #include "platform/graphics/model/graphics.h"
-#include "platform/graphics/render/renderer.h"
-#include "platform/graphics/widget/axes_control.h"
-#include "platform/ui/dialogs.h"
 #include "plot/bigplot.h"
-#include "tests/support/fixtures.h"
 
 namespace {
 
-const std::string kIcc = "/usr/share/color/icc/";
-const std::string kSrgb = kIcc + "sRGB.icc", kCmyk = kIcc + "ghostscript/default_cmyk.icc";
+using cw::bench::MainWindowBench;
 
-struct DifferenceMapBench {
-    cw::test::TempDir dir;
-    cw::ScriptedDialogs dialogs;
-    cw::MainWindowState h;
-    QImage frame{1000, 750, QImage::Format_ARGB32_Premultiplied};
-
+struct DifferenceMapBench : MainWindowBench {
     DifferenceMapBench(int pltype, int view, int difplt) {
-        h.window = cw::open_window("chromaweave");
-        h.file_ini = (dir / "chromaweave.ini").string();
-        cw::test::write_file(h.file_ini, "[gamut]\n");
         h.satvar = 0.75;
         h.lightvar = 0.5;
-        h = cw::maketarg(cw::Control(), h);
-        h.fulltemp(1) = kSrgb;
-        h.iccname(1) = "sRGB.icc";
-        h.fulltemp(2) = kCmyk;
-        h.iccname(2) = "default_cmyk.icc";
-        h.cmyk(2) = 1;
-        h.outarg2 = cw::icctrancatch(h.ftarg, "-t1 -i " + kSrgb + " -b -o " + kCmyk);
-        h.montemp = kSrgb;
-        h.lastm = 1;  // the same view as the last drawing: the preview stays
-        h.lastn = 2;
+        srgb_to_cmyk();
+        h.montemp = cw::bench::kSrgb;
         h.axpos = h["axes1"].position();
         h.difplt = difplt;
         h.HLview = view;
@@ -51,34 +27,20 @@ struct DifferenceMapBench {
         h.radio_ltsave = 1;  // lit surfaces
         h["popupmenu_pltype"].set_value(pltype);
     }
-    ~DifferenceMapBench() { cw::destroy_all_windows(); }
-
-    cw::gfx::Handle axes1() const { return cw::axes_of(h["axes1"]); }
-    void render() {
-        cw::gfx::paint_figure(frame, cw::gfx::ancestor_figure(axes1()));
-        benchmark::DoNotOptimize(frame.constBits());
-    }
-    void run(benchmark::State& state) {
-        for (auto _ : state) {
-            cw::MainWindowState out = cw::bigplot(h, 1, 2, {1, 0});
-            render();
-            if (out.pltOK != 1) state.SkipWithError("nothing drawn");
-        }
-    }
 };
 
 constexpr int kDeltaE00 = 7, kLstarInput = 13;
 
-void BM_AbDifferenceMapDraw(benchmark::State& state) { DifferenceMapBench(5, 1, kDeltaE00).run(state); }
+void BM_AbDifferenceMapDraw(benchmark::State& state) { DifferenceMapBench(5, 1, kDeltaE00).draw_each(state); }
 BENCHMARK(BM_AbDifferenceMapDraw)->Unit(benchmark::kMillisecond)->MinTime(2);
 
 void BM_HlDifferenceMapDraw(benchmark::State& state) {
-    DifferenceMapBench(6, static_cast<int>(state.range(0)), kDeltaE00).run(state);
+    DifferenceMapBench(6, static_cast<int>(state.range(0)), kDeltaE00).draw_each(state);
 }
 BENCHMARK(BM_HlDifferenceMapDraw)->ArgName("view")->DenseRange(1, 4)->Unit(benchmark::kMillisecond)->MinTime(2);
 
 void BM_HlDifferenceMapLstarProfilesDraw(benchmark::State& state) {
-    DifferenceMapBench(6, 4, kLstarInput).run(state);
+    DifferenceMapBench(6, 4, kLstarInput).draw_each(state);
 }
 BENCHMARK(BM_HlDifferenceMapLstarProfilesDraw)->Unit(benchmark::kMillisecond)->MinTime(2);
 

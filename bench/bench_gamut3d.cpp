@@ -4,43 +4,26 @@
 // rendered, under 250 ms; a step of a rotation re-rendered, under 30 ms.
 #include <benchmark/benchmark.h>
 
-#include <QImage>
+#include <vector>
 
+#include "bench/bench_support.h"
 #include "colour/icctrancatch.h"
 #include "colour/smoothing.h"
-#include "main_window/target.h"
 #include "platform/graphics/model/graphics.h"
-#include "platform/graphics/render/renderer.h"
-#include "platform/graphics/widget/axes_control.h"
-#include "platform/ui/dialogs.h"
 #include "plot/bigplot.h"
 #include "plot/gamut3d.h"
 #include "plot/gamut_volume.h"
-#include "tests/support/fixtures.h"
 
 namespace {
 
-const std::string kIcc = "/usr/share/color/icc/";
-const std::string kSrgb = kIcc + "sRGB.icc", kCmyk = kIcc + "ghostscript/default_cmyk.icc";
+using cw::bench::kCmyk;
+using cw::bench::kSrgb;
+using cw::bench::MainWindowBench;
 
-struct GamutViewBench {
-    cw::test::TempDir dir;
-    cw::ScriptedDialogs dialogs;
-    cw::MainWindowState h;
-    QImage frame{1000, 750, QImage::Format_ARGB32_Premultiplied};
-
+struct GamutViewBench : MainWindowBench {
     GamutViewBench() {
-        h.window = cw::open_window("chromaweave");
-        h.file_ini = (dir / "chromaweave.ini").string();
-        cw::test::write_file(h.file_ini, "[gamut]\n");
-        h = cw::maketarg(cw::Control(), h);
-        h.fulltemp(1) = kSrgb;
-        h.fulltemp(2) = kCmyk;
-        h.cmyk(2) = 1;
-        h.outarg2 = cw::icctrancatch(h.ftarg, "-t1 -i " + kSrgb + " -b -o " + kCmyk);
+        srgb_to_cmyk();
         h.montemp = "*sRGB";
-        h.lastm = 1;  // the same view as the last drawing: the preview stays
-        h.lastn = 2;
         h.pltres = 4;
         h.vector = 0.5;
         h.transp = 0.3;
@@ -48,22 +31,10 @@ struct GamutViewBench {
         h["popupmenu_pltype"].set_value(1);
         h["check_light"].set_value(1);
     }
-    ~GamutViewBench() { cw::destroy_all_windows(); }
-
-    cw::gfx::Handle axes1() const { return cw::axes_of(h["axes1"]); }
-    void render() {
-        cw::gfx::paint_figure(frame, cw::gfx::ancestor_figure(axes1()));
-        benchmark::DoNotOptimize(frame.constBits());
-    }
 };
 
 void BM_GamutViewDraw(benchmark::State& state) {
-    GamutViewBench b;
-    for (auto _ : state) {
-        cw::MainWindowState out = cw::bigplot(b.h, 1, 2, {1, 0});
-        b.render();
-        if (out.pltOK != 1 || out.wiresurf.id == 0) state.SkipWithError("nothing drawn");
-    }
+    GamutViewBench().draw_each(state, [](const cw::MainWindowState& out) { return out.wiresurf.id != 0; });
 }
 BENCHMARK(BM_GamutViewDraw)->Unit(benchmark::kMillisecond)->MinTime(2);
 

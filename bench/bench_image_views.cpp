@@ -12,20 +12,19 @@
 
 #include <QImage>
 
+#include "bench/bench_support.h"
 #include "main_window/plot_type.h"
 #include "main_window/target.h"
 #include "platform/colour_engine/icctrans.h"
 #include "platform/graphics/model/graphics.h"
-#include "platform/graphics/render/renderer.h"
 #include "platform/graphics/widget/axes_control.h"
-#include "platform/ui/dialogs.h"
 #include "plot/bigplot.h"
 #include "tests/support/fixtures.h"
 
 namespace {
 
-const std::string kIcc = "/usr/share/color/icc/";
-const std::string kSrgb = kIcc + "sRGB.icc", kCmyk = kIcc + "ghostscript/default_cmyk.icc";
+using cw::bench::kCmyk;
+using cw::bench::kSrgb;
 
 // The photograph at 6000 x 4000, written once.
 const cw::test::TempDir& photo_dir() {
@@ -39,16 +38,8 @@ const cw::test::TempDir& photo_dir() {
     return dir;
 }
 
-struct ImageBench {
-    cw::test::TempDir dir;
-    cw::ScriptedDialogs dialogs;
-    cw::MainWindowState h;
-    QImage frame{1000, 750, QImage::Format_ARGB32_Premultiplied};
-
+struct ImageBench : cw::bench::MainWindowBench {
     ImageBench() {
-        h.window = cw::open_window("chromaweave");
-        h.file_ini = (dir / "chromaweave.ini").string();
-        cw::test::write_file(h.file_ini, "[gamut]\n");
         h = cw::maketarg(cw::Control(), h);
         h.fullname(1) = kSrgb;  // replayed when the image is chosen
         h.fullname(2) = kCmyk;
@@ -58,8 +49,6 @@ struct ImageBench {
         h.axpos = h["axes1"].position();
         cw::set_guidata(h.window, h);
     }
-    ~ImageBench() { cw::destroy_all_windows(); }
-
     // The plot-type popup set to 11 and the photograph chosen in the file chooser; the record
     // the window then holds.
     cw::MainWindowState choose_photo() {
@@ -68,10 +57,6 @@ struct ImageBench {
         s["popupmenu_pltype"].set_value(11);
         cw::popupmenu_pltype_Callback(s["popupmenu_pltype"], {}, s);
         return cw::guidata<cw::MainWindowState>(h.window);
-    }
-    void render() {
-        cw::gfx::paint_figure(frame, cw::gfx::ancestor_figure(cw::axes_of(h["axes1"])));
-        benchmark::DoNotOptimize(frame.constBits());
     }
     static void check(benchmark::State& state, const cw::MainWindowState& out) {
         if (out.pltOK != 1 || out.reflab.rows != 667 || out.reflab.cols != 1000)

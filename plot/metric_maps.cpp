@@ -74,6 +74,12 @@ void each_pixel(const ColorArray& s, const ColorArray& r, int r0, int r1, Matrix
     for (size_t i = first; i < last; ++i) out[i] = f(ps + 3 * i, pr + 3 * i);
 }
 
+// Runs q(pixel) over rows [r0, r1) of one image into temp.
+template <class Q>
+void each_pixel_of(const ColorArray& image, int r0, int r1, Matrix& temp, Q q) {
+    each_pixel(image, image, r0, r1, temp, [q](const double* p, const double*) { return q(p); });
+}
+
 }  // namespace
 
 std::string finderr_title(int difplt) {
@@ -144,22 +150,11 @@ HueDistanceMinima finderr_rows(const ColorArray& samplab, const ColorArray& refl
                         std::fill_n(temp.data.begin() + static_cast<ptrdiff_t>(row) * temp.cols,
                                     temp.cols, 0.0);
             break;
-        case 13:
-            each_pixel(s, r, row_begin, row_end, temp,
-                       [](const double*, const double* pr) { return capped_L(pr); });
-            break;
-        case 14:
-            each_pixel(s, r, row_begin, row_end, temp,
-                       [](const double* ps, const double*) { return capped_L(ps); });
-            break;
-        case 15:
-            each_pixel(s, r, row_begin, row_end, temp,
-                       [](const double*, const double* pr) { return chroma(pr); });
-            break;
-        case 16:
-            each_pixel(s, r, row_begin, row_end, temp,
-                       [](const double* ps, const double*) { return chroma(ps); });
-            break;
+        // L* and chroma of the input (the reference) and of the output (the sample).
+        case 13: each_pixel_of(r, row_begin, row_end, temp, capped_L); break;
+        case 14: each_pixel_of(s, row_begin, row_end, temp, capped_L); break;
+        case 15: each_pixel_of(r, row_begin, row_end, temp, chroma); break;
+        case 16: each_pixel_of(s, row_begin, row_end, temp, chroma); break;
         default:
             break;
     }

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 #include <optional>
+#include <tuple>
+#include <utility>
 
 #include "colour/lightgrid.h"
 #include "platform/core/numfmt.h"
@@ -71,6 +73,20 @@ std::optional<ColorArray> to_lab(const ColorArray& data, const std::string& prof
     return plot_convert(for_profile(data, cmyk), "-t1 -i " + prof + sep + "-o *Lab");
 }
 
+// `convert` (luminance or to_lab) on both boxes: `in` through the input profile, `in_sep`
+// before its "-o", then `out` through the output profile; none as soon as one fails.
+template <class T>
+using BoxConversion = std::optional<T> (*)(const ColorArray&, const std::string&, int, const std::string&);
+template <class T>
+std::optional<std::pair<T, T>> both_boxes(BoxConversion<T> convert, const MainWindowState& h, const PlotContext& ctx,
+                                          const ColorArray& in, const ColorArray& out, const std::string& in_sep) {
+    auto a = convert(in, h.inprof, ctx.in_cmyk, in_sep);
+    if (!a) return std::nullopt;
+    auto b = convert(out, h.outprof, ctx.out_cmyk, " ");
+    if (!b) return std::nullopt;
+    return std::pair<T, T>{std::move(*a), std::move(*b)};
+}
+
 bool both_outputs(int mplt, int nplt) { return (mplt == 2 || mplt == 4) && (nplt == 2 || nplt == 4); }
 
 // One grey scale: the ramps of `zone` in both boxes through their profiles. The first set
@@ -79,20 +95,14 @@ std::optional<ToneSet> tone_set(const MainWindowState& h, const PlotContext& ctx
     const ColorArray gr_in = grey_ramp(ctx.intarg, zone), gr_out = grey_ramp(ctx.outarg, zone);
     const std::string in_sep = first ? "  " : " ";
     ToneSet s;
-    auto yin = luminance(gr_in, h.inprof, ctx.in_cmyk, in_sep);
-    if (!yin) return std::nullopt;
-    auto yout = luminance(gr_out, h.outprof, ctx.out_cmyk, " ");
-    if (!yout) return std::nullopt;
-    s.labdata = std::move(*yin);
-    s.labdatb = std::move(*yout);
+    auto y = both_boxes(luminance, h, ctx, gr_in, gr_out, in_sep);
+    if (!y) return std::nullopt;
+    std::tie(s.labdata, s.labdatb) = std::move(*y);
     s.meot = pixel_luminance(gr_out);
     if (h.bwplot > 3) {
-        auto la = to_lab(gr_in, h.inprof, ctx.in_cmyk, in_sep);
-        if (!la) return std::nullopt;
-        auto lb = to_lab(gr_out, h.outprof, ctx.out_cmyk, " ");
-        if (!lb) return std::nullopt;
-        s.laba = std::move(*la);
-        s.labb = std::move(*lb);
+        auto lab = both_boxes(to_lab, h, ctx, gr_in, gr_out, in_sep);
+        if (!lab) return std::nullopt;
+        std::tie(s.laba, s.labb) = std::move(*lab);
     }
     return s;
 }
@@ -105,22 +115,16 @@ std::optional<ToneData> tone_data(const MainWindowState& h, const PlotContext& c
     d.n = static_cast<int>(d.first.labdatb.size());
     d.xvals = pixel_levels(d.n);
     if (h.bwplot > 3) {
-        auto ca = to_lab(hue_columns(ctx.intarg), h.inprof, ctx.in_cmyk, "  ");
-        if (!ca) return std::nullopt;
-        auto cb = to_lab(hue_columns(ctx.outarg), h.outprof, ctx.out_cmyk, " ");
-        if (!cb) return std::nullopt;
-        d.labcola = std::move(*ca);
-        d.labcolb = std::move(*cb);
+        auto lab = both_boxes(to_lab, h, ctx, hue_columns(ctx.intarg), hue_columns(ctx.outarg), "  ");
+        if (!lab) return std::nullopt;
+        std::tie(d.labcola, d.labcolb) = std::move(*lab);
     }
     if (h.bwplot == 2 && both_outputs(ctx.mplt, ctx.nplt)) {
         // The nominal ramp is device RGB: a CMYK profile gets it as CMYK values.
         const ColorArray gr_in3 = grey_ramp(h.ftarg, kToneRamp);
-        auto y3a = luminance(gr_in3, h.inprof, ctx.in_cmyk, " ");
-        if (!y3a) return std::nullopt;
-        auto y3b = luminance(gr_in3, h.outprof, ctx.out_cmyk, " ");
-        if (!y3b) return std::nullopt;
-        d.labdata3 = std::move(*y3a);
-        d.labdatb3 = std::move(*y3b);
+        auto y3 = both_boxes(luminance, h, ctx, gr_in3, gr_in3, " ");
+        if (!y3) return std::nullopt;
+        std::tie(d.labdata3, d.labdatb3) = std::move(*y3);
     }
     if (h.printest.on && ctx.nplt == 2) {
         auto second = tone_set(h, ctx, kToneRamp2, false);

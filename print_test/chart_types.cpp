@@ -42,14 +42,6 @@ const std::vector<TypeRow>& type_table() {
     return rows;
 }
 
-bool matches(const TypeRow& row, const std::string& progm) {
-    for (const std::string& e : row.equals)
-        if (strcmpi(progm, e)) return true;
-    for (const std::string& b : row.begins)
-        if (strncmpi(progm, b, b.size())) return true;
-    return false;
-}
-
 // A stored setting as a whole number; anything that is not one counts as missing.
 int setting(const IniValue& v) {
     const std::optional<double> n = scalar_of(v);
@@ -61,11 +53,20 @@ std::string pair_text(double a, double b) { return num2str(a) + "  " + num2str(b
 
 }  // namespace
 
+bool names_chart(const std::vector<std::string>& equals, const std::vector<std::string>& begins,
+                 const std::string& progm) {
+    for (const std::string& e : equals)
+        if (strcmpi(progm, e)) return true;
+    for (const std::string& b : begins)
+        if (strncmpi(progm, b, b.size())) return true;
+    return false;
+}
+
 ChartType chart_type(const std::string& progm) {
     ChartType t;
     t.display = chart_display_name(progm);
     for (const TypeRow& row : type_table()) {
-        if (!matches(row, progm)) continue;
+        if (!names_chart(row.equals, row.begins, progm)) continue;
         t.group = row.group;
         break;
     }

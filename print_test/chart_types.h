@@ -24,6 +24,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 #include "platform/core/array.h"
 
@@ -42,6 +43,11 @@ struct ChartType {
 };
 
 ChartType chart_type(const std::string& progm);
+
+// Whether the chart identifier `progm` is one of `equals` or begins with one of `begins` (each
+// compared over its own length), without regard to case: how the chart tables name charts.
+bool names_chart(const std::vector<std::string>& equals, const std::vector<std::string>& begins,
+                 const std::string& progm);
 
 // The name shown in the selection title: a few identifiers have a name of their own.
 std::string chart_display_name(const std::string& progm);

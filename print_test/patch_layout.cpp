@@ -9,6 +9,7 @@
 #include "platform/core/log.h"
 #include "platform/core/numfmt.h"
 #include "platform/core/text.h"
+#include "print_test/chart_types.h"
 #include "settings/inifile.h"
 
 namespace cw {
@@ -347,14 +348,6 @@ const std::vector<DispatchRow>& dispatch_table() {
     return rows;
 }
 
-bool matches(const DispatchRow& row, const std::string& progm) {
-    for (const std::string& e : row.equals)
-        if (strcmpi(progm, e)) return true;
-    for (const std::string& b : row.begins)
-        if (strncmpi(progm, b, b.size())) return true;
-    return false;
-}
-
 // ---- corner model and distortion remap ------------------------------------------------------
 
 // A pixel coordinate rounded half away from zero, kept within what an int holds.
@@ -479,7 +472,7 @@ int step_patch_count(const std::string& file_ini, const std::string& section) {
 FractionLayout patch_fractions(const std::string& progm, bool landscape, double cflag, double fillf,
                                const std::string& file_ini) {
     for (const DispatchRow& row : dispatch_table()) {
-        if (!matches(row, progm)) continue;
+        if (!names_chart(row.equals, row.begins, progm)) continue;
         // Layouts without an orientation test are placed as for a landscape region.
         const SizeInputs s{row.oriented ? landscape : true, cflag, fillf};
         std::optional<FractionLayout> f = row.layout(s, progm, file_ini);

@@ -6,16 +6,14 @@
 
 #include "platform/core/numfmt.h"
 #include "platform/core/text.h"
-#include "platform/graphics/model/graphics.h"
-#include "platform/graphics/widget/axes_control.h"
 #include "platform/ui/callbacks.h"
 #include "platform/ui/create_fcns.h"
 #include "platform/ui/dialog.h"
 #include "platform/ui/root.h"
 #include "print_test/lightened_view.h"
 #include "print_test/patch_layout.h"
+#include "print_test/roi_dialog.h"
 #include "print_test/roi_preview.h"
-#include "print_test/roi_selectview.h"
 #include "settings/placement.h"
 
 namespace cw {
@@ -24,20 +22,7 @@ namespace {
 
 using Handles = RoiSelectcornersHandles;
 
-const DialogRules kRules{.initial_answer = "Yes, Continue",
-                         .keys = true,
-                         .escape_answer = "No",
-                         .close_answer = "Cancel",
-                         .close_restores = true,
-                         .ending_buttons = {"push_continue", "expressbutton", "multi_roi", "push_tryagain",
-                                            "push_cancel"}};
-
-constexpr double kDefaultFillf = 0.6;
-// A typed coordinate keeps this many pixels from the opposite side.
-constexpr int kMinGap = 8;
-
-int image_rows(const Handles& h) { return h.sz_array[0]; }
-int image_cols(const Handles& h) { return h.sz_array[1]; }
+constexpr RoiDialogButtons kButtons{"push_continue", "push_tryagain"};
 
 // ---- opening --------------------------------------------------------------------------------
 
@@ -126,31 +111,10 @@ void set_font_sizes(const Handles& h) {
     for (const std::string& tag : straight_corner_buttons()) h[tag].set_font_size(dfz - 2);
 }
 
-// Step 5 (coarse) for a region whose smaller side exceeds 251 pixels, else 1 (fine).
-void starting_step(Handles& h) {
-    const int m = std::min(h.lr[0] - h.ul[0] + 1, h.lr[1] - h.ul[1] + 1);
-    const bool coarse = m > 251;
-    h.mv = coarse ? 5 : 1;
-    h["radio_fine"].set_value(coarse ? 0 : 1);
-    h["radio_coarse"].set_value(coarse ? 1 : 0);
-}
-
 void opening(Handles& h) {
-    h.window.set_title(upper(h.prog) + " ROI selection");
-    const ImageArray& im = *h.im_array;
-    h.sz_array = {im.rows(), im.cols(), im.chans()};
-    h.hmarg = zoom_margin(im.rows());
-    h.wmarg = zoom_margin(im.cols());
-    starting_step(h);
+    open_roi_dialog(h, kButtons, 251);
     h["text1"].set_string("Is the selected region OK?");
-    h["push_continue"].set_string("Yes, Continue");
-    h["expressbutton"].set_string("Yes, Continue in Express mode");
-    h["multi_roi"].set_string("Yes, Select another region");
-    h["push_tryagain"].set_string("No, Try again");
-    h["push_cancel"].set_string("Cancel");
-    for (const char* tag : {"togglebutton_zoom", "togglebutton_lighten"}) h[tag].set_value(h[tag].max());
-    h["togglebutton_zoom"].set_string("Zoom out");
-    h.zoomin = 1;
+    h["togglebutton_lighten"].set_value(h["togglebutton_lighten"].max());
     h["togglebutton_lighten"].set_string("Lighten");
     h.lighten = 0;
     h.lightmap = lightmap();
@@ -166,44 +130,25 @@ void opening(Handles& h) {
 // ---- moves, boxes, sliders --------------------------------------------------------------------
 
 void move(Control hObject, Handles& h, const CornerMove& m) {
-    h.set_corners(apply_move(h.corners(), m, h.mv, image_cols(h), image_rows(h)));
+    h.set_corners(apply_move(h.corners(), m, h.mv, h.image_cols(), h.image_rows()));
     set_guidata(hObject, h);
     show_image(hObject, h);
 }
 
-// Which side of `ul`..`lr` a box's coordinate must keep its distance from.
-enum class Side { LeftX, RightX, TopY, BottomY };
-
 struct CornerBox {
     const char* tag;
     RoiPoint Handles::*corner;
-    Side side;
+    RoiSide side;
 };
 constexpr CornerBox kBoxes[] = {
-    {"edit_XTL", &Handles::ul, Side::LeftX},  {"edit_YTL", &Handles::ul, Side::TopY},
-    {"edit_XTR", &Handles::ur, Side::RightX}, {"edit_YTR", &Handles::ur, Side::TopY},
-    {"edit_XBL", &Handles::ll, Side::LeftX},  {"edit_YBL", &Handles::ll, Side::BottomY},
-    {"edit_XBR", &Handles::lr, Side::RightX}, {"edit_YBR", &Handles::lr, Side::BottomY},
+    {"edit_XTL", &Handles::ul, RoiSide::LeftX},  {"edit_YTL", &Handles::ul, RoiSide::TopY},
+    {"edit_XTR", &Handles::ur, RoiSide::RightX}, {"edit_YTR", &Handles::ur, RoiSide::TopY},
+    {"edit_XBL", &Handles::ll, RoiSide::LeftX},  {"edit_YBL", &Handles::ll, RoiSide::BottomY},
+    {"edit_XBR", &Handles::lr, RoiSide::RightX}, {"edit_YBR", &Handles::lr, RoiSide::BottomY},
 };
 
-// A typed coordinate is taken when it lies in the image and keeps 8 pixels from the opposite
-// side of `ul`..`lr` (a left x from lr's x, a top y from lr's y, and so on).
-bool box_takes(const Handles& h, Side side, int v) {
-    switch (side) {
-        case Side::LeftX: return v >= 1 && v <= image_cols(h) && v <= h.lr[0] - kMinGap;
-        case Side::RightX: return v >= 1 && v <= image_cols(h) && v >= h.ul[0] + kMinGap;
-        case Side::TopY: return v >= 1 && v <= image_rows(h) && v <= h.lr[1] - kMinGap;
-        case Side::BottomY: return v >= 1 && v <= image_rows(h) && v >= h.ul[1] + kMinGap;
-    }
-    return false;
-}
-
 void edit_box(Control hObject, Handles& h, const CornerBox& box) {
-    const std::optional<int> v = typed_pixel(hObject.string());
-    if (v && box_takes(h, box.side, *v)) {
-        const int axis = box.side == Side::LeftX || box.side == Side::RightX ? 0 : 1;
-        (h.*box.corner)[axis] = *v;
-    }
+    take_typed_coordinate(h, h.*box.corner, box.side, hObject.string());
     // Taken or not, the redraw writes every box from the record.
     set_guidata(hObject, h);
     show_image(hObject, h);
@@ -230,20 +175,7 @@ void slider_dist_Callback(Control hObject, const Event&, Handles& h) {
     show_image(hObject, h);
 }
 
-// ---- toggles and step radios ------------------------------------------------------------------
-
-void togglebutton_zoom_Callback(Control hObject, const Event&, Handles& h) {
-    const double v = hObject.value();
-    if (v == hObject.max()) {
-        hObject.set_string("Zoom out");
-        h.zoomin = 1;
-    } else if (v == hObject.min()) {
-        hObject.set_string("Zoom in");
-        h.zoomin = 0;
-    }
-    set_guidata(hObject, h);
-    show_image(hObject, h);
-}
+// ---- the lighten toggle ----------------------------------------------------------------------
 
 // The caption names what the next click does: pressed shows the normal view.
 void togglebutton_lighten_Callback(Control hObject, const Event&, Handles& h) {
@@ -259,14 +191,6 @@ void togglebutton_lighten_Callback(Control hObject, const Event&, Handles& h) {
     show_image(hObject, h);
 }
 
-void step_radio(Control hObject, Handles& h, const char* other, int on_step, int off_step, const char* partner) {
-    h[other].set_value(0);
-    const bool on = hObject.value() != 0;
-    h.mv = on ? on_step : off_step;
-    h[partner].set_value(on ? 0 : 1);
-    set_guidata(hObject, h);
-}
-
 void register_callbacks() {
     CallbackTable& t = callbacks(kRoiSelectcornersWindow);
     for (const CornerMove& m : corner_moves())
@@ -279,14 +203,8 @@ void register_callbacks() {
     t.add("slider_dist_Callback", slider_dist_Callback);
     t.add("slider_fill_CreateFcn", slider_grey_CreateFcn);
     t.add("slider_dist_CreateFcn", slider_grey_CreateFcn);
-    t.add("togglebutton_zoom_Callback", togglebutton_zoom_Callback);
     t.add("togglebutton_lighten_Callback", togglebutton_lighten_Callback);
-    t.add("radio_fine_Callback",
-          [](Control c, const Event&, Handles& h) { step_radio(c, h, "radio_xc", 1, 5, "radio_coarse"); });
-    t.add("radio_coarse_Callback",
-          [](Control c, const Event&, Handles& h) { step_radio(c, h, "radio_xc", 5, 1, "radio_fine"); });
-    t.add("radio_xc_Callback",
-          [](Control c, const Event&, Handles& h) { step_radio(c, h, "radio_fine", 25, 5, "radio_coarse"); });
+    add_zoom_and_step_callbacks<Handles>(t);
 }
 
 }  // namespace
@@ -346,33 +264,14 @@ RoiCorners apply_move(const RoiCorners& c, const CornerMove& m, int mv, int cols
 // ---- the preview ------------------------------------------------------------------------------
 
 void show_image(Control hObject, Handles& h) {
-    const Control toggle = h["togglebutton_zoom"];
-    h.zoomin = toggle.value() == toggle.max() ? 1 : 0;
-    const int W = image_cols(h), H = image_rows(h);
-    const RoiCorners region = h.corners();
-    const PixelBlock window = preview_window(region, W, H, h.hmarg, h.wmarg, h.zoomin == 1);
-    const OutlineQuad outline = outline_corners(region, window);
-    const CentreMark mark = centre_mark(outline, 24);
-
-    const Control axes_control = h["axes1"];
-    const Position size = axes_control.position();
-    const int max_w = std::max(size[2], 1), max_h = std::max(size[3], 1);
-    h.im_disp = std::make_shared<const DisplayCopy>(h.lighten ? lightened_copy(*h.im_array, window, max_w, max_h)
-                                                              : display_copy(*h.im_array, window, std::nullopt, max_w, max_h));
-    const gfx::Handle ax = axes_of(axes_control);
-    if (ax) {
-        gfx::make_current(ax);
-        gfx::cla(ax);
-        show_display_copy(ax, *h.im_disp);
-        draw_outline(ax, outline);
-        draw_centre_mark(ax, mark);
-        const PatchLayout layout = make_squares(h.prog, region, 0, h.fillf, h.file_ini, h.distort, {H, W});
-        draw_patch_squares(ax, layout.squares, window);
-        if (draws_star_cross(h.prog)) draw_star_cross(ax, star_cross(outline));
-        fit_preview_axes(ax);
-    }
-    const std::array<std::string, 2> size_text = region_size_text(region, W, H);
-    h["pixel_size"].set_string({size_text[0], size_text[1]});
+    const RoiPreviewFrame f = preview_frame(h, h.corners());
+    const auto [width, height] = preview_picture_size(h);
+    h.im_disp = std::make_shared<const DisplayCopy>(
+        h.lighten ? lightened_copy(*h.im_array, f.window, width, height)
+                  : display_copy(*h.im_array, f.window, std::nullopt, width, height));
+    draw_preview(h, f, 24, [&] {
+        return make_squares(h.prog, f.region, 0, h.fillf, h.file_ini, h.distort, {h.image_rows(), h.image_cols()});
+    });
     set_guidata(hObject, h);
     const std::pair<const char*, int> boxes[] = {
         {"edit_XTL", h.ul[0]}, {"edit_XBR", h.lr[0]}, {"edit_YTL", h.ul[1]}, {"edit_YBR", h.lr[1]},
@@ -387,17 +286,12 @@ RoiSelectcornersResult roi_selectcorners(RoiPoint ul, RoiPoint lr, std::shared_p
                                          std::optional<std::array<RoiPoint, 2>> ll_ur, std::optional<double> distort) {
     register_callbacks();
     Handles rec;
-    rec.ul = ul;
-    rec.lr = lr;
-    rec.im_array = im_array ? std::move(im_array) : std::make_shared<const ImageArray>();
-    rec.prog = prog;
-    rec.fillf = fillf.value_or(kDefaultFillf);
-    rec.file_ini = file_ini ? *file_ini : default_region_settings_file();
+    set_roi_inputs(rec, ul, lr, std::move(im_array), prog, fillf, std::move(file_ini));
     const RoiCorners rect = axis_aligned(ul, lr);
     rec.ll = ll_ur ? (*ll_ur)[0] : rect.ll;
     rec.ur = ll_ur ? (*ll_ur)[1] : rect.ur;
     rec.distort = distort.value_or(0);
-    return run_dialog(kRoiSelectcornersWindow, kRules, rec, opening, [](const Handles& out) {
+    return run_dialog(kRoiSelectcornersWindow, roi_dialog_rules(kButtons), rec, opening, [](const Handles& out) {
         return RoiSelectcornersResult{out.output, out.ul, out.lr, out.ll, out.ur, out.fillf, out.distort};
     });
 }

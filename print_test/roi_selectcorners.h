@@ -39,29 +39,19 @@
 
 #include "platform/image_io/image_io.h"
 #include "platform/ui/window.h"
-#include "print_test/display_copy.h"
 #include "print_test/roi.h"
+#include "print_test/roi_dialog.h"
 
 namespace cw {
 
 inline constexpr const char* kRoiSelectcornersWindow = "roi_selectcorners";
 
-// The dialog's record, stored on its window.
-struct RoiSelectcornersHandles : WindowRecord {
-    RoiPoint ul{1, 1}, lr{1, 1};
-    std::shared_ptr<const ImageArray> im_array;  // shared: a record is copied by every callback
-    std::string prog;
-    double fillf = 0.6;
-    std::string file_ini;
+// The dialog's record, stored on its window: the fields of every region dialog and its own.
+struct RoiSelectcornersHandles : RoiDialogRecord {
     RoiPoint ll{1, 1}, ur{1, 1};
     double distort = 0;
-    std::array<int, 3> sz_array{0, 0, 0};  // rows, columns, planes
-    int hmarg = 15, wmarg = 15;            // zoom margins in rows and columns
-    int mv = 1;                            // step of the move buttons
-    int zoomin = 1;                        // 1: the region with margins; 0: the whole image
-    int lighten = 0;                       // 1: the lightened view
-    std::vector<double> lightmap;          // 256 greys (lightened_view.h)
-    std::shared_ptr<const DisplayCopy> im_disp;  // the picture the preview shows
+    int lighten = 0;                // 1: the lightened view
+    std::vector<double> lightmap;   // 256 greys (lightened_view.h)
 
     RoiCorners corners() const { return {ul, ur, ll, lr}; }
     void set_corners(const RoiCorners& c) {
@@ -82,7 +72,7 @@ struct RoiSelectcornersResult {
 
 // Opens the dialog on the region of `im_array` (uint8 or uint16, grey or colour) for chart
 // type `prog` and waits for the answer. Without `fillf` 0.6, without `file_ini` the shared
-// settings file (roi_selectview.h), without `ll_ur` (lower-left and upper-right corners) the
+// settings file (roi_dialog.h), without `ll_ur` (lower-left and upper-right corners) the
 // rectangle's, without `distort` 0. A window that cannot be opened answers "Cancel" with the
 // values as given.
 RoiSelectcornersResult roi_selectcorners(RoiPoint ul, RoiPoint lr, std::shared_ptr<const ImageArray> im_array,

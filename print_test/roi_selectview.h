@@ -26,35 +26,20 @@
 
 #include "platform/image_io/image_io.h"
 #include "platform/ui/window.h"
-#include "print_test/display_copy.h"
 #include "print_test/roi.h"
+#include "print_test/roi_dialog.h"
 
 namespace cw {
 
 inline constexpr const char* kRoiSelectviewWindow = "roi_selectview";
 
-// The dialog's record, stored on its window.
-struct RoiSelectviewHandles : WindowRecord {
-    int zoomin = 1;  // 1: the region with margins; 0: the whole image
-    RoiPoint ul{1, 1}, lr{1, 1};
-    std::shared_ptr<const ImageArray> im_array;  // shared: a record is copied by every callback
-    std::string prog;
-    double fillf = 0.6;
-    std::string file_ini;
-    std::array<int, 3> sz_array{0, 0, 0};  // rows, columns, planes
-    int hmarg = 15, wmarg = 15;            // zoom margins in rows and columns
-    int mv = 1;                            // step of the move buttons
-    std::shared_ptr<const DisplayCopy> im_disp;  // the picture the preview shows
-};
+// The dialog's record, stored on its window: the fields of every region dialog.
+struct RoiSelectviewHandles : RoiDialogRecord {};
 
 struct RoiSelectviewResult {
     std::string roi_action;  // DialogAnswer
     RoiPoint ul{1, 1}, lr{1, 1};
 };
-
-// The settings file of a region dialog called without one: lumicor.ini in the program's
-// settings folder.
-std::string default_region_settings_file();
 
 // Opens the dialog on the region `ul`..`lr` of `im_array` (uint8 or uint16, grey or colour)
 // for chart type `prog` and waits for the answer. `fillf` (default 0.6) and `file_ini`

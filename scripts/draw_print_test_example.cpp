@@ -5,45 +5,13 @@
 //   ./draw images/Print_test_example.jpg
 #include <QGuiApplication>
 #include <QImage>
-#include <QPainter>
-#include <QPen>
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <random>
 
-namespace {
-
-double hue_channel(double m1, double m2, double h) {
-    h -= std::floor(h);
-    if (h < 1.0 / 6) return m1 + (m2 - m1) * h * 6;
-    if (h < 0.5) return m2;
-    if (h < 2.0 / 3) return m1 + (m2 - m1) * (2.0 / 3 - h) * 6;
-    return m1;
-}
-
-std::array<double, 3> hsl(double h, double s, double l) {
-    if (s <= 0) return {l, l, l};
-    const double m2 = l <= 0.5 ? l * (1 + s) : l + s - l * s, m1 = 2 * l - m2;
-    return {hue_channel(m1, m2, h + 1.0 / 3), hue_channel(m1, m2, h), hue_channel(m1, m2, h - 1.0 / 3)};
-}
-
-// The chart at (u, v) from its top left corner: grey steps over a black band, the middle
-// block (saturation falling), the white gap, the lower block (lightness falling), grey at the
-// right of both blocks.
-std::array<double, 3> chart(double u, double v) {
-    if (v < 0.08) {
-        if (u >= 0.85) return {0, 0, 0};
-        const double g = std::floor(u / 0.85 * 11) / 10;
-        return {g, g, g};
-    }
-    if (v < 0.12) return {0, 0, 0};
-    if (v < 0.40) return u >= 0.88 ? std::array<double, 3>{0.5, 0.5, 0.5} : hsl(u / 0.88, 1 - (v - 0.12) / 0.28, 0.5);
-    if (v < 0.45) return {1, 1, 1};
-    const double l = 1 - (v - 0.45) / 0.55;
-    return u >= 0.88 ? std::array<double, 3>{l, l, l} : hsl(u / 0.88, 1, l);
-}
-
-}  // namespace
+#include "../tests/support/chart_colour.h"
+#include "example_picture.h"
 
 int main(int argc, char** argv) {
     qputenv("QT_QPA_PLATFORM", "offscreen");
@@ -71,8 +39,8 @@ int main(int argc, char** argv) {
                     } else if (!chart_rect.contains(sx, sy)) {
                         c = {0.93, 0.93, 0.91};
                     } else {
-                        const auto ink = chart((sx - chart_rect.left()) / chart_rect.width(),
-                                               (sy - chart_rect.top()) / chart_rect.height());
+                        const auto ink = cw::test::chart_colour({}, (sx - chart_rect.left()) / chart_rect.width(),
+                                                                (sy - chart_rect.top()) / chart_rect.height(), 0);
                         c = {0.93 * ink[0], 0.93 * ink[1], 0.91 * ink[2]};
                     }
                     for (int k = 0; k < 3; ++k) sum[k] += c[k] / 4;
@@ -83,10 +51,5 @@ int main(int argc, char** argv) {
             img.setPixel(x, y, qRgb(v(0), v(1), v(2)));
         }
     // The region to drag: around the chart, on the paper.
-    QPainter p(&img);
-    p.setRenderHint(QPainter::Antialiasing);
-    p.setPen(QPen(QColor(230, 20, 20), 2.2, Qt::DashLine));
-    p.drawRect(QRectF(35, 31, 140, 220));
-    p.end();
-    return img.save(argc > 1 ? argv[1] : "Print_test_example.jpg", "JPG", 92) ? 0 : 1;
+    return outline_region_and_save(img, QRectF(35, 31, 140, 220), argc > 1 ? argv[1] : "Print_test_example.jpg");
 }

@@ -6,12 +6,12 @@
 //   ./draw images/SFR_example_200H.jpg
 #include <QGuiApplication>
 #include <QImage>
-#include <QPainter>
-#include <QPen>
 #include <algorithm>
 #include <array>
 #include <cmath>
 #include <random>
+
+#include "example_picture.h"
 
 int main(int argc, char** argv) {
     qputenv("QT_QPA_PLATFORM", "offscreen");
@@ -55,10 +55,5 @@ int main(int argc, char** argv) {
             soft.setPixel(x, y, qRgb(s[0] / 9, s[1] / 9, s[2] / 9));
         }
     // The region to drag: across the right-hand edge, well inside the square's height.
-    QPainter p(&soft);
-    p.setRenderHint(QPainter::Antialiasing);
-    p.setPen(QPen(QColor(230, 20, 20), 2.2, Qt::DashLine));
-    p.drawRect(QRectF(137, 58, 56, 84));
-    p.end();
-    return soft.save(argc > 1 ? argv[1] : "SFR_example_200H.jpg", "JPG", 92) ? 0 : 1;
+    return outline_region_and_save(soft, QRectF(137, 58, 56, 84), argc > 1 ? argv[1] : "SFR_example_200H.jpg");
 }

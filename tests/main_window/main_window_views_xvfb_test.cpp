@@ -10,7 +10,6 @@
 #include <QMouseEvent>
 #include <QScreen>
 
-#include <cstdlib>
 #include <filesystem>
 #include <functional>
 #include <map>
@@ -45,10 +44,6 @@ class RealMainWindow : public ::testing::Test {
 protected:
     void SetUp() override {
         ASSERT_EQ(QGuiApplication::platformName(), "xcb");
-        const char* old = std::getenv("XDG_CONFIG_HOME");
-        old_config_ = old ? old : "";
-        had_config_ = old != nullptr;
-        setenv("XDG_CONFIG_HOME", config_.path().c_str(), 1);
         old_cwd_ = fs::current_path();
         fs::current_path(cwd_.path());
         program_folder_was_ = program_folder();
@@ -63,8 +58,6 @@ protected:
         flush_deletes();
         set_program_folder(program_folder_was_);
         fs::current_path(old_cwd_);
-        if (had_config_) setenv("XDG_CONFIG_HOME", old_config_.c_str(), 1);
-        else unsetenv("XDG_CONFIG_HOME");
     }
 
     // Starts the program on `settings`; `steps` runs inside the main window's wait on the
@@ -109,14 +102,13 @@ protected:
         QCoreApplication::sendEvent(target, &release);
     }
 
-    TempDir config_, cwd_;
+    TempConfigHome config_;
+    TempDir cwd_;
     ScriptedDialogs dialogs_;
     LogCapture log_;
     Window win;
 
 private:
-    std::string old_config_;
-    bool had_config_ = false;
     fs::path old_cwd_;
     std::string program_folder_was_;
 };

@@ -21,16 +21,8 @@ class MonProfDialog : public ProgramWindowTest {
 protected:
     // Opens the dialog on /old/lcd.icc, intent 2, while `drive` acts on it.
     MonProfResult run(std::function<void(Window)> drive) {
-        soon([drive] {
-            Window w = find_window(kName);
-            ASSERT_TRUE(w);
-            ASSERT_TRUE(waiting(w));
-            drive(w);
-        });
-        MonProfResult r = chromaweave_mon_prof(0, "/old/lcd.icc", kIcc, 2, kBin);
-        EXPECT_FALSE(find_window(kName));
-        flush_deletes();
-        return r;
+        return drive_dialog(kName, std::move(drive),
+                            [] { return chromaweave_mon_prof(0, "/old/lcd.icc", kIcc, 2, kBin); });
     }
     std::vector<ShownDialog> refusals() const { return dialogs_.of_kind("timed"); }
 };

@@ -26,16 +26,7 @@ protected:
     }
     // Opens the dialog on `folder` while `drive` acts on it.
     ProfileFolderResult run(const std::string& folder, std::function<void(Window)> drive) {
-        soon([drive] {
-            Window w = find_window(kName);
-            ASSERT_TRUE(w);
-            ASSERT_TRUE(waiting(w));
-            drive(w);
-        });
-        ProfileFolderResult r = chromaweave_profile_folder(0, folder);
-        EXPECT_FALSE(find_window(kName));
-        flush_deletes();
-        return r;
+        return drive_dialog(kName, std::move(drive), [&] { return chromaweave_profile_folder(0, folder); });
     }
     std::string sub(const std::string& name) const { return dir_.path().string() + "/" + name; }
 

@@ -30,17 +30,10 @@ protected:
     // Opens the dialog while `drive` acts on it.
     SaveScreenResult run(std::function<void(Window)> drive, int resultsave = 0,
                          const std::string& inpfile = "*sRGB") {
-        soon([drive] {
-            Window w = find_window(kName);
-            ASSERT_TRUE(w);
-            ASSERT_TRUE(waiting(w));
-            drive(w);
+        return drive_dialog(kName, std::move(drive), [&] {
+            return save_screen_generic(resultsave, folder_, "cw_2026-12-10_14-05-09", kEditor,
+                                       "Save Chromaweave screen?", inpfile);
         });
-        SaveScreenResult r = save_screen_generic(resultsave, folder_, "cw_2026-12-10_14-05-09",
-                                                 kEditor, "Save Chromaweave screen?", inpfile);
-        EXPECT_FALSE(find_window(kName));
-        flush_deletes();
-        return r;
     }
     std::string sub(const std::string& name) const { return dir_.path().string() + "/" + name; }
 

@@ -48,15 +48,7 @@ protected:
     // stored on the main window afterwards replaces `h`.
     void save_screen(std::function<void(Window)> drive) {
         store(h);
-        soon([drive] {
-            Window w = find_window(kDialog);
-            ASSERT_TRUE(w);
-            ASSERT_TRUE(waiting(w));
-            drive(w);
-        });
-        win["Save_screen"].as<QAction>()->trigger();
-        EXPECT_FALSE(find_window(kDialog));
-        flush_deletes();
+        drive_dialog(kDialog, std::move(drive), [&] { win["Save_screen"].as<QAction>()->trigger(); });
         h = guidata<MainWindowState>(win);
     }
     // Saves under `name` ("" keeps the proposed name).

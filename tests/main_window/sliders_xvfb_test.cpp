@@ -5,8 +5,6 @@
 #include <QGuiApplication>
 #include <QProcess>
 #include <QSlider>
-#include <QStyle>
-#include <QStyleOptionSlider>
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -16,26 +14,11 @@
 #include "platform/core/numfmt.h"
 #include "plot/plot_controls.h"
 #include "tests/main_window/main_window_fixture.h"
+#include "tests/support/screen_support.h"
 #include "tests/support/ui_support.h"
 
 namespace cw::test {
 namespace {
-
-// The knob of a slider, in the slider's own pixels.
-QRect knob(QSlider* s) {
-    QStyleOptionSlider opt;
-    opt.initFrom(s);
-    opt.orientation = s->orientation();
-    opt.minimum = s->minimum();
-    opt.maximum = s->maximum();
-    opt.sliderPosition = s->sliderPosition();
-    opt.sliderValue = s->value();
-    opt.singleStep = s->singleStep();
-    opt.pageStep = s->pageStep();
-    opt.upsideDown = s->invertedAppearance();
-    opt.state |= QStyle::State_Horizontal;
-    return s->style()->subControlRect(QStyle::CC_Slider, &opt, QStyle::SC_SliderHandle, s);
-}
 
 // How the pointer acts on a slider: a left click in the trough at a share of its width, or
 // a drag of the knob to a share of its width.

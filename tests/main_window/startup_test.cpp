@@ -3,7 +3,6 @@
 #include <gtest/gtest.h>
 
 #include <QTimer>
-#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -33,10 +32,6 @@ std::string read_text(const std::string& path) {
 class Startup : public ::testing::Test {
 protected:
     void SetUp() override {
-        const char* old = std::getenv("XDG_CONFIG_HOME");
-        old_config_ = old ? old : "";
-        had_config_ = old != nullptr;
-        setenv("XDG_CONFIG_HOME", config_.path().c_str(), 1);
         old_cwd_ = fs::current_path();
         fs::current_path(cwd_.path());
         callbacks("chromaweave") = CallbackTable("chromaweave");
@@ -54,10 +49,6 @@ protected:
         destroy_all_windows();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         fs::current_path(old_cwd_);
-        if (had_config_)
-            setenv("XDG_CONFIG_HOME", old_config_.c_str(), 1);
-        else
-            unsetenv("XDG_CONFIG_HOME");
     }
     std::string settings_folder() const { return (config_ / "Lumicor").string(); }
     std::string settings_file() const { return settings_folder() + "/chromaweave.ini"; }
@@ -94,7 +85,8 @@ protected:
         return out;
     }
 
-    test::TempDir config_, cwd_;
+    test::TempConfigHome config_;
+    test::TempDir cwd_;
     ScriptedDialogs dialogs_;
     LogCapture log_;
     Window win;
@@ -102,8 +94,6 @@ protected:
     std::vector<test::PlotRequest> plots;
 
 private:
-    std::string old_config_;
-    bool had_config_ = false;
     fs::path old_cwd_;
     BigplotFn previous_plot_;
 };

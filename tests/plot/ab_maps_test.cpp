@@ -23,8 +23,6 @@
 namespace cw::test {
 namespace {
 
-inline const std::string kAdobeFile = kSysIcc + "compatibleWithAdobeRGB1998.icc";
-
 // ---- an analytic sRGB -> L*a*b* (D50) ---------------------------------------------------------
 
 std::array<double, 3> srgb_to_lab_d50(const double* rgb) {
@@ -71,66 +69,22 @@ protected:
         h.axpos = win["axes1"].position();
     }
 
-    void set_box(int b, const std::string& prof, int cmyk) {
-        h.fulltemp(b) = prof;
-        h.iccname(b) = prof.substr(prof.rfind('/') + 1);
-        h.cmyk(b) = cmyk;
-    }
-
-    // A drawing from the record the last one left, as the main window's callbacks make it.
-    MainWindowState draw(int pltype, int mplt = 1, int nplt = 3) {
-        choose_type(pltype);
-        MainWindowState out = bigplot(h, mplt, nplt, {1, 1});
-        if (out.pltOK == 1) h = out;
-        return out;
-    }
-
-    std::vector<gfx::Handle> lines() const {
-        std::vector<gfx::Handle> out;
-        for (gfx::Handle c : gfx::children_of(ax1()))
-            if (gfx::type_of(c) == "line") out.push_back(c);
-        return out;
-    }
+    std::vector<gfx::Handle> lines() const { return of_type("line"); }
     static std::vector<double> xs(gfx::Handle l) { return gfx::get_vector(l, "XData"); }
     static std::vector<double> ys(gfx::Handle l) { return gfx::get_vector(l, "YData"); }
-    static Rgb colour(gfx::Handle o, const char* name = "Color") {
-        const std::vector<double> c = gfx::get_vector(o, name);
-        return c.size() == 3 ? Rgb{c[0], c[1], c[2]} : Rgb{-1, -1, -1};
-    }
     static bool is_arrow(gfx::Handle l) {
         const std::vector<double> x = xs(l);
         return std::any_of(x.begin(), x.end(), [](double v) { return std::isnan(v); });
     }
     // Lines of `n` points (rings: 256 input, 258 or 260 output).
     std::vector<gfx::Handle> lines_of(size_t n) const {
-        std::vector<gfx::Handle> out;
-        for (gfx::Handle l : lines())
-            if (xs(l).size() == n) out.push_back(l);
-        return out;
+        return of_type_where("line", [n](gfx::Handle l) { return xs(l).size() == n; });
     }
-    std::vector<gfx::Handle> arrows() const {
-        std::vector<gfx::Handle> out;
-        for (gfx::Handle l : lines())
-            if (is_arrow(l)) out.push_back(l);
-        return out;
-    }
+    std::vector<gfx::Handle> arrows() const { return of_type_where("line", is_arrow); }
     std::vector<gfx::Handle> markers(const char* shape) const {
-        std::vector<gfx::Handle> out;
-        for (gfx::Handle l : lines())
-            if (gfx::get_text(l, "Marker") == shape) out.push_back(l);
-        return out;
+        return of_type_where("line", [shape](gfx::Handle l) { return gfx::get_text(l, "Marker") == shape; });
     }
-    std::vector<gfx::Handle> texts() const {
-        std::vector<gfx::Handle> out;
-        for (gfx::Handle c : gfx::children_of(ax1()))
-            if (gfx::type_of(c) == "text") out.push_back(c);
-        return out;
-    }
-    gfx::Handle text_with(const std::string& prefix) const {
-        for (gfx::Handle t : texts())
-            if (gfx::get_text(t, "String").rfind(prefix, 0) == 0) return t;
-        return {};
-    }
+    std::vector<gfx::Handle> texts() const { return of_type("text"); }
     gfx::Handle legend() const {
         for (gfx::Handle c : gfx::children_of(ax1()))
             if (gfx::type_of(c) == "legend") return c;
@@ -158,12 +112,6 @@ protected:
         std::vector<double> out;
         for (double v; in >> v;) out.push_back(v);
         return out;
-    }
-
-    void save_picture(const std::string& name) const {
-        const QImage img = gfx::render_figure(gfx::ancestor_figure(ax1()));
-        ASSERT_FALSE(img.isNull());
-        ASSERT_TRUE(img.save(QString::fromStdString(artifact_path(name).string())));
     }
 };
 
@@ -256,7 +204,7 @@ TEST_F(AbMapTest, GamutMapReadsTheFiveLevelRowsOfZoneS1) {
     LabDouble engine(where_from);
     h.ftarg = located_target();
     h.vectab = 0.5;
-    ASSERT_EQ(draw(3).pltOK, 1);
+    ASSERT_EQ(draw_next(3).pltOK, 1);
     std::set<double> in_rows, out_rows;
     for (gfx::Handle l : lines_of(256)) {
         const std::vector<double> a = xs(l), b = ys(l);
@@ -285,7 +233,7 @@ TEST_F(AbMapTest, GamutMapLimitsFollowTheInputOnlyAndOnlyWiden) {
     });
     set_box(1, "in", 0);
     set_box(3, "out", 0);
-    MainWindowState r = draw(3);
+    MainWindowState r = draw_next(3);
     ASSERT_EQ(r.pltOK, 1);
     double amin = 1e9, amax = -1e9, bmin = 1e9, bmax = -1e9, out_amax = -1e9;
     for (gfx::Handle l : lines_of(256))
@@ -308,10 +256,10 @@ TEST_F(AbMapTest, GamutMapLimitsFollowTheInputOnlyAndOnlyWiden) {
 
     // A smaller input keeps the frame; after a rescale it fits again.
     r_in = 20;
-    r = draw(3);
+    r = draw_next(3);
     EXPECT_EQ(r.lab2Daxis, expected);
     h.lab2Daxis = {0, 0, 0, 0};
-    r = draw(3);
+    r = draw_next(3);
     EXPECT_EQ(r.lab2Daxis, (AbFrame{-18, 25, -21, 21}));
 }
 
@@ -322,7 +270,7 @@ TEST_F(AbMapTest, GamutMapAreasAgainstTheShoelaceOfRegularPolygons) {
     });
     set_box(1, "in", 0);
     set_box(3, "out", 0);
-    MainWindowState out = draw(3);
+    MainWindowState out = draw_next(3);
     ASSERT_EQ(out.pltOK, 1);
     const std::vector<std::string> table = table_lines(out);
     ASSERT_EQ(table.size(), 3u);
@@ -341,7 +289,7 @@ TEST_F(AbMapTest, GamutMapAreasAgainstTheShoelaceOfRegularPolygons) {
 TEST_F(AbMapTest, SrgbAreasMatchAnAnalyticConversion) {
     set_box(1, "*sRGB", 0);
     set_box(3, "*sRGB", 0);
-    MainWindowState out = draw(3);
+    MainWindowState out = draw_next(3);
     ASSERT_EQ(out.pltOK, 1);
     const std::vector<std::string> table = table_lines(out);
     ASSERT_EQ(table.size(), 3u);
@@ -380,7 +328,7 @@ TEST_F(AbMapTest, GamutMapTableLegendTextsAndStyle) {
     h.dfz = 11;
     h.iccname(1) = "my_input_profile.icc";
     h.iccname(3) = "out_v2.icc";
-    MainWindowState r = draw(3);
+    MainWindowState r = draw_next(3);
     ASSERT_EQ(r.pltOK, 1);
 
     // The table: an invisible axes at sz_harea holding one fixed-width text.
@@ -402,7 +350,7 @@ TEST_F(AbMapTest, GamutMapTableLegendTextsAndStyle) {
     EXPECT_EQ(gfx::get_strings(lg, "String"),
               (std::vector<std::string>{"Input", "L=0.1", "L=0.3", "L=0.5", "L=0.7", "L=0.9"}));
     EXPECT_EQ(gfx::get_text(lg, "Location"), "southwest");
-    EXPECT_EQ(colour(lg), (Rgb{0.7, 0.85, 0.95}));
+    EXPECT_EQ(rgb_of(lg), (Rgb{0.7, 0.85, 0.95}));
     const gfx::Value pc = gfx::get(lg, "PlotChildren");
     ASSERT_TRUE(pc.handles());
     ASSERT_EQ(pc.handles()->size(), 6u);
@@ -419,7 +367,7 @@ TEST_F(AbMapTest, GamutMapTableLegendTextsAndStyle) {
     }
 
     // Names shown literally; the date at the bottom; the title and labels.
-    const gfx::Handle in = text_with("Input:  "), out = text_with("Output: ");
+    const gfx::Handle in = text_starting("Input:  "), out = text_starting("Output: ");
     ASSERT_TRUE(in);
     ASSERT_TRUE(out);
     EXPECT_EQ(gfx::get_text(in, "String"), "Input:  my_input_profile.icc");
@@ -428,7 +376,7 @@ TEST_F(AbMapTest, GamutMapTableLegendTextsAndStyle) {
         EXPECT_EQ(gfx::get_text(x, "Interpreter"), "none");
         EXPECT_EQ(gfx::get_text(x, "HorizontalAlignment"), "right");
         EXPECT_EQ(gfx::get_number(x, "FontSize"), 9);
-        EXPECT_EQ(colour(x), (Rgb{0.2, 0.2, 0.4}));
+        EXPECT_EQ(rgb_of(x), (Rgb{0.2, 0.2, 0.4}));
     }
     // The date: the one other text, centred near the bottom.
     std::vector<gfx::Handle> others;
@@ -456,7 +404,7 @@ TEST_F(AbMapTest, GamutMapMarkersAndArrowsByOption) {
                    Case{2, 0.98, 0, 0}, Case{1, 1, 36, 0}}) {
         h.lab2dg = c.lab2dg;
         h.vectab = c.vectab;
-        ASSERT_EQ(draw(3).pltOK, 1);
+        ASSERT_EQ(draw_next(3).pltOK, 1);
         EXPECT_EQ(markers("s").size(), c.markers) << c.lab2dg << " " << c.vectab;
         EXPECT_EQ(markers("o").size(), c.markers) << c.lab2dg << " " << c.vectab;
         EXPECT_EQ(arrows().size(), c.arrows) << c.lab2dg << " " << c.vectab;
@@ -464,7 +412,7 @@ TEST_F(AbMapTest, GamutMapMarkersAndArrowsByOption) {
     // Markers of the levels 0.7, 0.5, 0.3: squares on the input at samples 1, 22, 44, ...,
     // circles on the output at the sgvort samples (columns one before them on the 258).
     h.lab2dg = 1;
-    ASSERT_EQ(draw(3).pltOK, 1);
+    ASSERT_EQ(draw_next(3).pltOK, 1);
     std::multiset<double> sq_cols, sq_rows, ci_cols;
     for (gfx::Handle m : markers("s")) {
         sq_rows.insert(xs(m)[0]);
@@ -489,7 +437,7 @@ TEST_F(AbMapTest, SaturationMapReadsSixRingsOfItsZone) {
     struct Case { int print_test; double first_column; };
     for (Case c : {Case{0, 833}, Case{1, 257}}) {
         h.printest.on = c.print_test;
-        ASSERT_EQ(draw(4).pltOK, 1);
+        ASSERT_EQ(draw_next(4).pltOK, 1);
         std::set<double> in_rows, out_rows;
         for (gfx::Handle l : lines_of(256)) {
             in_rows.insert(xs(l)[0]);
@@ -516,7 +464,7 @@ TEST_F(AbMapTest, SaturationMapLimitsFollowTheOuterRingOfBothBoxes) {
     });
     set_box(1, "in", 0);
     set_box(3, "out", 0);
-    MainWindowState r = draw(4);
+    MainWindowState r = draw_next(4);
     ASSERT_EQ(r.pltOK, 1);
     EXPECT_EQ(r.lab2Daxis, (AbFrame{-46, 46, -46, 46}));
 }
@@ -528,14 +476,14 @@ TEST_F(AbMapTest, SaturationMapMarkersArrowsAndViews) {
     for (Case c : {Case{1, 0, 60, 0}, Case{2, 0.02, 60, 0}, Case{3, 0.03, 0, 24}, Case{4, 1, 0, 24}}) {
         h.lab2dv = c.lab2dv;
         h.vectab = c.vectab;
-        ASSERT_EQ(draw(4).pltOK, 1);
+        ASSERT_EQ(draw_next(4).pltOK, 1);
         EXPECT_EQ(markers("o").size(), c.markers) << c.lab2dv;
         EXPECT_EQ(markers("s").size(), 0u);
         EXPECT_EQ(arrows().size(), c.arrows) << c.vectab;
     }
     // Markers at the sgvort samples of the output rings S = 0.2 to 1.0.
     h.lab2dv = 1;
-    ASSERT_EQ(draw(4).pltOK, 1);
+    ASSERT_EQ(draw_next(4).pltOK, 1);
     std::multiset<double> at;
     for (gfx::Handle m : markers("o")) at.insert(micro(ys(m)[0] - 832));
     // Sample p of the 260 is column p - 2 (sample 1 column 255); the first sits on the seam.
@@ -563,27 +511,27 @@ TEST_F(AbMapTest, SaturationMapLightAndDarkViews) {
          {0.55, 0.82, 0.9}, "bold", 0.35}};
     for (const View& v : views) {
         h.lab2dv = v.lab2dv;
-        MainWindowState r = draw(4);
+        MainWindowState r = draw_next(4);
         ASSERT_EQ(r.pltOK, 1);
         const gfx::Handle lg = legend();
         ASSERT_TRUE(lg);
         EXPECT_EQ(gfx::get_strings(lg, "String"),
                   (std::vector<std::string>{"Input", "S=1.0", "S=0.8", "S=0.6", "S=0.4", "S=0.2", "S=0.0"}));
-        EXPECT_EQ(colour(lg), v.legend);
+        EXPECT_EQ(rgb_of(lg), v.legend);
         const std::vector<gfx::Handle> pc = *gfx::get(lg, "PlotChildren").handles();
         ASSERT_EQ(pc.size(), 7u);
-        EXPECT_EQ(colour(pc[0]), (Rgb{0.2, 0.2, 0.2}));
+        EXPECT_EQ(rgb_of(pc[0]), (Rgb{0.2, 0.2, 0.2}));
         EXPECT_EQ(gfx::get_text(pc[0], "LineStyle"), ":");
         const std::vector<double> rows = {1, 52, 103, 154, 205, 256};
         for (size_t k = 1; k < 7; ++k) {
-            EXPECT_EQ(colour(pc[k]), v.rings[k - 1]) << v.lab2dv << " ring " << k;
+            EXPECT_EQ(rgb_of(pc[k]), v.rings[k - 1]) << v.lab2dv << " ring " << k;
             EXPECT_NEAR(xs(pc[k])[10], rows[k - 1], 1e-9);
             EXPECT_EQ(xs(pc[k]).size(), 260u);
         }
         for (const char* prefix : {"Input:  ", "Output: "}) {
-            const gfx::Handle t = text_with(prefix);
+            const gfx::Handle t = text_starting(prefix);
             ASSERT_TRUE(t);
-            EXPECT_EQ(colour(t), v.text);
+            EXPECT_EQ(rgb_of(t), v.text);
             EXPECT_EQ(gfx::get_text(t, "FontWeight"), v.weight);
         }
         // The "+" marks of the lowest row in the view's grey.
@@ -592,7 +540,7 @@ TEST_F(AbMapTest, SaturationMapLightAndDarkViews) {
         for (gfx::Handle t : texts())
             if (gfx::get_text(t, "String") == "+" && gfx::get_vector(t, "Position")[1] < lowest) {
                 lowest = gfx::get_vector(t, "Position")[1];
-                lowest_grey = colour(t);
+                lowest_grey = rgb_of(t);
             }
         EXPECT_NEAR(lowest_grey[0], v.grid_grey, 1e-12);
         // The background: light or dark greys at the origin.
@@ -622,7 +570,7 @@ TEST_F(AbMapTest, SaturationMapLightAndDarkViews) {
 TEST_F(AbMapTest, GreyRingHasNoArea) {
     set_box(1, "*sRGB", 0);
     set_box(3, kAdobeFile, 0);
-    MainWindowState r = draw(4);
+    MainWindowState r = draw_next(4);
     ASSERT_EQ(r.pltOK, 1);
     const std::vector<std::string> table = table_lines(r);
     ASSERT_EQ(table.size(), 3u);
@@ -650,14 +598,14 @@ TEST_F(AbMapTest, NarrowGamutsGetNoGridMarks) {
     for (int type : {3, 4}) {
         h.lab2Daxis = {0, 0, 0, 0};
         r = 9;
-        MainWindowState out = draw(type);
+        MainWindowState out = draw_next(type);
         ASSERT_EQ(out.pltOK, 1);
         EXPECT_EQ(out.lab2Daxis, (AbFrame{-10, 10, -10, 10}));
         EXPECT_EQ(marks(), 0u) << type;
         // A wider gamut gets its marks every 20 units: a* and b* from -20 to 20.
         h.lab2Daxis = {0, 0, 0, 0};
         r = 25;
-        ASSERT_EQ(draw(type).pltOK, 1);
+        ASSERT_EQ(draw_next(type).pltOK, 1);
         EXPECT_EQ(marks(), 9u) << type;
     }
 }
@@ -670,7 +618,7 @@ TEST_F(AbMapTest, CmykBoxOneDrawsBothTypesWithArrows) {
     h.vectab = 0.5;
     for (int type : {3, 4})
         for (auto [m, n] : {std::pair{1, 3}, std::pair{3, 1}}) {
-            MainWindowState r = draw(type, m, n);
+            MainWindowState r = draw_next(type, m, n);
             EXPECT_EQ(r.pltOK, 1) << type << ": " << m << " > " << n;
             EXPECT_EQ(arrows().size(), 24u) << type << ": " << m << " > " << n;
             EXPECT_EQ(tables(r).size(), 1u);
@@ -684,13 +632,13 @@ TEST_F(AbMapTest, FailedConversionDrawsNothingAndTheNextDrawingRemovesTheTable) 
     h.vectab = 0.5;
     for (int type : {3, 4}) {
         engine.fail = nullptr;
-        const MainWindowState first = draw(type);
+        const MainWindowState first = draw_next(type);
         ASSERT_EQ(first.pltOK, 1);
         ASSERT_EQ(tables(first).size(), 1u);
         // The last conversion of the drawing (the arrows' output samples) fails.
         engine.fail = [](const ColorArray& d, const std::string&) { return d.rows == 25; };
         const int before = static_cast<int>(engine.calls.size());
-        MainWindowState r = draw(type);
+        MainWindowState r = draw_next(type);
         EXPECT_EQ(r.pltOK, 0);
         EXPECT_GT(static_cast<int>(engine.calls.size()) - before, 2);
         EXPECT_TRUE(gfx::children_of(ax1()).empty()) << "type " << type;
@@ -699,9 +647,9 @@ TEST_F(AbMapTest, FailedConversionDrawsNothingAndTheNextDrawingRemovesTheTable) 
     }
     // After a drawing of type 3 any next drawing, of any type, removes its table.
     engine.fail = nullptr;
-    const MainWindowState drawn = draw(3);
+    const MainWindowState drawn = draw_next(3);
     ASSERT_EQ(tables(drawn).size(), 1u);
-    draw(7);
+    draw_next(7);
     EXPECT_TRUE(tables(drawn).empty());
 }
 
@@ -711,7 +659,7 @@ TEST_F(AbMapTest, PicturesForAPerson) {
     set_box(1, kAdobeFile, 0);
     set_box(3, kSrgbFile, 0);
     auto check = [&](int type, size_t rings, const std::string& name) {
-        MainWindowState r = draw(type);
+        MainWindowState r = draw_next(type);
         EXPECT_EQ(r.pltOK, 1) << name;
         EXPECT_EQ(lines_of(256).size() >= rings, true) << name;
         EXPECT_EQ(arrows().size(), 24u) << name;
@@ -730,16 +678,16 @@ TEST_F(AbMapTest, PicturesForAPerson) {
     ASSERT_EQ(h.outarg2.chans, 4);
     h.lab2Daxis = {0, 0, 0, 0};
     h.vectab = 0.7;
-    MainWindowState r = draw(3, 1, 2);
+    MainWindowState r = draw_next(3, 1, 2);
     EXPECT_EQ(r.pltOK, 1);
     save_picture("type03_srgb_to_cmyk.png");
     h.vectab = 1;
     h.lab2dv = 1;
-    r = draw(4, 1, 2);
+    r = draw_next(4, 1, 2);
     EXPECT_EQ(r.pltOK, 1);
     save_picture("type04_srgb_to_cmyk_light.png");
     h.lab2dv = 2;
-    r = draw(4, 1, 2);
+    r = draw_next(4, 1, 2);
     EXPECT_EQ(r.pltOK, 1);
     save_picture("type04_srgb_to_cmyk_dark.png");
 }

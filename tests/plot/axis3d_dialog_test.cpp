@@ -39,17 +39,10 @@ class Axis3dDialog : public ProgramWindowTest {
 protected:
     // Opens the dialog on `in` while `drive` acts on it.
     Axis3dResult run(const Inputs& in, std::function<void(Window)> drive) {
-        soon([drive] {
-            Window w = find_window(kAxis3dWindow);
-            ASSERT_TRUE(w);
-            ASSERT_TRUE(waiting(w));
-            drive(w);
+        return drive_dialog(kAxis3dWindow, std::move(drive), [&] {
+            return chromaweave_axis3d(in.axis3d, in.bk3d, in.lightpos, in.wire, in.pltres, in.OpenGL, in.transface,
+                                      in.vol);
         });
-        Axis3dResult r = chromaweave_axis3d(in.axis3d, in.bk3d, in.lightpos, in.wire, in.pltres,
-                                            in.OpenGL, in.transface, in.vol);
-        EXPECT_FALSE(find_window(kAxis3dWindow));
-        flush_deletes();
-        return r;
     }
 };
 

@@ -22,26 +22,12 @@
 namespace cw::test {
 namespace {
 
-const std::string kAdobeFile = kSysIcc + "compatibleWithAdobeRGB1998.icc";
-
 // The target with its L = 0.5 zone: hue across (0..1 inclusive), saturation falling from 1
 // in the first row to 0 in the last.
 ColorArray chroma_target() {
     ColorArray t = zoned_target();
-    ColorArray hsl(256, 256, 3);
-    for (int r = 0; r < 256; ++r)
-        for (int c = 0; c < 256; ++c) {
-            hsl(r, c, 0) = c / 255.0;
-            hsl(r, c, 1) = 1 - r / 255.0;
-            hsl(r, c, 2) = 0.5;
-        }
-    set_cols(t, 257, hsl2rgb(hsl));
+    set_cols(t, 257, hue_band(0.5, true));
     return t;
-}
-
-Rgb colour_of(gfx::Handle o, const char* name) {
-    const std::vector<double> c = gfx::get_vector(o, name);
-    return c.size() == 3 ? Rgb{c[0], c[1], c[2]} : Rgb{-1, -1, -1};
 }
 
 const Rgb kBlack{0, 0, 0}, kGreyLevel{0.4, 0.4, 0.4}, kInputGrey{0.2, 0.2, 0.2};
@@ -55,64 +41,27 @@ protected:
         set_plot_branch(8, chromaticity);
         h.ftarg = chroma_target();
         h.dfz = 10;
-        set_box(1, kSrgbFile, 0);
-        set_box(2, kCmykFile, 1);
+        picture_size = {1000, 750};
+        // The left flow: the target from sRGB into the CMYK profile; the right one unchanged.
+        srgb_to_cmyk();
         set_box(3, kAdobeFile, 0);
         set_box(4, "*sRGB", 0);
-        // The left flow: the target from sRGB into the CMYK profile; the right one unchanged.
-        h.outarg2 = icctrancatch(h.ftarg, "-t1 -i " + kSrgbFile + " -b -o " + kCmykFile);
         h.outarg4 = h.ftarg;
         h.xycolor = 1;
         h.xybdry = 1;
     }
 
-    void set_box(int b, const std::string& prof, int cmyk) {
-        h.fulltemp(b) = prof;
-        h.iccname(b) = prof.substr(prof.rfind('/') + 1);
-        h.cmyk(b) = cmyk;
-    }
-
-    MainWindowState draw(int pltype, int mplt, int nplt) {
-        choose_type(pltype);
-        return bigplot(h, mplt, nplt, {1, 1});
-    }
-
-    std::vector<gfx::Handle> of_type(const std::string& type) const {
-        std::vector<gfx::Handle> out;
-        for (gfx::Handle c : gfx::children_of(ax1()))
-            if (gfx::type_of(c) == type) out.push_back(c);
-        return out;
-    }
     // Lines of one style ("-", ":") drawn as curves (more than one point).
     std::vector<gfx::Handle> curves(const std::string& style) const {
-        std::vector<gfx::Handle> out;
-        for (gfx::Handle l : of_type("line"))
-            if (gfx::get_text(l, "LineStyle") == style && gfx::get_vector(l, "XData").size() > 1) out.push_back(l);
-        return out;
+        return of_type_where("line", [&](gfx::Handle l) {
+            return gfx::get_text(l, "LineStyle") == style && gfx::get_vector(l, "XData").size() > 1;
+        });
     }
     std::vector<gfx::Handle> markers(const std::string& marker) const {
-        std::vector<gfx::Handle> out;
-        for (gfx::Handle l : of_type("line"))
-            if (gfx::get_text(l, "Marker") == marker) out.push_back(l);
-        return out;
+        return of_type_where("line", [&](gfx::Handle l) { return gfx::get_text(l, "Marker") == marker; });
     }
     std::vector<gfx::Handle> texts(const std::string& s) const {
-        std::vector<gfx::Handle> out;
-        for (gfx::Handle t : of_type("text"))
-            if (gfx::get_text(t, "String") == s) out.push_back(t);
-        return out;
-    }
-    gfx::Handle text_starting(const std::string& prefix) const {
-        for (gfx::Handle t : of_type("text"))
-            if (gfx::get_text(t, "String").rfind(prefix, 0) == 0) return t;
-        return {};
-    }
-
-    QImage save_picture(const std::string& name) const {
-        const QImage img = gfx::render_figure(gfx::ancestor_figure(ax1()), QSize(1000, 750));
-        EXPECT_FALSE(img.isNull());
-        EXPECT_TRUE(img.save(QString::fromStdString(artifact_path(name).string())));
-        return img;
+        return of_type_where("text", [&](gfx::Handle t) { return gfx::get_text(t, "String") == s; });
     }
 };
 
@@ -433,7 +382,7 @@ class ChromaViews : public ChromaDrawing, public ::testing::WithParamInterface<V
 TEST_P(ChromaViews, CurvesLegendBackgroundAndTitleFollowTheView) {
     const auto [t, view] = GetParam();
     h.xycolor = view;
-    const MainWindowState out = draw(t, 1, 2);
+    const MainWindowState out = draw_plot(t, 1, 2);
     ASSERT_EQ(out.pltOK, 1);
     EXPECT_EQ(out.lastplot, t);
     EXPECT_FALSE(log_.contains("not available"));
@@ -446,7 +395,7 @@ TEST_P(ChromaViews, CurvesLegendBackgroundAndTitleFollowTheView) {
     const std::vector<gfx::Handle> solid = curves("-");
     ASSERT_EQ(solid.size(), levels.size() + 1);
     for (size_t i = 0; i < levels.size(); ++i) {
-        EXPECT_EQ(colour_of(solid[i], "Color"), kLevelColours[static_cast<size_t>(levels[i] - 1)]);
+        EXPECT_EQ(rgb_of(solid[i], "Color"), kLevelColours[static_cast<size_t>(levels[i] - 1)]);
         EXPECT_EQ(gfx::get_number(solid[i], "LineWidth"), 1.5);
         const std::vector<double> x = gfx::get_vector(solid[i], "XData"), y = gfx::get_vector(solid[i], "YData");
         ASSERT_EQ(x.size(), 260u);
@@ -455,14 +404,14 @@ TEST_P(ChromaViews, CurvesLegendBackgroundAndTitleFollowTheView) {
             EXPECT_EQ(y[k], y[256 + k]);
         }
     }
-    EXPECT_EQ(colour_of(solid.back(), "Color"), kInputGrey);
+    EXPECT_EQ(rgb_of(solid.back(), "Color"), kInputGrey);
     EXPECT_EQ(gfx::get_vector(solid.back(), "XData").size(), 322u);
     // Dotted: the input's S = 1.0 in dark grey, then its other levels in the level colours.
     const std::vector<gfx::Handle> dotted = curves(":");
     ASSERT_EQ(dotted.size(), levels.size());
-    EXPECT_EQ(colour_of(dotted[0], "Color"), kInputGrey);
+    EXPECT_EQ(rgb_of(dotted[0], "Color"), kInputGrey);
     for (size_t i = 1; i < levels.size(); ++i)
-        EXPECT_EQ(colour_of(dotted[i], "Color"), kLevelColours[static_cast<size_t>(levels[i] - 1)]);
+        EXPECT_EQ(rgb_of(dotted[i], "Color"), kLevelColours[static_cast<size_t>(levels[i] - 1)]);
     for (gfx::Handle d : dotted) {
         EXPECT_EQ(gfx::get_vector(d, "XData").size(), 256u);
         EXPECT_EQ(gfx::get_number(d, "LineWidth"), 1.5);
@@ -479,7 +428,7 @@ TEST_P(ChromaViews, CurvesLegendBackgroundAndTitleFollowTheView) {
         want.insert(want.end(), solid.begin(), solid.end() - 1);
         EXPECT_EQ(*pc.handles(), want);
         EXPECT_EQ(gfx::get_text(legends[0], "Location"), "southeast");
-        EXPECT_EQ(colour_of(legends[0], "Color"), (Rgb{0.9, 0.8, 0.9}));
+        EXPECT_EQ(rgb_of(legends[0], "Color"), (Rgb{0.9, 0.8, 0.9}));
     } else {
         EXPECT_TRUE(legends.empty());
     }
@@ -534,12 +483,12 @@ TEST_F(ChromaDrawing, WavelengthSwitchRemovesOnlyMarkersAndLabels) {
     for (int t : {7, 8}) {
         const size_t n = t == 7 ? 14 : 13;
         h.xybdry = 1;
-        ASSERT_EQ(draw(t, 1, 2).pltOK, 1);
+        ASSERT_EQ(draw_plot(t, 1, 2).pltOK, 1);
         std::multiset<std::string> with;
         for (gfx::Handle c : gfx::children_of(ax1())) with.insert(describe(c));
         EXPECT_EQ(markers("o").size(), n);
         h.xybdry = 0;
-        ASSERT_EQ(draw(t, 1, 2).pltOK, 1);
+        ASSERT_EQ(draw_plot(t, 1, 2).pltOK, 1);
         std::multiset<std::string> without;
         for (gfx::Handle c : gfx::children_of(ax1())) without.insert(describe(c));
         EXPECT_TRUE(markers("o").empty());
@@ -560,7 +509,7 @@ TEST_F(ChromaDrawing, WavelengthLabelsFollowTheirTables) {
     for (int t : {7, 8}) {
         const ChromaSpace space = chroma_space(t);
         const std::vector<LabelCase>& table = t == 7 ? kXyLabels : kUvLabels;
-        ASSERT_EQ(draw(t, 1, 2).pltOK, 1);
+        ASSERT_EQ(draw_plot(t, 1, 2).pltOK, 1);
         const std::vector<gfx::Handle> circles = markers("o");
         ASSERT_EQ(circles.size(), table.size());
         const ColorArray faces = marker_faces(nms(table));
@@ -574,15 +523,15 @@ TEST_F(ChromaDrawing, WavelengthLabelsFollowTheirTables) {
             const double my = t == 7 ? xyz.pixel(i)[1] : uv.pixel(i)[2];
             EXPECT_EQ(gfx::get_vector(circles[i], "XData"), std::vector<double>{mx});
             EXPECT_EQ(gfx::get_vector(circles[i], "YData"), std::vector<double>{my});
-            EXPECT_EQ(colour_of(circles[i], "MarkerEdgeColor"), (Rgb{0.5, 0.5, 0.5}));
-            EXPECT_EQ(colour_of(circles[i], "MarkerFaceColor"), (Rgb{faces.pixel(i)[0], faces.pixel(i)[1], faces.pixel(i)[2]}));
+            EXPECT_EQ(rgb_of(circles[i], "MarkerEdgeColor"), (Rgb{0.5, 0.5, 0.5}));
+            EXPECT_EQ(rgb_of(circles[i], "MarkerFaceColor"), (Rgb{faces.pixel(i)[0], faces.pixel(i)[1], faces.pixel(i)[2]}));
             const std::vector<gfx::Handle> label = texts(std::to_string(static_cast<int>(lc.nm)));
             ASSERT_EQ(label.size(), 1u) << lc.nm;
             const std::vector<double> pos = gfx::get_vector(label[0], "Position");
             ASSERT_GE(pos.size(), 2u);
             EXPECT_NEAR(pos[0], mx + lc.dx, 1e-15) << lc.nm;
             EXPECT_NEAR(pos[1], my + lc.dy, 1e-15) << lc.nm;
-            EXPECT_EQ(colour_of(label[0], "Color"), lc.colour) << lc.nm;
+            EXPECT_EQ(rgb_of(label[0], "Color"), lc.colour) << lc.nm;
             EXPECT_EQ(gfx::get_text(label[0], "HorizontalAlignment"), lc.align) << lc.nm;
             EXPECT_EQ(gfx::get_number(label[0], "FontSize"), h.dfz - 1);
         }
@@ -593,7 +542,7 @@ TEST_F(ChromaDrawing, WavelengthLabelsFollowTheirTables) {
 TEST_F(ChromaDrawing, TextBlockStandsAtTheImageExtent) {
     h.iccname(1) = "my_input.icc";  // underscores stay literal
     for (int t : {7, 8}) {
-        ASSERT_EQ(draw(t, 1, 4).pltOK, 1);
+        ASSERT_EQ(draw_plot(t, 1, 4).pltOK, 1);
         const std::array<double, 4> lims = chroma_limits(chroma_space(t), chroma_locus(chroma_space(t)));
         const double dx = (lims[1] - lims[0]) / 250 / 2, dy = (lims[3] - lims[2]) / 250 / 2;
         const std::array<double, 4> a = {lims[0] - dx, lims[1] + dx, lims[2] - dy, lims[3] + dy};
@@ -614,7 +563,7 @@ TEST_F(ChromaDrawing, TextBlockStandsAtTheImageExtent) {
             EXPECT_NEAR(pos[1], f * a[2] + (1 - f) * a[3], 1e-12);
             EXPECT_EQ(gfx::get_text(txt, "HorizontalAlignment"), "right");
             EXPECT_EQ(gfx::get_text(txt, "FontWeight"), "bold");
-            EXPECT_EQ(colour_of(txt, "Color"), (Rgb{1, 1, 1}));
+            EXPECT_EQ(rgb_of(txt, "Color"), (Rgb{1, 1, 1}));
             EXPECT_EQ(gfx::get_number(txt, "FontSize"), h.dfz - 2);
             EXPECT_EQ(gfx::get_text(txt, "Interpreter"), f < 0.08 ? "none" : "tex");
         }
@@ -623,7 +572,7 @@ TEST_F(ChromaDrawing, TextBlockStandsAtTheImageExtent) {
 
 TEST_F(ChromaDrawing, GreyPointMarksANeutralOutputOnly) {
     for (int t : {7, 8}) {
-        ASSERT_EQ(draw(t, 1, 4).pltOK, 1);
+        ASSERT_EQ(draw_plot(t, 1, 4).pltOK, 1);
         std::vector<gfx::Handle> dots = markers(".");
         ASSERT_EQ(dots.size(), 1u);
         // The S = 0 curve collapses onto the D50 white.
@@ -634,19 +583,19 @@ TEST_F(ChromaDrawing, GreyPointMarksANeutralOutputOnly) {
         const double X = 0.9642, Z = 0.8249, d = X + 15 + 3 * Z;
         EXPECT_NEAR(gx[0], t == 7 ? X / (X + 1 + Z) : 4 * X / d, 2e-4);
         EXPECT_NEAR(gy[0], t == 7 ? 1 / (X + 1 + Z) : 9 / d, 2e-4);
-        EXPECT_EQ(colour_of(dots[0], "Color"), kGreyLevel);
+        EXPECT_EQ(rgb_of(dots[0], "Color"), kGreyLevel);
         EXPECT_EQ(gfx::get_number(dots[0], "MarkerSize"), h.dfz + 2);
     }
     // One grey of the output's S = 0 row moves: the greys spread and no point is drawn.
     h.outarg4(255, 256 + 40, 0) = 0.52;
     for (int t : {7, 8}) {
-        ASSERT_EQ(draw(t, 1, 4).pltOK, 1);
+        ASSERT_EQ(draw_plot(t, 1, 4).pltOK, 1);
         EXPECT_TRUE(markers(".").empty());
     }
 }
 
 TEST_F(ChromaDrawing, SrgbInputFollowsItsAdaptedPrimaries) {
-    ASSERT_EQ(draw(7, 1, 4).pltOK, 1);
+    ASSERT_EQ(draw_plot(7, 1, 4).pltOK, 1);
     const gfx::Handle s1 = curves(":")[0];  // the input's S = 1.0, not smoothed
     const std::vector<double> x = gfx::get_vector(s1, "XData"), y = gfx::get_vector(s1, "YData");
     ASSERT_EQ(x.size(), 256u);
@@ -662,11 +611,11 @@ TEST_F(ChromaDrawing, CmykProfileReadsEitherBox) {
     // Box 3 holds the target (RGB) and a CMYK profile: the default workflow view 1 > 3.
     set_box(3, kCmykFile, 1);
     for (int t : {7, 8}) {
-        const MainWindowState out = draw(t, 1, 3);
+        const MainWindowState out = draw_plot(t, 1, 3);
         EXPECT_EQ(out.pltOK, 1) << t;
         EXPECT_EQ(curves("-").size(), 7u);
         // ... and as the input box.
-        EXPECT_EQ(draw(t, 3, 2).pltOK, 1) << t;
+        EXPECT_EQ(draw_plot(t, 3, 2).pltOK, 1) << t;
         EXPECT_EQ(curves(":").size(), 6u);
     }
     EXPECT_TRUE(dialogs_.shown.empty());
@@ -678,7 +627,7 @@ TEST_F(ChromaDrawing, FailedConversionStopsBeforeDrawing) {
         for (int t : {7, 8}) {
             FailingEngine engine(fail_on);
             gfx::line(ax1(), {0, 1}, {0, 1});  // what the last drawing left
-            const MainWindowState out = draw(t, 1, 2);
+            const MainWindowState out = draw_plot(t, 1, 2);
             EXPECT_EQ(out.pltOK, 0);
             EXPECT_EQ(out.lastplot, 0);
             EXPECT_TRUE(gfx::children_of(ax1()).empty()) << "nothing is drawn from half the conversions";
@@ -693,7 +642,7 @@ TEST_F(ChromaDrawing, PositionLeavesRoomForLabelsAndIsGivenBack) {
     const std::vector<double> p = gfx::get_vector(ax1(), "Position");
     ASSERT_EQ(p.size(), 4u);
     for (int t : {7, 8, 7}) {
-        ASSERT_EQ(draw(t, 1, 3).pltOK, 1);
+        ASSERT_EQ(draw_plot(t, 1, 3).pltOK, 1);
         const std::vector<double> q = gfx::get_vector(ax1(), "Position");
         ASSERT_EQ(q.size(), 4u);
         EXPECT_NEAR(q[0], p[0] + 0.1 * p[2], 1e-12);
@@ -704,17 +653,17 @@ TEST_F(ChromaDrawing, PositionLeavesRoomForLabelsAndIsGivenBack) {
     // The next plot type draws in the whole axes again.
     set_plot_branch(13, plot_branch(13));
     h.iccdesc(1) = h.iccdesc(2) = {"header"};
-    ASSERT_EQ(draw(13, 1, 2).pltOK, 1);
+    ASSERT_EQ(draw_plot(13, 1, 2).pltOK, 1);
     EXPECT_EQ(gfx::get_vector(ax1(), "Position"), p);
 }
 
 TEST_F(ChromaDrawing, UvLimitsAreFixedForAnyProfiles) {
     set_box(4, kAdobeFile, 0);
     for (const auto& [m, n] : std::vector<std::pair<int, int>>{{1, 2}, {1, 3}, {3, 4}, {2, 4}}) {
-        ASSERT_EQ(draw(8, m, n).pltOK, 1);
+        ASSERT_EQ(draw_plot(8, m, n).pltOK, 1);
         EXPECT_EQ(gfx::get_vector(ax1(), "XLim"), (std::vector<double>{0, 0.65}));
         EXPECT_EQ(gfx::get_vector(ax1(), "YLim"), (std::vector<double>{0, 0.65}));
-        ASSERT_EQ(draw(7, m, n).pltOK, 1);
+        ASSERT_EQ(draw_plot(7, m, n).pltOK, 1);
         EXPECT_NEAR(gfx::get_vector(ax1(), "XLim")[1], 0.7447, 1e-4);
         EXPECT_NEAR(gfx::get_vector(ax1(), "YLim")[1], 0.8441, 2e-4);
     }
@@ -755,17 +704,17 @@ TEST_F(ChromaDrawing, PicturesForAPerson) {
         // sRGB into the CMYK output profile of the left flow, in all four views.
         for (int v = 1; v <= 4; ++v) {
             h.xycolor = v;
-            EXPECT_EQ(draw(t, 1, 2).pltOK, 1);
+            EXPECT_EQ(draw_plot(t, 1, 2).pltOK, 1);
             check(save_picture(stem + "_cmyk_view" + std::to_string(v) + ".png"));
         }
         h.xycolor = 1;
         h.xybdry = 0;
-        EXPECT_EQ(draw(t, 1, 2).pltOK, 1);
+        EXPECT_EQ(draw_plot(t, 1, 2).pltOK, 1);
         check(save_picture(stem + "_cmyk_no_wavelengths.png"));
         h.xybdry = 1;
         // sRGB against the Adobe-compatible RGB of box 3.
         h.xycolor = 2;
-        EXPECT_EQ(draw(t, 1, 3).pltOK, 1);
+        EXPECT_EQ(draw_plot(t, 1, 3).pltOK, 1);
         check(save_picture(stem + "_srgb_adobe.png"));
     }
     EXPECT_TRUE(dialogs_.shown.empty());

@@ -27,8 +27,6 @@
 namespace cw::test {
 namespace {
 
-inline const std::string kAdobeFile = kSysIcc + "compatibleWithAdobeRGB1998.icc";
-
 Rgb grey(double g) { return {g, g, g}; }
 
 // The zone column (1..256) a sample of located_target came from, and its row.
@@ -60,19 +58,6 @@ protected:
         h.radio_ltsave = 1;  // the Light check box on
     }
 
-    void set_box(int b, const std::string& prof, int cmyk) {
-        h.fulltemp(b) = prof;
-        h.iccname(b) = prof.substr(prof.rfind('/') + 1);
-        h.cmyk(b) = cmyk;
-    }
-    // The left flow sRGB -> the CMYK output profile, as the main window computes it.
-    void srgb_to_cmyk() {
-        set_box(1, kSrgbFile, 0);
-        set_box(2, kCmykFile, 1);
-        h.outarg2 = icctrancatch(h.ftarg, "-t1 -i " + kSrgbFile + " -b -o " + kCmykFile);
-        ASSERT_EQ(h.outarg2.chans, 4);
-    }
-
     // What the rescale button does: no remembered frame or z range, no zoom put back.
     void rescale() {
         h.lab2Daxis = {0, 0, 0, 0};
@@ -80,75 +65,35 @@ protected:
         h.lastplot = -std::abs(h.lastplot);
     }
 
-    // A drawing from the record the last one left, as the main window's callbacks make it.
-    MainWindowState draw(int pltype, int mplt = 1, int nplt = 3) {
-        choose_type(pltype);
-        MainWindowState out = bigplot(h, mplt, nplt, {1, 1});
-        if (out.pltOK == 1) h = out;
-        return out;
-    }
-
-    std::vector<gfx::Handle> of_type(const char* type) const {
-        std::vector<gfx::Handle> out;
-        for (gfx::Handle c : gfx::children_of(ax1()))
-            if (gfx::type_of(c) == type) out.push_back(c);
-        return out;
-    }
     static std::vector<double> vec(gfx::Handle o, const char* name) { return gfx::get_vector(o, name); }
-    static Rgb colour(gfx::Handle o, const char* name = "Color") {
-        const std::vector<double> c = gfx::get_vector(o, name);
-        return c.size() == 3 ? Rgb{c[0], c[1], c[2]} : Rgb{-1, -1, -1};
-    }
     // Lines of `n` points (rings: 256 input, 260 output).
     std::vector<gfx::Handle> lines_of(size_t n) const {
-        std::vector<gfx::Handle> out;
-        for (gfx::Handle l : of_type("line"))
-            if (vec(l, "XData").size() == n) out.push_back(l);
-        return out;
+        return of_type_where("line", [n](gfx::Handle l) { return vec(l, "XData").size() == n; });
     }
     // Contour lines of type 5: coloured by the window's map.
     std::vector<gfx::Handle> map_coloured_lines() const {
-        std::vector<gfx::Handle> out;
-        for (gfx::Handle l : of_type("line"))
-            if (gfx::get_text(l, "Color") == "flat") out.push_back(l);
-        return out;
+        return of_type_where("line", [](gfx::Handle l) { return gfx::get_text(l, "Color") == "flat"; });
     }
     // Lines drawn as lines (no "+" marks of 3-D labels) that run along one x: profile lines.
     std::vector<gfx::Handle> profile_lines() const {
-        std::vector<gfx::Handle> out;
-        for (gfx::Handle l : of_type("line")) {
+        return of_type_where("line", [](gfx::Handle l) {
             const std::vector<double> x = vec(l, "XData");
-            if (x.size() > 50 && std::all_of(x.begin(), x.end(), [&](double v) { return v == x[0]; }))
-                out.push_back(l);
-        }
-        return out;
+            return x.size() > 50 && std::all_of(x.begin(), x.end(), [&](double v) { return v == x[0]; });
+        });
     }
     // Contour lines of type 6: black lines that are neither marks nor profile lines.
     std::vector<gfx::Handle> contour_lines() const {
         const std::vector<gfx::Handle> profiles = profile_lines();
-        std::vector<gfx::Handle> out;
-        for (gfx::Handle l : of_type("line"))
-            if (gfx::get_text(l, "LineStyle") != "none" &&
-                std::find(profiles.begin(), profiles.end(), l) == profiles.end())
-                out.push_back(l);
-        return out;
+        return of_type_where("line", [&](gfx::Handle l) {
+            return gfx::get_text(l, "LineStyle") != "none" &&
+                   std::find(profiles.begin(), profiles.end(), l) == profiles.end();
+        });
     }
     std::vector<gfx::Handle> labels() const {
-        std::vector<gfx::Handle> out;
-        for (gfx::Handle t : of_type("text"))
-            if (is_number(gfx::get_text(t, "String"))) out.push_back(t);
-        return out;
+        return of_type_where("text", [](gfx::Handle t) { return is_number(gfx::get_text(t, "String")); });
     }
     std::vector<gfx::Handle> marks() const {
-        std::vector<gfx::Handle> out;
-        for (gfx::Handle t : of_type("text"))
-            if (gfx::get_text(t, "String") == "+") out.push_back(t);
-        return out;
-    }
-    gfx::Handle text_with(const std::string& prefix) const {
-        for (gfx::Handle t : of_type("text"))
-            if (gfx::get_text(t, "String").rfind(prefix, 0) == 0) return t;
-        return {};
+        return of_type_where("text", [](gfx::Handle t) { return gfx::get_text(t, "String") == "+"; });
     }
     gfx::Handle legend() const {
         const std::vector<gfx::Handle> l = of_type("legend");
@@ -164,12 +109,6 @@ protected:
         return v.array() ? *v.array() : Matrix();
     }
     ColorArray figure_map() const { return gfx::colormap(gfx::ancestor_figure(ax1())); }
-
-    void save_picture(const std::string& name) const {
-        const QImage img = gfx::render_figure(gfx::ancestor_figure(ax1()));
-        ASSERT_FALSE(img.isNull());
-        ASSERT_TRUE(img.save(QString::fromStdString(artifact_path(name).string())));
-    }
 };
 
 // ---- engine doubles -------------------------------------------------------------------------
@@ -304,17 +243,17 @@ TEST_F(DifferenceMapTest, DifferenceLevelsDrawOnlyWhereTheMapReachesThem) {
         return out;
     };
     h.difplt = 1;
-    ASSERT_EQ(draw(5).pltOK, 1);
+    ASSERT_EQ(draw_next(5).pltOK, 1);
     EXPECT_TRUE(map_coloured_lines().empty());
     EXPECT_TRUE(labels().empty());
     scale = 1.1;  // up to 6
-    ASSERT_EQ(draw(5).pltOK, 1);
+    ASSERT_EQ(draw_next(5).pltOK, 1);
     EXPECT_FALSE(map_coloured_lines().empty());
     EXPECT_EQ(levels(), (std::set<double>{1, 2, 4}));
     // Entries 9 to 16 take levels within the map: a smaller output has negative chroma steps.
     scale = 0.9;
     h.difplt = 10;
-    ASSERT_EQ(draw(5).pltOK, 1);
+    ASSERT_EQ(draw_next(5).pltOK, 1);
     ASSERT_FALSE(levels().empty());
     EXPECT_LT(*levels().rbegin(), 0);
     EXPECT_EQ(gfx::get_text(gfx::get_handle(ax1(), "XLabel"), "String"), "a*\n\\Delta Chroma");
@@ -344,21 +283,21 @@ TEST_F(DifferenceMapTest, LightAndDarkViews) {
         {4, dark, {0.55, 0.82, 0.9}, {1, 1, 1}, {1, 1, 1}, {1, 1, 1}, "bold", 0.35}};
     for (const View& v : views) {
         h.lab2dv = v.lab2dv;
-        const MainWindowState r = draw(5);
+        const MainWindowState r = draw_next(5);
         ASSERT_EQ(r.pltOK, 1);
         const gfx::Handle lg = legend();
         ASSERT_TRUE(lg);
         EXPECT_EQ(gfx::get_strings(lg, "String"),
                   (std::vector<std::string>{"Input", "S=1.0", "S=0.8", "S=0.6", "S=0.4", "S=0.2", "S=0.0"}));
-        EXPECT_EQ(colour(lg), v.legend);
+        EXPECT_EQ(rgb_of(lg), v.legend);
         EXPECT_EQ(gfx::get_text(lg, "Location"), "southwest");
         const std::vector<gfx::Handle> pc = *gfx::get(lg, "PlotChildren").handles();
         ASSERT_EQ(pc.size(), 7u);
-        EXPECT_EQ(colour(pc[0]), grey(0.2));
+        EXPECT_EQ(rgb_of(pc[0]), grey(0.2));
         EXPECT_EQ(gfx::get_text(pc[0], "LineStyle"), ":");
         EXPECT_EQ(vec(pc[0], "XData").size(), 256u);
         for (size_t k = 1; k < 7; ++k) {
-            EXPECT_EQ(colour(pc[k]), v.rings[k - 1]) << v.lab2dv << " ring " << k;
+            EXPECT_EQ(rgb_of(pc[k]), v.rings[k - 1]) << v.lab2dv << " ring " << k;
             EXPECT_EQ(gfx::get_text(pc[k], "LineStyle"), "-");
             EXPECT_EQ(vec(pc[k], "XData").size(), 260u);  // closed on samples 1 and 2
             EXPECT_EQ(gfx::get_number(pc[k], "LineWidth"), 1.5);
@@ -368,9 +307,9 @@ TEST_F(DifferenceMapTest, LightAndDarkViews) {
         const std::vector<gfx::Handle> in = lines_of(256), out = lines_of(260);
         ASSERT_EQ(in.size(), 8u);
         ASSERT_EQ(out.size(), 11u);
-        EXPECT_EQ(colour(in.back()), v.ccolor);
-        for (size_t k = 1; k < 7; ++k) EXPECT_EQ(colour(in[k]), v.rings[6 - k]);
-        for (size_t k = 6; k < 11; ++k) EXPECT_EQ(colour(out[k]), v.rings[10 - k]);
+        EXPECT_EQ(rgb_of(in.back()), v.ccolor);
+        for (size_t k = 1; k < 7; ++k) EXPECT_EQ(rgb_of(in[k]), v.rings[6 - k]);
+        for (size_t k = 6; k < 11; ++k) EXPECT_EQ(rgb_of(out[k]), v.rings[10 - k]);
 
         // Lines by the window's map, all in one colour; labels in `ccolor`.
         ASSERT_FALSE(map_coloured_lines().empty());
@@ -379,12 +318,12 @@ TEST_F(DifferenceMapTest, LightAndDarkViews) {
         for (int i = 0; i < cmap.rows; ++i)
             for (int k = 0; k < 3; ++k) EXPECT_EQ(cmap(i, k), v.lines[static_cast<size_t>(k)]);
         ASSERT_FALSE(labels().empty());
-        for (gfx::Handle t : labels()) EXPECT_EQ(colour(t), v.ccolor);
+        for (gfx::Handle t : labels()) EXPECT_EQ(rgb_of(t), v.ccolor);
 
         for (const char* prefix : {"Input:  ", "Output: "}) {
-            const gfx::Handle t = text_with(prefix);
+            const gfx::Handle t = text_starting(prefix);
             ASSERT_TRUE(t);
-            EXPECT_EQ(colour(t), v.text);
+            EXPECT_EQ(rgb_of(t), v.text);
             EXPECT_EQ(gfx::get_text(t, "FontWeight"), v.weight);
             EXPECT_EQ(gfx::get_text(t, "Interpreter"), "none");
         }
@@ -393,7 +332,7 @@ TEST_F(DifferenceMapTest, LightAndDarkViews) {
         for (gfx::Handle t : marks())
             if (vec(t, "Position")[1] < lowest) {
                 lowest = vec(t, "Position")[1];
-                lowest_grey = colour(t);
+                lowest_grey = rgb_of(t);
             }
         EXPECT_NEAR(lowest_grey[0], v.grid_grey, 1e-12);
         // The background at the origin: L* 76 to 92, or 36 to 56.
@@ -423,19 +362,19 @@ TEST_F(DifferenceMapTest, FrameIsSharedWithTheOtherAbMaps) {
     LabDouble engine(scaled_circles(scale));
     set_box(1, "in", 0);
     set_box(3, "out", 0);
-    ASSERT_EQ(draw(5).pltOK, 1);
+    ASSERT_EQ(draw_next(5).pltOK, 1);
     EXPECT_EQ(h.lab2Daxis, (AbFrame{-67, 67, -67, 67}));  // radius 66, floor - 1 and ceil + 1
     EXPECT_EQ(vec(ax1(), "XLim"), (std::vector<double>{-67, 67}));
     scale = 1.5;  // radius 90 on the saturation map's rings too
-    ASSERT_EQ(draw(4).pltOK, 1);
+    ASSERT_EQ(draw_next(4).pltOK, 1);
     const AbFrame wide = h.lab2Daxis;
     EXPECT_LT(wide[0], -85);
     scale = 1.1;
-    ASSERT_EQ(draw(5).pltOK, 1);
+    ASSERT_EQ(draw_next(5).pltOK, 1);
     EXPECT_EQ(h.lab2Daxis, wide);
     EXPECT_EQ(vec(ax1(), "YLim"), (std::vector<double>{wide[2], wide[3]}));
     rescale();
-    ASSERT_EQ(draw(5).pltOK, 1);
+    ASSERT_EQ(draw_next(5).pltOK, 1);
     EXPECT_EQ(h.lab2Daxis, (AbFrame{-67, 67, -67, 67}));
 }
 
@@ -447,7 +386,7 @@ TEST_F(DifferenceMapTest, WorkingArraysLeaveTheImageCacheAlone) {
             h.reflab = marker;
             h.samplab = marker;
             h.HLview = view;
-            const MainWindowState r = draw(type);
+            const MainWindowState r = draw_next(type);
             ASSERT_EQ(r.pltOK, 1);
             EXPECT_EQ(r.reflab, marker) << type;
             EXPECT_EQ(r.samplab, marker) << type;
@@ -462,7 +401,7 @@ TEST_F(DifferenceMapTest, PrintTestReadsTheBandsItsResultHolds) {
         h.ftarg = located_target();
         h.printest.on = 1;
         h.lightvar = 0.3;
-        ASSERT_EQ(draw(5).pltOK, 1);
+        ASSERT_EQ(draw_next(5).pltOK, 1);
         for (gfx::Handle l : lines_of(256)) {
             EXPECT_NEAR(vec(l, "YData").front(), 257, 1e-9);
             EXPECT_NEAR(vec(l, "YData").back(), 512, 1e-9);
@@ -486,7 +425,7 @@ TEST_F(DifferenceMapTest, PrintTestReadsTheBandsItsResultHolds) {
     h.HLview = 2;
     for (int on : {0, 1}) {
         h.printest.on = on;
-        ASSERT_EQ(draw(6, 1, 2).pltOK, 1);
+        ASSERT_EQ(draw_next(6, 1, 2).pltOK, 1);
         const Matrix z = data_of(surface(), "ZData");
         ASSERT_EQ(z.rows, 256);
         for (int r = 0; r < 256; r += 51)
@@ -523,7 +462,7 @@ TEST_F(DifferenceMapTest, CmykReadsFourChannelsAndSmoothsThree) {
     set_box(1, "in", 0);
     set_box(2, "out", 1);
     h.outarg2 = cmyk;
-    ASSERT_EQ(draw(5, 1, 2).pltOK, 1);
+    ASSERT_EQ(draw_next(5, 1, 2).pltOK, 1);
     int rings = 0, zones = 0;
     for (const ColorArray& d : engine.data) {
         if (d.rows == 6 && d.cols == 260) {
@@ -550,7 +489,7 @@ TEST_F(DifferenceMapTest, CmykReadsFourChannelsAndSmoothsThree) {
     set_box(3, "in", 0);
     for (int type : {5, 6}) {
         engine.data.clear();
-        ASSERT_EQ(draw(type, 3, 1).pltOK, 1);
+        ASSERT_EQ(draw_next(type, 3, 1).pltOK, 1);
         int four = 0;
         for (size_t i = 0; i < engine.data.size(); ++i)
             if (profile_of(engine.calls[engine.calls.size() - engine.data.size() + i]) == "out") {
@@ -567,7 +506,7 @@ TEST_F(DifferenceMapTest, CmykBoxOneWithRealProfilesDrawsBothTypes) {
     for (int type : {5, 6})
         for (auto [m, n] : {std::pair{1, 3}, std::pair{3, 1}}) {
             h.HLview = 4;
-            EXPECT_EQ(draw(type, m, n).pltOK, 1) << type << ": " << m << " > " << n;
+            EXPECT_EQ(draw_next(type, m, n).pltOK, 1) << type << ": " << m << " > " << n;
         }
     EXPECT_FALSE(dialogs_.showed("icctrans.dll failure: bad profile format?"));
 }
@@ -582,9 +521,9 @@ TEST_F(DifferenceMapTest, FailedConversionDrawsNothing) {
     for (const Case& c : {Case{5, [](const ColorArray& d, const std::string& o) { return d.rows == 256 && o.find("out") != std::string::npos; }},
                           Case{6, [](const ColorArray&, const std::string& o) { return is_lab(profile_of(o)); }}}) {
         engine.fail = nullptr;
-        ASSERT_EQ(draw(c.type).pltOK, 1);
+        ASSERT_EQ(draw_next(c.type).pltOK, 1);
         engine.fail = c.fail;
-        const MainWindowState r = draw(c.type);
+        const MainWindowState r = draw_next(c.type);
         EXPECT_EQ(r.pltOK, 0) << c.type;
         EXPECT_TRUE(gfx::children_of(ax1()).empty()) << c.type;
         EXPECT_EQ(title(), "") << c.type;
@@ -603,11 +542,11 @@ TEST_F(DifferenceMapTest, HueLightnessFrameTitlesTicksAndMarks) {
                    Case{3, "h*L* Color differences for S = 0.333;  L(HSL) from 0 to 1", "Hue h* (Angle)"},
                    Case{4, "h*L* Color differences for S = 0.333;  L(HSL) from 0 to 1", "Hue h* (Angle)"}}) {
         h.HLview = c.view;
-        ASSERT_EQ(draw(6, 1, 2).pltOK, 1);
+        ASSERT_EQ(draw_next(6, 1, 2).pltOK, 1);
         EXPECT_EQ(title(), std::string(c.first_line) + "\n\\DeltaE*_a_b  [1,2]");
         EXPECT_EQ(gfx::get_text(gfx::get_handle(ax1(), "XLabel"), "String"), c.x_label);
         EXPECT_EQ(gfx::get_text(gfx::get_handle(ax1(), "YLabel"), "String"), c.view < 3 ? "L(HSL)" : "L*");
-        EXPECT_EQ(colour(ax1()), grey(0.69));
+        EXPECT_EQ(rgb_of(ax1()), grey(0.69));
         EXPECT_EQ(gfx::get_text(gfx::ancestor_figure(ax1()), "Renderer"), "zbuffer");
         const gfx::AxesLayout lay = gfx::layout_axes(ax1());
         if (c.view < 3) {
@@ -628,15 +567,15 @@ TEST_F(DifferenceMapTest, HueLightnessFrameTitlesTicksAndMarks) {
             EXPECT_EQ(gfx::get_text(ax1(), "YDir"), "normal");
         }
         // Views 1 and 3 name the boxes and the time; the 3-D views write no text of their own.
-        EXPECT_EQ(static_cast<bool>(text_with("Input:  ")), c.view == 1 || c.view == 3);
-        EXPECT_EQ(static_cast<bool>(text_with("Output: ")), c.view == 1 || c.view == 3);
+        EXPECT_EQ(static_cast<bool>(text_starting("Input:  ")), c.view == 1 || c.view == 3);
+        EXPECT_EQ(static_cast<bool>(text_starting("Output: ")), c.view == 1 || c.view == 3);
     }
     // View 1's y axis points down: the names stand near the bottom edge.
     h.HLview = 1;
-    ASSERT_EQ(draw(6, 1, 2).pltOK, 1);
+    ASSERT_EQ(draw_next(6, 1, 2).pltOK, 1);
     EXPECT_EQ(gfx::get_text(ax1(), "YDir"), "reverse");
-    EXPECT_GT(vec(text_with("Input:  "), "Position")[1], 200);
-    EXPECT_EQ(colour(text_with("Input:  ")), (Rgb{0.2, 0.2, 0.4}));
+    EXPECT_GT(vec(text_starting("Input:  "), "Position")[1], 200);
+    EXPECT_EQ(rgb_of(text_starting("Input:  ")), (Rgb{0.2, 0.2, 0.4}));
 }
 
 TEST_F(DifferenceMapTest, MarksFollowTheBackgroundLightness) {
@@ -651,18 +590,18 @@ TEST_F(DifferenceMapTest, MarksFollowTheBackgroundLightness) {
     for (const Case& c : {Case{1, 0, dark}, Case{1, 1, white}, Case{3, 0, dark6}}) {
         h.HLview = c.view;
         h.hslight = c.hslight;
-        ASSERT_EQ(draw(6, 1, 2).pltOK, 1);
+        ASSERT_EQ(draw_next(6, 1, 2).pltOK, 1);
         std::multiset<double> got;
-        for (gfx::Handle t : marks()) got.insert(std::round(colour(t)[0] * 100) / 100);
+        for (gfx::Handle t : marks()) got.insert(std::round(rgb_of(t)[0] * 100) / 100);
         EXPECT_EQ(got, c.greys) << c.view << " " << c.hslight;
     }
     // View 1 at hslight 0: from 0.72 under the white end (j = 10, row 26.5) to 0.08 at j = 90.
     h.HLview = 1;
     h.hslight = 0;
-    ASSERT_EQ(draw(6, 1, 2).pltOK, 1);
+    ASSERT_EQ(draw_next(6, 1, 2).pltOK, 1);
     for (gfx::Handle t : marks()) {
         const double y = vec(t, "Position")[1];
-        EXPECT_NEAR(colour(t)[0], 0.008 * (100 - (y - 1) / 2.55), 1e-12);
+        EXPECT_NEAR(rgb_of(t)[0], 0.008 * (100 - (y - 1) / 2.55), 1e-12);
     }
 }
 
@@ -678,7 +617,7 @@ TEST_F(DifferenceMapTest, ThreeDimensionalViews) {
             h.HLinvert = invert;
             h.lightsurf = {};
             h.flight = "unset";
-            const MainWindowState r = draw(6, 1, 2);
+            const MainWindowState r = draw_next(6, 1, 2);
             ASSERT_EQ(r.pltOK, 1);
             const bool three = view == 2 || view == 4;
             EXPECT_EQ(gfx::get_text(ax1(), "ZDir"), three && invert ? "reverse" : "normal") << view;
@@ -710,7 +649,7 @@ TEST_F(DifferenceMapTest, ThreeDimensionalViews) {
     // The lighting check box off: the surface unlit, its lighting mode kept for the box.
     h.radio_ltsave = 0;
     h.HLview = 2;
-    const MainWindowState r = draw(6, 1, 2);
+    const MainWindowState r = draw_next(6, 1, 2);
     EXPECT_EQ(gfx::get_text(r.lightsurf.at(0), "FaceLighting"), "none");
     EXPECT_EQ(r.flight, "gouraud");
 }
@@ -735,7 +674,7 @@ TEST_F(DifferenceMapTest, ContoursLieOnTheShownSideOfTheSurface) {
     double bump = 0;
     for (int invert : {0, 1}) {
         h.HLinvert = invert;
-        ASSERT_EQ(draw(6).pltOK, 1);
+        ASSERT_EQ(draw_next(6).pltOK, 1);
         bump = 0.005 * max_all(data_of(surface(), "ZData"));
         double sum = 0;
         size_t n = 0;
@@ -755,25 +694,25 @@ TEST_F(DifferenceMapTest, ZRangeWidensUntilRescale) {
     set_box(1, "in", 0);
     set_box(3, "out", 0);
     h.HLview = 2;
-    ASSERT_EQ(draw(6).pltOK, 1);
+    ASSERT_EQ(draw_next(6).pltOK, 1);
     const std::array<double, 2> first = h.hl3dax;
     EXPECT_LE(first[0], 0);
     EXPECT_GE(first[1], 17.9);  // Delta-E*ab up to 0.3 x 60
     EXPECT_EQ(vec(ax1(), "ZLim"), (std::vector<double>{first[0], first[1]}));
     scale = 1.1;
     h.HLview = 4;
-    ASSERT_EQ(draw(6).pltOK, 1);
+    ASSERT_EQ(draw_next(6).pltOK, 1);
     EXPECT_EQ(h.hl3dax, first);
     EXPECT_EQ(vec(ax1(), "ZLim"), (std::vector<double>{first[0], first[1]}));
     rescale();
-    ASSERT_EQ(draw(6).pltOK, 1);
+    ASSERT_EQ(draw_next(6).pltOK, 1);
     EXPECT_LT(h.hl3dax[1], 10);
     EXPECT_GE(h.hl3dax[1], 5.9);
     // The 2-D views leave it.
     const std::array<double, 2> kept = h.hl3dax;
     h.HLview = 1;
     scale = 2;
-    ASSERT_EQ(draw(6).pltOK, 1);
+    ASSERT_EQ(draw_next(6).pltOK, 1);
     EXPECT_EQ(h.hl3dax, kept);
 }
 
@@ -791,7 +730,7 @@ TEST_F(DifferenceMapTest, FlatMapsGetNoThreeDimensionalContours) {
         for (int view : {1, 2, 3, 4}) {
             step = s;
             h.HLview = view;
-            ASSERT_EQ(draw(6).pltOK, 1);
+            ASSERT_EQ(draw_next(6).pltOK, 1);
             const bool three = view == 2 || view == 4;
             EXPECT_EQ(contour_lines().empty(), three || s == 0) << s << " view " << view;
             if (three) {
@@ -808,7 +747,7 @@ TEST_F(DifferenceMapTest, ProfileLinesForTheLightnessEntriesOnly) {
         for (int view : {2, 4}) {
             h.difplt = difplt;
             h.HLview = view;
-            ASSERT_EQ(draw(6, 1, 2).pltOK, 1);
+            ASSERT_EQ(draw_next(6, 1, 2).pltOK, 1);
             const std::vector<gfx::Handle> p = profile_lines();
             const bool drawn = difplt == 13 || difplt == 14;
             if (!drawn) {
@@ -820,7 +759,7 @@ TEST_F(DifferenceMapTest, ProfileLinesForTheLightnessEntriesOnly) {
                 std::vector<int> cols;
                 for (gfx::Handle l : p) {
                     cols.push_back(static_cast<int>(vec(l, "XData")[0]));
-                    EXPECT_EQ(colour(l), (Rgb{0, 0, 0}));
+                    EXPECT_EQ(rgb_of(l), (Rgb{0, 0, 0}));
                     EXPECT_EQ(vec(l, "YData"), linspace(1, 256, 256));
                 }
                 EXPECT_EQ(cols, hl_profile_columns());
@@ -828,7 +767,7 @@ TEST_F(DifferenceMapTest, ProfileLinesForTheLightnessEntriesOnly) {
                 ASSERT_EQ(p.size(), 11u) << difplt;
                 for (size_t k = 0; k < p.size(); ++k) {
                     EXPECT_EQ(vec(p[k], "XData")[0], 0.5 * (k + 1));
-                    EXPECT_EQ(colour(p[k]), grey(0.1));
+                    EXPECT_EQ(rgb_of(p[k]), grey(0.1));
                     EXPECT_EQ(vec(p[k], "YData").size(), 101u);
                     for (double z : vec(p[k], "ZData")) {
                         if (!std::isnan(z)) {
@@ -851,7 +790,7 @@ TEST_F(DifferenceMapTest, HueAngleViewsKeepTheMapAligned) {
     h.ftarg = located_target();
     h.difplt = 9;
     h.HLview = 4;
-    ASSERT_EQ(draw(6).pltOK, 1);
+    ASSERT_EQ(draw_next(6).pltOK, 1);
     const Matrix x = data_of(surface(), "XData"), z = data_of(surface(), "ZData");
     ASSERT_EQ(x.rows, 256);
     int moved = 0;
@@ -880,7 +819,7 @@ TEST_F(DifferenceMapTest, PicturesForAPerson) {
     h.lightvar = 0.5;
     auto type5 = [&](int m, int n, int lab2dv, const std::string& name) {
         h.lab2dv = lab2dv;
-        const MainWindowState r = draw(5, m, n);
+        const MainWindowState r = draw_next(5, m, n);
         ASSERT_EQ(r.pltOK, 1) << name;
         EXPECT_EQ(lines_of(260).size(), 11u) << name;
         EXPECT_GT(map_coloured_lines().size(), 3u) << name;
@@ -906,7 +845,7 @@ TEST_F(DifferenceMapTest, PicturesForAPerson) {
         h.HLinvert = invert;
         h.difplt = difplt;
         rescale();
-        const MainWindowState r = draw(6, 1, 2);
+        const MainWindowState r = draw_next(6, 1, 2);
         ASSERT_EQ(r.pltOK, 1) << name;
         EXPECT_GT(contour_lines().size(), 3u) << name;
         EXPECT_GT(labels().size(), 3u) << name;

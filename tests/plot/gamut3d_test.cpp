@@ -20,19 +20,10 @@
 namespace cw::test {
 namespace {
 
-inline const std::string kAdobeFile = kSysIcc + "compatibleWithAdobeRGB1998.icc";
-
 // The target with its saturation band at S = 1 (the outer surface of an RGB gamut).
 ColorArray gamut_target() {
     ColorArray t = zoned_target();
-    ColorArray hsl(256, 256, 3);
-    for (int r = 0; r < 256; ++r)
-        for (int c = 0; c < 256; ++c) {
-            hsl(r, c, 0) = c / 255.0;
-            hsl(r, c, 1) = 1;
-            hsl(r, c, 2) = 1 - r / 255.0;
-        }
-    set_cols(t, 577, hsl2rgb(hsl));
+    set_cols(t, 577, hue_band(1, false));
     return t;
 }
 
@@ -43,33 +34,13 @@ protected:
         set_plot_branch(1, gamut3d);
         set_plot_branch(2, gamut3d);
         h.ftarg = gamut_target();
-        set_box(1, kSrgbFile, 0);
-        set_box(2, kCmykFile, 1);
+        picture_size = {1000, 750};
+        // The left flow: the target from sRGB into the CMYK profile.
+        srgb_to_cmyk();
         set_box(3, kAdobeFile, 0);
         set_box(4, "*sRGB", 0);
-        // The left flow: the target from sRGB into the CMYK profile.
-        h.outarg2 = icctrancatch(h.ftarg, "-t1 -i " + kSrgbFile + " -b -o " + kCmykFile);
         h.outarg4 = h.ftarg;
         h.radio_ltsave = 1;  // the lighting check box on
-    }
-
-    void set_box(int b, const std::string& prof, int cmyk) {
-        h.fulltemp(b) = prof;
-        h.iccname(b) = prof.substr(prof.rfind('/') + 1);
-        h.cmyk(b) = cmyk;
-    }
-
-    MainWindowState draw(int pltype, int mplt, int nplt) {
-        choose_type(pltype);
-        return bigplot(h, mplt, nplt, {1, 1});
-    }
-
-    // The objects of one kind in axes1, oldest first.
-    std::vector<gfx::Handle> of_type(const std::string& type) const {
-        std::vector<gfx::Handle> out;
-        for (gfx::Handle c : gfx::children_of(ax1()))
-            if (gfx::type_of(c) == type) out.push_back(c);
-        return out;
     }
 
     static Matrix zdata(gfx::Handle o) {
@@ -77,10 +48,6 @@ protected:
         return v.array() ? *v.array() : Matrix();
     }
     static std::vector<double> vec(gfx::Handle o, const char* name) { return gfx::get_vector(o, name); }
-    static Rgb colour(gfx::Handle o, const char* name) {
-        const std::vector<double> c = gfx::get_vector(o, name);
-        return c.size() == 3 ? Rgb{c[0], c[1], c[2]} : Rgb{-1, -1, -1};
-    }
     // The lines of contour3: level lines lifted off the floor, not part of the solid's objects.
     std::set<double> lifted_levels(const MainWindowState& out) const {
         std::set<double> levels;
@@ -97,17 +64,11 @@ protected:
         std::vector<gfx::Handle> out;
         for (gfx::Handle l : of_type("line"))
             for (int k = 1; k <= 24; ++k)
-                if (colour(l, "Color") == arrow_colour(vector, k)) {
+                if (rgb_of(l, "Color") == arrow_colour(vector, k)) {
                     out.push_back(l);
                     break;
                 }
         return out;
-    }
-
-    void save_picture(const std::string& name) const {
-        const QImage img = gfx::render_figure(gfx::ancestor_figure(ax1()), QSize(1000, 750));
-        ASSERT_FALSE(img.isNull());
-        ASSERT_TRUE(img.save(QString::fromStdString(artifact_path(name).string())));
     }
 };
 
@@ -118,13 +79,13 @@ TEST_F(GamutViewTest, PicturesForAPerson) {
     // sRGB (box 3 here) inside the Adobe-compatible RGB wireframe (box 1).
     set_box(1, kAdobeFile, 0);
     set_box(3, kSrgbFile, 0);
-    MainWindowState out = draw(1, 1, 3);
+    MainWindowState out = draw_plot(1, 1, 3);
     EXPECT_EQ(out.pltOK, 1);
     save_picture("gamut3d_srgb_in_adobe.png");
     // The CMYK output of the left flow inside its sRGB input.
     set_box(1, kSrgbFile, 0);
     h.vector = 0.8;
-    out = draw(1, 1, 2);
+    out = draw_plot(1, 1, 2);
     EXPECT_EQ(out.pltOK, 1);
     save_picture("gamut3d_cmyk_in_srgb.png");
     // Type 2: the sRGB input as a flat solid, the CMYK output as a dark mesh, from above.
@@ -133,7 +94,7 @@ TEST_F(GamutViewTest, PicturesForAPerson) {
     h.wire = 3;
     h.azim = 30;
     h.elev = 40;
-    out = draw(2, 1, 2);
+    out = draw_plot(2, 1, 2);
     EXPECT_EQ(out.pltOK, 1);
     save_picture("gamut3d_type2_mesh.png");
 }
@@ -151,7 +112,7 @@ TEST_F(GamutViewTest, SolidContoursWireframeVectorsAxesAndVolumes) {
     h.transp = 0.3;
     h.transface = 0.7;
     h.bk3d = 0.3;
-    const MainWindowState out = draw(1, 1, 2);
+    const MainWindowState out = draw_plot(1, 1, 2);
     ASSERT_EQ(out.pltOK, 1);
     EXPECT_TRUE(dialogs_.shown.empty());
     EXPECT_FALSE(log_.contains("not available"));
@@ -187,7 +148,7 @@ TEST_F(GamutViewTest, SolidContoursWireframeVectorsAxesAndVolumes) {
     ASSERT_TRUE(gfx::is_valid(out.wiresurf));
     EXPECT_EQ(zdata(out.wiresurf).rows, 73);
     EXPECT_DOUBLE_EQ(gfx::get_number(out.wiresurf, "FaceAlpha"), 0.3);
-    EXPECT_EQ(colour(out.wiresurf, "FaceColor"), (Rgb{0.7, 0.7, 0.7}));
+    EXPECT_EQ(rgb_of(out.wiresurf, "FaceColor"), (Rgb{0.7, 0.7, 0.7}));
     EXPECT_EQ(gfx::get_text(out.wiresurf, "EdgeColor"), "flat");
     EXPECT_EQ(gfx::get_text(out.wiresurf, "FaceLighting"), "none");
     EXPECT_NEAR(max_all(zdata(out.wiresurf)), 100, 0.5);  // sRGB white
@@ -200,7 +161,7 @@ TEST_F(GamutViewTest, SolidContoursWireframeVectorsAxesAndVolumes) {
         const ColorArray from = lab_of(h.ftarg, 129, cols[k - 1], kSrgbFile, 0);
         const ColorArray to = lab_of(h.outarg2, 129, cols[k - 1], kCmykFile, 1);
         const gfx::Handle a = arrs[static_cast<size_t>(k - 1)];
-        EXPECT_EQ(colour(a, "Color"), arrow_colour(0.5, k));
+        EXPECT_EQ(rgb_of(a, "Color"), arrow_colour(0.5, k));
         EXPECT_NEAR(vec(a, "XData")[0], from(0, 0, 1), 1e-9);
         EXPECT_NEAR(vec(a, "ZData")[0], from(0, 0, 0), 1e-9);
         EXPECT_NEAR(vec(a, "XData")[1], to(0, 0, 1), 1e-9);
@@ -209,9 +170,9 @@ TEST_F(GamutViewTest, SolidContoursWireframeVectorsAxesAndVolumes) {
     }
 
     // Axes, labels, light, view.
-    EXPECT_EQ(colour(ax1(), "Color"), (Rgb{0.3, 0.3, 0.3}));
+    EXPECT_EQ(rgb_of(ax1(), "Color"), (Rgb{0.3, 0.3, 0.3}));
     for (const char* axis : {"XColor", "YColor", "ZColor"}) {
-        const Rgb c = colour(ax1(), axis);
+        const Rgb c = rgb_of(ax1(), axis);
         EXPECT_NEAR(c[0], 0.6, 1e-12) << axis;
     }
     const std::vector<double> xl = vec(ax1(), "XLim"), yl = vec(ax1(), "YLim");
@@ -239,20 +200,20 @@ TEST_F(GamutViewTest, SolidContoursWireframeVectorsAxesAndVolumes) {
 
 TEST_F(GamutViewTest, TypeTwoSwapsTheRolesAndKeepsTheVolumes) {
     h.pltres = 2;  // both grids 73 x 73
-    const MainWindowState one = draw(1, 1, 2);
+    const MainWindowState one = draw_plot(1, 1, 2);
     const Matrix solid1 = zdata(one.lightsurf[0]), wire1 = zdata(one.wiresurf);
     const std::vector<std::string> vol1 = one["text_vol"].strings();
-    const MainWindowState two = draw(2, 1, 2);
+    const MainWindowState two = draw_plot(2, 1, 2);
     EXPECT_EQ(zdata(two.lightsurf[0]), wire1);
     EXPECT_EQ(zdata(two.wiresurf), solid1);
     EXPECT_EQ(gfx::get_text(two.lightsurf[0], "FaceColor"), "flat");
     EXPECT_EQ(two.flight, "flat");
     // Smooth: each gamut is measured on 128 x 128 samples in both types, CMYK output or not.
     h.pltres = 4;
-    EXPECT_EQ(draw(1, 1, 2)["text_vol"].strings(), draw(2, 1, 2)["text_vol"].strings());
+    EXPECT_EQ(draw_plot(1, 1, 2)["text_vol"].strings(), draw_plot(2, 1, 2)["text_vol"].strings());
     // The vectors still run from the input box to the output box.
     h.vector = 0.3;
-    draw(2, 1, 2);
+    draw_plot(2, 1, 2);
     const gfx::Handle a = arrows(0.3).at(0);
     const int row = *vector_row(0.3);
     EXPECT_NEAR(vec(a, "ZData")[0], lab_of(h.ftarg, row, 577, kSrgbFile, 0)(0, 0, 0), 1e-9);
@@ -272,7 +233,7 @@ TEST_F(GamutViewTest, ResolutionTable) {
         for (int type : {1, 2}) {
             h.pltres = c.pltres;
             h.vector = 0.5;
-            const MainWindowState out = draw(type, 1, 3);
+            const MainWindowState out = draw_plot(type, 1, 3);
             const std::string what = "pltres " + std::to_string(c.pltres) + " type " + std::to_string(type);
             ASSERT_EQ(out.pltOK, 1) << what;
             EXPECT_EQ(zdata(out.lightsurf.at(0)).rows, c.solid_n) << what;
@@ -293,7 +254,7 @@ TEST_F(GamutViewTest, MissingInputProfileEndsTheDrawing) {
     h.fulltemp(3) = "";
     mark_stored();
     const std::set<std::string> keys = gamut_keys();
-    const MainWindowState out = draw(1, 3, 2);
+    const MainWindowState out = draw_plot(1, 3, 2);
     EXPECT_TRUE(log_.contains("handles.fulltemp(3) missing"));
     EXPECT_EQ(out.pltOK, 0);
     EXPECT_TRUE(gfx::children_of(ax1()).empty());
@@ -308,7 +269,7 @@ TEST_F(GamutViewTest, MissingOutputProfileCollapsesToTheOriginWithoutAVolume) {
     h.lab3Daxis = {0, 0, 0, 0};
     for (int type : {1, 2}) {
         log_.clear();
-        const MainWindowState out = draw(type, 1, 2);
+        const MainWindowState out = draw_plot(type, 1, 2);
         ASSERT_EQ(out.pltOK, 1);
         const gfx::Handle collapsed = type == 1 ? out.lightsurf[0] : out.wiresurf;
         EXPECT_EQ(max_all(zdata(collapsed)), 0);
@@ -353,7 +314,7 @@ TEST_F(GamutViewTest, VectorBounds) {
     }
     for (double v : {0.02, 0.98}) {
         h.vector = v;
-        draw(1, 1, 3);
+        draw_plot(1, 1, 3);
         EXPECT_TRUE(arrows(v).empty()) << v;
     }
 }
@@ -365,9 +326,9 @@ TEST_F(GamutViewTest, AxisColoursFollowTheBackground) {
     for (Case c : {Case{0.3, 0.6}, Case{0.35, 0.625}, Case{0.36, 0.004}, Case{1, 0.26}, Case{0, 0.45}})
         EXPECT_NEAR(axis_grey(c.bk3d), c.axis, 1e-12) << c.bk3d;
     h.bk3d = 1;
-    draw(1, 1, 3);
-    EXPECT_EQ(colour(ax1(), "Color"), (Rgb{1, 1, 1}));
-    EXPECT_NEAR(colour(ax1(), "ZColor")[1], 0.26, 1e-12);
+    draw_plot(1, 1, 3);
+    EXPECT_EQ(rgb_of(ax1(), "Color"), (Rgb{1, 1, 1}));
+    EXPECT_NEAR(rgb_of(ax1(), "ZColor")[1], 0.26, 1e-12);
 }
 
 TEST_F(GamutViewTest, LimitsWidenUntilRescaledAndStayWithin130) {
@@ -383,18 +344,18 @@ TEST_F(GamutViewTest, LimitsWidenUntilRescaledAndStayWithin130) {
 
     // Drawn: remembered limits only widen; a rescale (all 0) starts again from the data.
     h.lab3Daxis = {-125, 125, -125, 125};
-    MainWindowState out = draw(1, 1, 2);
+    MainWindowState out = draw_plot(1, 1, 2);
     EXPECT_EQ(out.lab3Daxis, (std::array<double, 4>{-125, 125, -125, 125}));
     EXPECT_EQ(vec(ax1(), "XLim"), (std::vector<double>{-125, 125}));
     h.lab3Daxis = {0, 0, 0, 0};
-    out = draw(1, 1, 2);
+    out = draw_plot(1, 1, 2);
     const std::array<double, 4> tight = out.lab3Daxis;
     EXPECT_GT(tight[0], -125);
     EXPECT_LT(tight[3], 125);
     h.lab3Daxis = tight;
     set_box(2, kAdobeFile, 0);  // a wider gamut widens them
     h.outarg2 = h.ftarg;
-    out = draw(1, 1, 2);
+    out = draw_plot(1, 1, 2);
     EXPECT_LE(out.lab3Daxis[0], tight[0]);
     EXPECT_GT(out.lab3Daxis[3], tight[3]);
 }
@@ -429,13 +390,13 @@ TEST_F(GamutViewTest, WireColourRules) {
     }
     // Drawn: white edges; without OpenGL a mesh, whose faces stay empty.
     h.wire = 8;
-    MainWindowState out = draw(1, 1, 3);
+    MainWindowState out = draw_plot(1, 1, 3);
     const gfx::Value cd = gfx::get(out.wiresurf, "CData");
     ASSERT_TRUE(cd.array());
     EXPECT_NEAR(min_all(*cd.array()), 1, 1e-12);
     h.OpenGL = 0;
     h.transp = 0.6;
-    out = draw(1, 1, 3);
+    out = draw_plot(1, 1, 3);
     EXPECT_EQ(gfx::get_text(out.wiresurf, "FaceColor"), "none");
     EXPECT_EQ(gfx::get_text(out.wiresurf, "EdgeColor"), "flat");
 }
@@ -443,7 +404,7 @@ TEST_F(GamutViewTest, WireColourRules) {
 TEST_F(GamutViewTest, LightingCheckBoxOffDrawsTheSolidUnlit) {
     h.radio_ltsave = 0;
     h.pltres = 3;
-    const MainWindowState out = draw(1, 1, 3);
+    const MainWindowState out = draw_plot(1, 1, 3);
     EXPECT_EQ(gfx::get_text(out.lightsurf[0], "FaceLighting"), "none");
     EXPECT_EQ(out.flight, "gouraud");  // what the check box switches back to
 }
@@ -458,19 +419,19 @@ TEST_F(GamutViewTest, CmykDataEnterTheirProfileOnceAsCmyk) {
     });
     h.pltres = 4;
     h.vector = 0.5;
-    draw(1, 1, 2);  // CMYK output box
-    draw(2, 1, 2);
+    draw_plot(1, 1, 2);  // CMYK output box
+    draw_plot(2, 1, 2);
     h.fulltemp(4) = kCmykFile;  // a CMYK profile on the right flow, whose output is CMYK too
     h.cmyk(4) = 1;
     h.outarg4 = h.outarg2;
     h.pltres = 2;
-    const MainWindowState out = draw(1, 2, 4);  // CMYK data as the input box, and as the output box
+    const MainWindowState out = draw_plot(1, 2, 4);  // CMYK data as the input box, and as the output box
     std::vector<int> pltzone;
     for (int c = 577; c <= 831; c += 2) pltzone.push_back(c);
     const ColorArray band = imgrescale(band_sample(h.outarg2, pltzone), {73, 73});
     EXPECT_EQ(zdata(out.wiresurf), plane(icctrancatch(band, "-t1 -i " + kCmykFile + " -o  *Lab "), 0));
     h.outarg4 = ColorArray();  // no data: grey RGB-like values
-    draw(2, 2, 4);
+    draw_plot(2, 2, 4);
     set_transform_engine(previous);
     int cmyk_calls = 0;
     for (const auto& [chans, opts] : calls)
@@ -484,14 +445,14 @@ TEST_F(GamutViewTest, CmykDataEnterTheirProfileOnceAsCmyk) {
 
 TEST_F(GamutViewTest, BuiltInProfileMatchesItsFile) {
     h.pltres = 4;
-    const MainWindowState out = draw(1, 1, 4);  // sRGB.icc against the built-in *sRGB
+    const MainWindowState out = draw_plot(1, 1, 4);  // sRGB.icc against the built-in *sRGB
     const std::vector<std::string> vt = out["text_vol"].strings();
     ASSERT_EQ(vt.size(), 3u);
     EXPECT_NEAR(std::stod(vt[1].substr(5)) / std::stod(vt[2].substr(5)), 1, 0.01);
     // No volumes asked for: the text stays as it was.
     h.vol = 0;
     h["text_vol"].set_string("kept");
-    draw(1, 1, 4);
+    draw_plot(1, 1, 4);
     EXPECT_EQ(h["text_vol"].string(), "kept");
 }
 

@@ -28,22 +28,15 @@ protected:
         set_plot_branch(9, hsl_contours);
         h.ftarg = synthetic_target();
         h.axpos = win["axes1"].position();
-        set_box(1, kSrgbFile, 0);
-        set_box(2, kCmykFile, 1);
+        picture_size = {1000, 750};
+        // The left flow: the target into the CMYK profile; the right one leaves it as it is.
+        srgb_to_cmyk(false);
         set_box(3, "*sRGB", 0);
         set_box(4, "*sRGB", 0);
-        // The left flow: the target into the CMYK profile; the right one leaves it as it is.
-        h.outarg2 = icctrancatch(h.ftarg, "-t1 -i " + kSrgbFile + " -o " + kCmykFile);
         h.outarg4 = h.ftarg;
         h.montemp = "*sRGB";
         h.mon_intent = 2;
         h.outype = 2;
-    }
-
-    void set_box(int b, const std::string& prof, int cmyk) {
-        h.fulltemp(b) = prof;
-        h.iccname(b) = prof.substr(prof.rfind('/') + 1);
-        h.cmyk(b) = cmyk;
     }
 
     MainWindowState draw(int hslplot, int delta, int mplt = 1, int nplt = 2) {
@@ -53,12 +46,6 @@ protected:
         return bigplot(h, mplt, nplt, {1, 1});
     }
 
-    std::vector<gfx::Handle> of_type(const std::string& type) const {
-        std::vector<gfx::Handle> out;
-        for (gfx::Handle c : gfx::children_of(ax1()))
-            if (gfx::type_of(c) == type) out.push_back(c);
-        return out;
-    }
     std::multiset<std::string> label_texts() const {
         std::multiset<std::string> out;
         for (gfx::Handle t : of_type("text")) out.insert(gfx::get_text(t, "String"));
@@ -72,12 +59,6 @@ protected:
     }
     std::string title() const { return gfx::get_text(gfx::get_handle(ax1(), "Title"), "String"); }
     std::string label(const char* which) const { return gfx::get_text(gfx::get_handle(ax1(), which), "String"); }
-
-    void save_picture(const std::string& name) const {
-        const QImage img = gfx::render_figure(gfx::ancestor_figure(ax1()), QSize(1000, 750));
-        ASSERT_FALSE(img.isNull());
-        ASSERT_TRUE(img.save(QString::fromStdString(artifact_path(name).string())));
-    }
 };
 
 TEST(HslContourParts, HueUnwrapsAcrossTheRedSeamAtBothEnds) {

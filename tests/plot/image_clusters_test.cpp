@@ -138,9 +138,7 @@ class ClusterViews : public ImageViewTest {
 protected:
     void SetUp() override {
         ImageViewTest::SetUp();
-        set_box(1, kSrgbFile, 0);
-        set_box(2, kCmykFile, 1);
-        left_flow(test_chart(), 12);
+        chart_through_cmyk();
     }
     // The lines of axes1 in drawing order: dots (marker only) and segments (two points).
     struct Drawn {

@@ -54,12 +54,6 @@ protected:
         h.ftarg = hsl_target();
     }
 
-    void set_box(int b, const std::string& prof, int cmyk) {
-        h.fulltemp(b) = prof;
-        h.iccname(b) = prof.substr(prof.rfind('/') + 1);
-        h.cmyk(b) = cmyk;
-    }
-
     // The left flow of a picture as the main window computes it: the picture as box 1's
     // device values (the chart through box 1's profile first), then into box 2.
     void left_flow(const ColorArray& picture, int pltype) {
@@ -75,6 +69,13 @@ protected:
         h.imgstate = {0, 0};
     }
 
+    // The test chart as a picture of plot type 12, sent from sRGB into the CMYK profile.
+    void chart_through_cmyk() {
+        set_box(1, kSrgbFile, 0);
+        set_box(2, kCmykFile, 1);
+        left_flow(test_chart(), 12);
+    }
+
     MainWindowState draw(int pltype, int difplt, std::array<int, 2> flag = {1, 0}) {
         choose_type(pltype);
         h.pltype = pltype;
@@ -83,12 +84,6 @@ protected:
         return h;
     }
 
-    std::vector<gfx::Handle> of_type(const std::string& type) const {
-        std::vector<gfx::Handle> out;
-        for (gfx::Handle c : gfx::children_of(ax1()))
-            if (gfx::type_of(c) == type) out.push_back(c);
-        return out;
-    }
     gfx::Handle label(const char* which) const { return gfx::get_handle(ax1(), which); }
     std::string label_text(const char* which) const { return gfx::get_text(label(which), "String"); }
 };

@@ -50,9 +50,7 @@ class ImageViews : public ImageViewTest {
 protected:
     void SetUp() override {
         ImageViewTest::SetUp();
-        set_box(1, kSrgbFile, 0);
-        set_box(2, kCmykFile, 1);
-        left_flow(test_chart(), 12);
+        chart_through_cmyk();
     }
     int bars() const {
         int n = 0;

@@ -4,9 +4,12 @@
 #pragma once
 
 #include <QCoreApplication>
+#include <QImage>
+#include <QSize>
 #include <gtest/gtest.h>
 
 #include <array>
+#include <functional>
 #include <map>
 #include <set>
 #include <string>
@@ -16,6 +19,7 @@
 #include "colour/icctrancatch.h"
 #include "platform/core/log.h"
 #include "platform/graphics/model/graphics.h"
+#include "platform/graphics/render/renderer.h"
 #include "platform/graphics/widget/axes_control.h"
 #include "platform/ui/callbacks.h"
 #include "platform/ui/dialogs.h"
@@ -29,6 +33,13 @@ namespace cw::test {
 inline const std::string kSysIcc = "/usr/share/color/icc/";
 inline const std::string kSrgbFile = kSysIcc + "sRGB.icc";
 inline const std::string kCmykFile = kSysIcc + "ghostscript/default_cmyk.icc";
+inline const std::string kAdobeFile = kSysIcc + "compatibleWithAdobeRGB1998.icc";
+
+// The colour property `name` of `o` as an RGB triple; {-1, -1, -1} when it holds none.
+inline Rgb rgb_of(gfx::Handle o, const char* name = "Color") {
+    const std::vector<double> c = gfx::get_vector(o, name);
+    return c.size() == 3 ? Rgb{c[0], c[1], c[2]} : Rgb{-1, -1, -1};
+}
 
 // One colour per target zone, so a preview shows which zone it took.
 inline const std::map<int, Rgb> kZoneColour = {
@@ -143,6 +154,64 @@ protected:
 
     void choose_type(int t) { win["popupmenu_pltype"].set_value(t); }
 
+    // Box `b` on the profile `prof` (a file or a built-in name), a CMYK one or not.
+    void set_box(int b, const std::string& prof, int cmyk) {
+        h.fulltemp(b) = prof;
+        h.iccname(b) = prof.substr(prof.rfind('/') + 1);
+        h.cmyk(b) = cmyk;
+    }
+    // The left flow from sRGB into the CMYK profile as the main window computes it: boxes 1
+    // and 2 and the target sent through them (with black-point compensation when `bpc`).
+    void srgb_to_cmyk(bool bpc = true) {
+        set_box(1, kSrgbFile, 0);
+        set_box(2, kCmykFile, 1);
+        h.outarg2 = icctrancatch(h.ftarg, "-t1 -i " + kSrgbFile + (bpc ? " -b" : "") + " -o " + kCmykFile);
+        ASSERT_EQ(h.outarg2.chans, 4);
+    }
+
+    // Plot type `pltype` drawn for the flow [mplt nplt] from the record, preview included.
+    MainWindowState draw_plot(int pltype, int mplt, int nplt) {
+        choose_type(pltype);
+        return bigplot(h, mplt, nplt, {1, 1});
+    }
+    // The same from the record the last drawing left, as the main window's callbacks make it.
+    MainWindowState draw_next(int pltype, int mplt = 1, int nplt = 3) {
+        MainWindowState out = draw_plot(pltype, mplt, nplt);
+        if (out.pltOK == 1) h = out;
+        return out;
+    }
+
+    // The objects of one type in axes1, oldest first.
+    std::vector<gfx::Handle> of_type(const std::string& type) const {
+        std::vector<gfx::Handle> out;
+        for (gfx::Handle c : gfx::children_of(ax1()))
+            if (gfx::type_of(c) == type) out.push_back(c);
+        return out;
+    }
+    // The objects of one type in axes1 for which `keep` holds, oldest first.
+    std::vector<gfx::Handle> of_type_where(const std::string& type,
+                                           const std::function<bool(gfx::Handle)>& keep) const {
+        std::vector<gfx::Handle> out;
+        for (gfx::Handle c : of_type(type))
+            if (keep(c)) out.push_back(c);
+        return out;
+    }
+    // The first text in axes1 that starts with `prefix`; none when there is none.
+    gfx::Handle text_starting(const std::string& prefix) const {
+        for (gfx::Handle t : of_type("text"))
+            if (gfx::get_text(t, "String").rfind(prefix, 0) == 0) return t;
+        return {};
+    }
+
+    // The figure rendered at `picture_size` and saved as build/artifacts/<name>, for a person
+    // to look at.
+    QImage save_picture(const std::string& name) const {
+        const QImage img = gfx::render_figure(gfx::ancestor_figure(ax1()), picture_size);
+        EXPECT_FALSE(img.isNull());
+        EXPECT_TRUE(img.save(QString::fromStdString(artifact_path(name).string())));
+        return img;
+    }
+
     // The record the window now holds, and a marker record stored before a call: a call that
     // stores its record replaces the marker.
     MainWindowState stored() const { return guidata<MainWindowState>(win); }
@@ -181,6 +250,7 @@ protected:
     std::vector<BranchCall> calls;
     std::function<void(MainWindowState&, const PlotContext&)> draw;
     bool branch_ok = true;
+    QSize picture_size;  // of a saved picture; empty: the figure's own
 
 private:
     std::map<int, PlotBranch> saved_;

@@ -17,8 +17,6 @@
 namespace cw::test {
 namespace {
 
-inline const std::string kAdobeFile = kSysIcc + "compatibleWithAdobeRGB1998.icc";
-
 // Linear light of an sRGB level.
 double srgb_linear(double v) { return v <= 0.04045 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4); }
 
@@ -40,18 +38,11 @@ protected:
         h.ftarg = synthetic_target(0.75);
         h.satvar = 0.75;
         h.axpos = win["axes1"].position();
-        set_box(1, kSrgbFile, 0);
-        set_box(2, kCmykFile, 1);
+        picture_size = {1000, 750};
+        srgb_to_cmyk(false);
         set_box(3, "*sRGB", 0);
         set_box(4, "*sRGB", 0);
-        h.outarg2 = icctrancatch(h.ftarg, "-t1 -i " + kSrgbFile + " -o " + kCmykFile);
         h.outarg4 = h.ftarg;
-    }
-
-    void set_box(int b, const std::string& prof, int cmyk) {
-        h.fulltemp(b) = prof;
-        h.iccname(b) = prof.substr(prof.rfind('/') + 1);
-        h.cmyk(b) = cmyk;
     }
 
     MainWindowState draw(int bwplot, int mplt, int nplt) {
@@ -60,18 +51,9 @@ protected:
         return bigplot(h, mplt, nplt, {1, 1});
     }
 
-    std::vector<gfx::Handle> of_type(const std::string& type) const {
-        std::vector<gfx::Handle> out;
-        for (gfx::Handle c : gfx::children_of(ax1()))
-            if (gfx::type_of(c) == type) out.push_back(c);
-        return out;
-    }
     // The curves: lines of more than two points (the grid and the diagonal have two).
     std::vector<gfx::Handle> curves() const {
-        std::vector<gfx::Handle> out;
-        for (gfx::Handle l : of_type("line"))
-            if (gfx::get_vector(l, "XData").size() > 2) out.push_back(l);
-        return out;
+        return of_type_where("line", [](gfx::Handle l) { return gfx::get_vector(l, "XData").size() > 2; });
     }
     static std::vector<double> xs(gfx::Handle l) { return gfx::get_vector(l, "XData"); }
     static std::vector<double> ys(gfx::Handle l) { return gfx::get_vector(l, "YData"); }
@@ -87,12 +69,6 @@ protected:
     }
     std::string text_of(const char* which) const {
         return gfx::get_text(gfx::get_handle(ax1(), which), "String");
-    }
-
-    void save_picture(const std::string& name) const {
-        const QImage img = gfx::render_figure(gfx::ancestor_figure(ax1()), QSize(1000, 750));
-        ASSERT_FALSE(img.isNull());
-        ASSERT_TRUE(img.save(QString::fromStdString(artifact_path(name).string())));
     }
 };
 

@@ -5,7 +5,6 @@
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <filesystem>
 #include <functional>
 
@@ -19,34 +18,13 @@ namespace {
 
 class StepChartDialog : public ProgramWindowTest {
 protected:
-    void SetUp() override {
-        ProgramWindowTest::SetUp();
-        const char* old = std::getenv("XDG_CONFIG_HOME");
-        had_ = old != nullptr;
-        if (had_) old_ = old;
-        setenv("XDG_CONFIG_HOME", config_.path().c_str(), 1);
-    }
-    void TearDown() override {
-        if (had_) setenv("XDG_CONFIG_HOME", old_.c_str(), 1);
-        else unsetenv("XDG_CONFIG_HOME");
-        ProgramWindowTest::TearDown();
-    }
     std::filesystem::path ini() const { return config_.path() / "Lumicor" / "chartbundle.ini"; }
     void store(const std::string& content) {
         std::filesystem::create_directories(ini().parent_path());
         write_file(ini(), content);
     }
     MultiStepResult run(std::function<void(Window)> drive, StepChartParams in = {}) {
-        soon([drive] {
-            Window w = find_window(kMultiStepWindow);
-            ASSERT_TRUE(w);
-            ASSERT_TRUE(waiting(w));
-            drive(w);
-        });
-        MultiStepResult r = multi_step_params(in);
-        EXPECT_FALSE(find_window(kMultiStepWindow));
-        flush_deletes();
-        return r;
+        return drive_dialog(kMultiStepWindow, std::move(drive), [&] { return multi_step_params(in); });
     }
     // What the slider shows, its text and whether both take input.
     struct Shown {
@@ -60,9 +38,7 @@ protected:
         return {w["slider_patches"].value(), w["text_patches"].string(), w["slider_patches"].enable()};
     }
 
-    TempDir config_;
-    bool had_ = false;
-    std::string old_;
+    TempConfigHome config_;
 };
 
 TEST_F(StepChartDialog, WhatItOpensWithForEachStateOfTheFile) {

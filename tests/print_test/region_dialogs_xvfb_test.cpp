@@ -6,13 +6,10 @@
 #include <QGuiApplication>
 #include <QProcess>
 #include <QSlider>
-#include <QStyle>
-#include <QStyleOptionSlider>
 #include <QTimer>
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <cstdlib>
 #include <memory>
 
 #include "platform/core/numfmt.h"
@@ -21,42 +18,14 @@
 #include "settings/inifile.h"
 #include "tests/support/dialog_support.h"
 #include "tests/support/printed_chart.h"
+#include "tests/support/screen_support.h"
 
 namespace cw::test {
 namespace {
 
-// The knob of a horizontal slider, in the slider's own pixels.
-QRect knob(QSlider* s) {
-    QStyleOptionSlider opt;
-    opt.initFrom(s);
-    opt.orientation = s->orientation();
-    opt.minimum = s->minimum();
-    opt.maximum = s->maximum();
-    opt.sliderPosition = s->sliderPosition();
-    opt.sliderValue = s->value();
-    opt.singleStep = s->singleStep();
-    opt.pageStep = s->pageStep();
-    opt.state |= QStyle::State_Horizontal;
-    return s->style()->subControlRect(QStyle::CC_Slider, &opt, QStyle::SC_SliderHandle, s);
-}
-
 class RegionDialogsOnScreen : public ProgramWindowTest {
 protected:
-    void SetUp() override {
-        ProgramWindowTest::SetUp();
-        const char* old = std::getenv("XDG_CONFIG_HOME");
-        had_ = old != nullptr;
-        if (had_) old_ = old;
-        setenv("XDG_CONFIG_HOME", config_.path().c_str(), 1);
-    }
-    void TearDown() override {
-        if (had_) setenv("XDG_CONFIG_HOME", old_.c_str(), 1);
-        else unsetenv("XDG_CONFIG_HOME");
-        ProgramWindowTest::TearDown();
-    }
-    TempDir config_;
-    bool had_ = false;
-    std::string old_;
+    TempConfigHome config_;
 };
 
 TEST_F(RegionDialogsOnScreen, ARealDragOfThePatchSliderStoresAWholeNumber) {
@@ -75,12 +44,8 @@ TEST_F(RegionDialogsOnScreen, ARealDragOfThePatchSliderStoresAWholeNumber) {
         // From the knob (at 20 of 2..50) to 0.8 of the slider's width.
         const QPoint from = s->mapTo(w.widget(), knob(s).center());
         const QPoint to = s->mapTo(w.widget(), QPoint(static_cast<int>(0.8 * s->width()), s->height() / 2));
-        const QString wid = QString::number(w.widget()->winId());
-        auto n = [](int v) { return QString::number(v); };
-        xdotool = std::make_unique<QProcess>();
-        xdotool->start("xdotool", {"mousemove", "--window", wid, n(from.x()), n(from.y()), "mousedown", "1",
-                                   "mousemove", "--window", wid, n((from.x() + to.x()) / 2), n(from.y()),
-                                   "mousemove", "--window", wid, n(to.x()), n(to.y()), "mouseup", "1"});
+        const QPoint mid((from.x() + to.x()) / 2, from.y());
+        xdotool = start_xdotool(xdotool_drag(QString::number(w.widget()->winId()), from, mid, to));
         // Once the drag is over and its events are in, read what the dialog shows and go on.
         clock.start();
         poll = std::make_unique<QTimer>();

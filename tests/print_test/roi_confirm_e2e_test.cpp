@@ -7,37 +7,16 @@
 #include <cmath>
 #include <functional>
 
-#include "platform/graphics/model/axes_layout.h"
-#include "platform/graphics/model/graphics.h"
-#include "platform/graphics/render/camera.h"
-#include "platform/graphics/widget/axes_control.h"
 #include "platform/graphics/widget/capture.h"
 #include "print_test/patch_layout.h"
 #include "print_test/roi_preview.h"
 #include "print_test/roi_selectview.h"
+#include "tests/print_test/region_fixture.h"
 #include "tests/support/dialog_support.h"
 #include "tests/support/printed_chart.h"
 
 namespace cw::test {
 namespace {
-
-// The photograph: the chart, 60 pixels of paper and 50 of table around it, straight, a
-// little vignetted and noisy.
-ChartPhotoSetup setup_for(int width, int height) {
-    ChartPhotoSetup s;
-    s.chart_width = width;
-    s.chart_height = height;
-    s.margin = 60;
-    s.border = 50;
-    s.vignetting = 0.12;
-    s.noise = 0.01;
-    return s;
-}
-
-// The photograph's colour of a patch, as the light and paper show it (vignetting ignored).
-std::array<double, 3> as_photographed(const ChartPatch& p, const ChartPhotoSetup& s) {
-    return {s.paper * p.rgb[0] * 255, s.paper * p.rgb[1] * 255, s.paper * p.rgb[2] * 255};
-}
 
 // Every pixel of each square (its outline included) lies on its patch: within 30 levels of the
 // patch's colour, and far from the paper's.
@@ -46,13 +25,9 @@ void expect_squares_on_patches(const Image8& im, const std::vector<PatchRect>& s
     ASSERT_EQ(squares.size(), chart.size());
     for (size_t i = 0; i < squares.size(); ++i) {
         const PatchRect& r = squares[i];
-        const auto want = as_photographed(chart[i], s);
-        int off = 0;
-        for (int y = r.top; y <= r.bottom; ++y)
-            for (int x = r.left; x <= r.right; ++x)
-                for (int k = 0; k < 3; ++k) off += std::abs(im(y - 1, x - 1, k) - want[k]) > 30;
-        EXPECT_EQ(off, 0) << "patch " << i + 1 << " at columns " << r.left << ".." << r.right << ", rows " << r.top
-                          << ".." << r.bottom;
+        EXPECT_EQ(samples_off_patch(im, r, as_photographed(chart[i], s)), 0)
+            << "patch " << i + 1 << " at columns " << r.left << ".." << r.right << ", rows " << r.top << ".."
+            << r.bottom;
     }
 }
 
@@ -84,34 +59,14 @@ void expect_drawn_on_patches(Window w, const std::vector<PatchRect>& squares, co
     const RoiSelectviewHandles h = guidata<RoiSelectviewHandles>(w);
     const RoiCorners region = axis_aligned(h.ul, h.lr);
     const PixelBlock win = preview_window(region, h.sz_array[1], h.sz_array[0], h.hmarg, h.wmarg, h.zoomin == 1);
-    const gfx::Handle ax = axes_of(w["axes1"]);
-    const gfx::Camera cam = gfx::Camera::for_axes(gfx::layout_axes(ax));
     // Zoomed out, the region's red is 255 (the tint).
-    const bool tinted = h.zoomin == 0;
-    auto cyanness = [](const QColor& c) { return (c.green() + c.blue()) / 2 - c.red(); };
-    int cyan = 0;
-    for (size_t i = 0; i < squares.size(); ++i) {
-        const PatchRect& r = squares[i];
-        const QPointF mid = cam.map((r.left + r.right) / 2.0 - win.left + 1, (r.top + r.bottom) / 2.0 - win.top + 1);
-        const QColor got = shot.pixelColor(mid.toPoint());
-        const auto want = as_photographed(chart[i], s);
-        EXPECT_NEAR(got.red(), tinted ? 255 : want[0], 30) << "patch " << i + 1;
-        EXPECT_NEAR(got.green(), want[1], 30) << "patch " << i + 1;
-        EXPECT_NEAR(got.blue(), want[2], 30) << "patch " << i + 1;
-        // The square's left side: a thin cyan line within two screen pixels of where it
-        // belongs, clearly more cyan than the patch inside.
-        const QPointF side = cam.map(r.left - win.left + 1, (r.top + r.bottom) / 2.0 - win.top + 1);
-        int best = -1000;
-        for (int dx = -2; dx <= 2; ++dx) best = std::max(best, cyanness(shot.pixelColor(side.toPoint() + QPoint(dx, 0))));
-        cyan += best >= cyanness(got) + 40;
-    }
-    EXPECT_EQ(cyan, static_cast<int>(squares.size())) << "squares whose left side shows cyan";
+    expect_squares_drawn(w, shot, win, squares, chart, s, h.zoomin == 0);
 }
 
 TEST_F(RegionConfirmation, TheSquaresOfAGridChartSitOnItsPatchesZoomedInAndOut) {
     // "chartbundle_1": 6 x 4 patches, each 0.85 of its cell; the squares cover 0.6.
     const PatchChart chart = grid_chart(6, 4, 0.85);
-    const ChartPhotoSetup s = setup_for(720, 480);
+    const ChartPhotoSetup s = patch_photo_setup(720, 480);
     const ChartPhoto photo = photograph_patch_chart(chart, s);
     const Image8 im = to_image8(photo.image);
     const RoiCorners region = axis_aligned({photo.chart[0], photo.chart[1]}, {photo.chart[2], photo.chart[3]});
@@ -132,7 +87,7 @@ TEST_F(RegionConfirmation, TheSquaresOfAGridChartSitOnItsPatchesZoomedInAndOut) 
 TEST_F(RegionConfirmation, TheSquaresFollowTheRegionWhenItIsMoved) {
     // The region moved 25 pixels right: the squares move with it, off their patches.
     const PatchChart chart = grid_chart(6, 4, 0.85);
-    const ChartPhotoSetup s = setup_for(720, 480);
+    const ChartPhotoSetup s = patch_photo_setup(720, 480);
     const ChartPhoto photo = photograph_patch_chart(chart, s);
     const Image8 im = to_image8(photo.image);
     run(photo, im, "chartbundle_1", [&](Window w) {
@@ -149,7 +104,7 @@ TEST_F(RegionConfirmation, RingAndStripCharts) {
     {
         // "QA-61": 20 patches around the border of a 6 x 6 grid.
         const PatchChart chart = ring_chart(6, 0.85);
-        const ChartPhotoSetup s = setup_for(540, 540);
+        const ChartPhotoSetup s = patch_photo_setup(540, 540);
         const ChartPhoto photo = photograph_patch_chart(chart, s);
         const Image8 im = to_image8(photo.image);
         const RoiCorners region = axis_aligned({photo.chart[0], photo.chart[1]}, {photo.chart[2], photo.chart[3]});
@@ -164,7 +119,7 @@ TEST_F(RegionConfirmation, RingAndStripCharts) {
         const std::string ini = (dir / "lumicor.ini").string();
         write_file(ini, "[q13]\nstepatch = 12\n");
         const PatchChart chart = strip_chart(12, 0.8);
-        const ChartPhotoSetup s = setup_for(720, 150);
+        const ChartPhotoSetup s = patch_photo_setup(720, 150);
         const ChartPhoto photo = photograph_patch_chart(chart, s);
         const Image8 im = to_image8(photo.image);
         const RoiCorners region = axis_aligned({photo.chart[0], photo.chart[1]}, {photo.chart[2], photo.chart[3]});

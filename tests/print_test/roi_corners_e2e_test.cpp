@@ -4,23 +4,17 @@
 // and the patch squares the dialog drew sit on the chart's patches, in the layout and in the
 // window as drawn. The dialog is left in build/artifacts/roi_corners_*.png for a person to look
 // at.
-#include <QCoreApplication>
-#include <QTimer>
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <functional>
-#include <memory>
 
-#include "platform/graphics/model/axes_layout.h"
-#include "platform/graphics/render/camera.h"
-#include "platform/graphics/widget/axes_control.h"
 #include "platform/graphics/widget/capture.h"
 #include "print_test/getroim.h"
 #include "print_test/patch_layout.h"
 #include "print_test/region_input.h"
 #include "print_test/roi_preview.h"
 #include "print_test/roi_selectcorners.h"
+#include "tests/print_test/region_fixture.h"
 #include "tests/support/dialog_support.h"
 #include "tests/support/printed_chart.h"
 
@@ -32,50 +26,18 @@ using Handles = RoiSelectcornersHandles;
 // The photograph: a 6 x 4 grid chart, 60 pixels of paper and 50 of table around it, taken
 // from below and to the left so that its four corners all move differently.
 ChartPhotoSetup angled_setup() {
-    ChartPhotoSetup s;
-    s.chart_width = 720;
-    s.chart_height = 480;
-    s.margin = 60;
-    s.border = 50;
-    s.vignetting = 0.12;
-    s.noise = 0.01;
+    ChartPhotoSetup s = patch_photo_setup(720, 480);
     s.keystone = {{{30, 14}, {-24, 22}, {6, -8}, {-10, 4}}};
     return s;
-}
-
-std::array<double, 3> as_photographed(const ChartPatch& p, const ChartPhotoSetup& s) {
-    return {s.paper * p.rgb[0] * 255, s.paper * p.rgb[1] * 255, s.paper * p.rgb[2] * 255};
 }
 
 // The squares whose every pixel lies within 30 levels of their patch's colour.
 int squares_on_patches(const Image8& im, const std::vector<PatchRect>& squares, const PatchChart& chart,
                        const ChartPhotoSetup& s) {
     int on = 0;
-    for (size_t i = 0; i < squares.size() && i < chart.size(); ++i) {
-        const PatchRect& r = squares[i];
-        const auto want = as_photographed(chart[i], s);
-        bool all = true;
-        for (int y = r.top; y <= r.bottom && all; ++y)
-            for (int x = r.left; x <= r.right && all; ++x)
-                for (int k = 0; k < 3; ++k) all = all && std::abs(im(y - 1, x - 1, k) - want[k]) <= 30;
-        on += all;
-    }
+    for (size_t i = 0; i < squares.size() && i < chart.size(); ++i)
+        on += samples_off_patch(im, squares[i], as_photographed(chart[i], s)) == 0;
     return on;
-}
-
-// Runs `drive` on the window `name` once it waits. The timer belongs to the application
-// (a timer that held itself through its own slot was never freed) and goes once it has fired.
-void when_waiting(const std::string& name, std::function<void(Window)> drive) {
-    auto* timer = new QTimer(QCoreApplication::instance());
-    QObject::connect(timer, &QTimer::timeout, [timer, name, drive] {
-        const Window w = find_window(name);
-        if (!w || !waiting(w)) return;
-        timer->stop();
-        // Deleted when control is back in this event loop, not in the dialog's own.
-        timer->deleteLater();
-        drive(w);
-    });
-    timer->start(20);
 }
 
 // The step radios set to `step` as the user clicks them.
@@ -108,23 +70,7 @@ void expect_drawn_on_patches(Window w, const std::vector<PatchRect>& squares, co
                              const ChartPhotoSetup& s, const QImage& shot) {
     const Handles h = guidata<Handles>(w);
     const PixelBlock win = preview_window(h.corners(), h.sz_array[1], h.sz_array[0], h.hmarg, h.wmarg, h.zoomin == 1);
-    const gfx::Camera cam = gfx::Camera::for_axes(gfx::layout_axes(axes_of(w["axes1"])));
-    auto cyanness = [](const QColor& c) { return (c.green() + c.blue()) / 2 - c.red(); };
-    int cyan = 0;
-    for (size_t i = 0; i < squares.size(); ++i) {
-        const PatchRect& r = squares[i];
-        const QPointF mid = cam.map((r.left + r.right) / 2.0 - win.left + 1, (r.top + r.bottom) / 2.0 - win.top + 1);
-        const QColor got = shot.pixelColor(mid.toPoint());
-        const auto want = as_photographed(chart[i], s);
-        EXPECT_NEAR(got.red(), want[0], 30) << "patch " << i + 1;
-        EXPECT_NEAR(got.green(), want[1], 30) << "patch " << i + 1;
-        EXPECT_NEAR(got.blue(), want[2], 30) << "patch " << i + 1;
-        const QPointF side = cam.map(r.left - win.left + 1, (r.top + r.bottom) / 2.0 - win.top + 1);
-        int best = -1000;
-        for (int dx = -2; dx <= 2; ++dx) best = std::max(best, cyanness(shot.pixelColor(side.toPoint() + QPoint(dx, 0))));
-        cyan += best >= cyanness(got) + 40;
-    }
-    EXPECT_EQ(cyan, static_cast<int>(squares.size())) << "squares whose left side shows cyan";
+    expect_squares_drawn(w, shot, win, squares, chart, s, false);
 }
 
 class CornersEndToEnd : public ProgramWindowTest {
@@ -170,7 +116,7 @@ TEST_F(CornersEndToEnd, TheCornersMovedOntoAGridChartPhotographedAtAnAngle) {
     EXPECT_LT(squares_on_patches(im, off, chart, setup), 20);
 
     bool driven = false;
-    when_waiting(kRoiSelectcornersWindow, [&](Window w) {
+    when_found(waiting_window(kRoiSelectcornersWindow), [&](Window w) {
         driven = true;
         EXPECT_EQ(w.title(), "CHARTBUNDLE_1 ROI selection");
         EXPECT_EQ(guidata<Handles>(w).corners(), dragged);

@@ -4,45 +4,21 @@
 // lightened, at three text sizes with every text whole, left in build/artifacts/.
 #include <QGuiApplication>
 #include <QProcess>
-#include <QTimer>
 #include <gtest/gtest.h>
 
-#include <functional>
 #include <memory>
 
-#include "platform/graphics/model/axes_layout.h"
-#include "platform/graphics/model/graphics.h"
-#include "platform/graphics/render/camera.h"
-#include "platform/ui/figure_window.h"
 #include "print_test/getroim.h"
 #include "print_test/region_input.h"
 #include "print_test/roi_selectcorners.h"
 #include "print_test/roi_selectview.h"
+#include "tests/print_test/region_fixture.h"
 #include "tests/support/dialog_support.h"
 #include "tests/support/printed_chart.h"
+#include "tests/support/screen_support.h"
 
 namespace cw::test {
 namespace {
-
-Window selection_window() {
-    for (const Window& w : open_windows())
-        if (w.valid() && w.title() == "Entire image") return w;
-    return {};
-}
-
-// Runs `fn` once `find` gives a window that waits (or, for the selection window, exists).
-void when_found(std::function<Window()> find, std::function<void(Window)> fn) {
-    auto timer = std::make_shared<QTimer>();
-    QObject::connect(timer.get(), &QTimer::timeout, [timer, find, fn] {
-        const Window w = find();
-        if (!w) return;
-        timer->stop();
-        fn(w);
-    });
-    timer->start(20);
-}
-
-QString n(double v) { return QString::number(static_cast<int>(v)); }
 
 using ChartDialogsOnScreen = ProgramWindowTest;
 
@@ -58,44 +34,23 @@ TEST_F(ChartDialogsOnScreen, ARealDragOverAnEdgeAndARealClickOnYesContinue) {
     bool confirmed = false;
     when_found(selection_window, [&](Window w) {
         ASSERT_TRUE(wait_exposed(w.widget()));
-        const gfx::Handle ax = gfx::get_handle(figure_of(w), "CurrentAxes");
-        const gfx::Camera cam = gfx::Camera::for_axes(gfx::layout_axes(ax));
-        const QPointF a = cam.map(from[0], from[1]), b = cam.map(to[0], to[1]);
-        const QString wid = QString::number(w.widget()->winId());
-        drag = std::make_unique<QProcess>();
-        drag->start("xdotool", {"mousemove", "--window", wid, n(a.x()), n(a.y()), "mousedown", "1", "mousemove",
-                                "--window", wid, n((a.x() + b.x()) / 2), n((a.y() + b.y()) / 2), "mousemove",
-                                "--window", wid, n(b.x()), n(b.y()), "mouseup", "1"});
+        drag = drag_over_selection(w, from, to);
     });
-    when_found([] {
-        const Window w = find_window(kRoiSelectviewWindow);
-        return w && waiting(w) ? w : Window();
-    }, [&](Window w) {
+    when_found(waiting_window(kRoiSelectviewWindow), [&](Window w) {
         ASSERT_TRUE(wait_exposed(w.widget()));
         EXPECT_EQ(w.title(), "SFR ROI selection");
         capture(w).save(QString::fromStdString(artifact_path("roi_selectview_sfr_edge.png").string()));
         QWidget* button = w["continuebutton"].widget();
         const QPoint centre = button->mapTo(w.widget(), button->rect().center());
-        const QString wid = QString::number(w.widget()->winId());
         confirmed = true;
-        press = std::make_unique<QProcess>();
-        press->start("xdotool", {"mousemove", "--window", wid, n(centre.x()), n(centre.y()), "click", "1"});
+        press = start_xdotool(xdotool_click(QString::number(w.widget()->winId()), centre));
     });
     const RoiSelection s = getroim(im, "edge.png", "", "SFR", 255, "");
     if (drag) drag->waitForFinished(5000);
     if (press) press->waitForFinished(5000);
     EXPECT_TRUE(confirmed);
-    ASSERT_EQ(s.hfigr[0], kRoiWindowClosed) << "a region was taken";
-    ASSERT_EQ(s.coord.size(), 1u);
-    const RoiCoord c = coord_row(s.coord[0]);
-    EXPECT_NEAR(c[0], from[0], 2);
-    EXPECT_NEAR(c[1], from[1], 2);
-    EXPECT_NEAR(c[2], to[0], 2);
-    EXPECT_NEAR(c[3], to[1], 2);
-    ASSERT_EQ(s.im_crop.size(), 1u);
+    ASSERT_NO_FATAL_FAILURE(expect_dragged_rectangle(s, from, to));
     const ColorArray& crop = s.im_crop[0];
-    ASSERT_EQ(crop.cols, c[2] - c[0] + 1);
-    ASSERT_EQ(crop.rows, c[3] - c[1] + 1);
     // The crop holds the edge: dark at its left, light at its right.
     EXPECT_NEAR(crop(crop.rows / 2, 2, 1), e.dark, 0.05);
     EXPECT_NEAR(crop(crop.rows / 2, crop.cols - 3, 1), e.light, 0.05);

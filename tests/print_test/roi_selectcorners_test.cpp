@@ -8,7 +8,6 @@
 #include <QSlider>
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <functional>
 #include <map>
 #include <set>
@@ -18,17 +17,13 @@
 #include "platform/graphics/widget/axes_control.h"
 #include "platform/ui/root.h"
 #include "print_test/lightened_view.h"
+#include "tests/print_test/region_fixture.h"
 #include "tests/support/dialog_support.h"
 
 namespace cw::test {
 namespace {
 
 using Handles = RoiSelectcornersHandles;
-
-// A rows x columns colour image, mid grey.
-std::shared_ptr<const ImageArray> grey_image(int rows = 1000, int cols = 800, int planes = 3) {
-    return std::make_shared<const ImageArray>(Image8(rows, cols, planes, 100));
-}
 
 // What a dialog is opened with.
 struct Opening {
@@ -45,17 +40,9 @@ class CornerDialog : public ProgramWindowTest {
 protected:
     // Opens the dialog, runs `drive` on its window while it waits.
     RoiSelectcornersResult run(std::function<void(Window)> drive, Opening o = {}) {
-        soon([drive] {
-            Window w = find_window(kRoiSelectcornersWindow);
-            ASSERT_TRUE(w);
-            ASSERT_TRUE(waiting(w));
-            drive(w);
+        return drive_dialog(kRoiSelectcornersWindow, std::move(drive), [&] {
+            return roi_selectcorners(o.ul, o.lr, std::move(o.im), o.prog, o.fillf, o.ini, o.ll_ur, o.distort);
         });
-        RoiSelectcornersResult r =
-            roi_selectcorners(o.ul, o.lr, std::move(o.im), o.prog, o.fillf, o.ini, o.ll_ur, o.distort);
-        EXPECT_FALSE(find_window(kRoiSelectcornersWindow)) << "deleted at the end";
-        flush_deletes();
-        return r;
     }
     static Handles record(Window w) { return guidata<Handles>(w); }
     static RoiCorners corners_of(Window w) { return record(w).corners(); }
@@ -183,10 +170,7 @@ TEST_F(CornerDialog, TheWindowAsItOpens) {
 }
 
 TEST_F(CornerDialog, FourInputsTakeTheDefaults) {
-    TempDir config;
-    const char* old = std::getenv("XDG_CONFIG_HOME");
-    const std::string kept = old ? old : "";
-    setenv("XDG_CONFIG_HOME", config.path().c_str(), 1);
+    TempConfigHome config;
     soon([&config] {
         Window w = find_window(kRoiSelectcornersWindow);
         ASSERT_TRUE(w);
@@ -202,8 +186,6 @@ TEST_F(CornerDialog, FourInputsTakeTheDefaults) {
     const RoiSelectcornersResult r = roi_selectcorners({101, 201}, {400, 500}, grey_image(), "star");
     EXPECT_EQ(r.roi_action, "Yes, Continue");
     EXPECT_EQ(r.ll, (RoiPoint{101, 500}));
-    if (old) setenv("XDG_CONFIG_HOME", kept.c_str(), 1);
-    else unsetenv("XDG_CONFIG_HOME");
 }
 
 TEST_F(CornerDialog, TheRulesOfEachChartGroup) {
@@ -497,32 +479,12 @@ TEST_F(CornerDialog, TheSlidersSnapToTheirSteps) {
 TEST_F(CornerDialog, TheStepRadios) {
     run(
         [](Window w) {
-            auto state = [&] {
-                return std::array<int, 4>{record(w).mv, int(w["radio_fine"].value()), int(w["radio_coarse"].value()),
-                                          int(w["radio_xc"].value())};
-            };
-            ASSERT_EQ(state(), (std::array<int, 4>{1, 1, 0, 0})) << "a small region starts fine";
-            click(w["radio_xc"]);
-            EXPECT_EQ(state(), (std::array<int, 4>{25, 0, 0, 1}));
-            click(w["radio_xc"]);  // off again: step 5 and the coarse radio
-            EXPECT_EQ(state(), (std::array<int, 4>{5, 0, 1, 0}));
-            click(w["radio_coarse"]);  // off: step 1 and the fine radio
-            EXPECT_EQ(state(), (std::array<int, 4>{1, 1, 0, 0}));
-            click(w["radio_fine"]);  // off: step 5
-            EXPECT_EQ(state(), (std::array<int, 4>{5, 0, 1, 0}));
+            ASSERT_NO_FATAL_FAILURE(expect_step_radio_cycle(w, [w] { return step_radio_state(w, record(w).mv); }));
             click(w["pushbutton_LRC_DRM"]);
             EXPECT_EQ(record(w).lr, (RoiPoint{155, 205}));
             click(w["push_continue"]);
         },
         Opening{.ul = {100, 100}, .lr = {150, 200}});
-}
-
-// The lines of the preview in drawing order.
-std::vector<gfx::Handle> preview_lines(Window w) {
-    std::vector<gfx::Handle> out;
-    for (gfx::Handle c : gfx::children_of(axes_of(w["axes1"])))
-        if (gfx::type_of(c) == "line") out.push_back(c);
-    return out;
 }
 
 TEST_F(CornerDialog, ThePreviewOfTheWorkedExample) {

@@ -13,6 +13,7 @@
 #include "platform/graphics/model/graphics.h"
 #include "platform/graphics/widget/axes_control.h"
 #include "platform/ui/root.h"
+#include "tests/print_test/region_fixture.h"
 #include "tests/support/dialog_support.h"
 
 namespace cw::test {
@@ -20,27 +21,15 @@ namespace {
 
 using Handles = RoiSelectviewHandles;
 
-// A 1000-row x 800-column colour image, mid grey.
-std::shared_ptr<const ImageArray> grey_image(int rows = 1000, int cols = 800, int planes = 3) {
-    return std::make_shared<const ImageArray>(Image8(rows, cols, planes, 100));
-}
-
 class RegionDialog : public ProgramWindowTest {
 protected:
     // Opens the dialog on the region and image, runs `drive` on its window while it waits.
     RoiSelectviewResult run(std::function<void(Window)> drive, RoiPoint ul = {101, 201}, RoiPoint lr = {400, 500},
                             const std::string& prog = "SFR", std::shared_ptr<const ImageArray> im = grey_image(),
                             std::optional<double> fillf = 0.5, std::optional<std::string> ini = std::string()) {
-        soon([drive] {
-            Window w = find_window(kRoiSelectviewWindow);
-            ASSERT_TRUE(w);
-            ASSERT_TRUE(waiting(w));
-            drive(w);
+        return drive_dialog(kRoiSelectviewWindow, std::move(drive), [&] {
+            return roi_selectview(ul, lr, std::move(im), prog, fillf, std::move(ini));
         });
-        RoiSelectviewResult r = roi_selectview(ul, lr, std::move(im), prog, fillf, std::move(ini));
-        EXPECT_FALSE(find_window(kRoiSelectviewWindow)) << "deleted at the end";
-        flush_deletes();
-        return r;
     }
     static Handles record(Window w) { return guidata<Handles>(w); }
     static RoiPoint ul_of(Window w) { return record(w).ul; }
@@ -121,10 +110,7 @@ TEST_F(RegionDialog, TheWindowAsItOpens) {
 }
 
 TEST_F(RegionDialog, FourInputsTakeFillFactorSixTenthsAndTheSharedSettingsFile) {
-    TempDir config;
-    const char* old = std::getenv("XDG_CONFIG_HOME");
-    const std::string kept = old ? old : "";
-    setenv("XDG_CONFIG_HOME", config.path().c_str(), 1);
+    TempConfigHome config;
     soon([&config] {
         Window w = find_window(kRoiSelectviewWindow);
         ASSERT_TRUE(w);
@@ -135,8 +121,6 @@ TEST_F(RegionDialog, FourInputsTakeFillFactorSixTenthsAndTheSharedSettingsFile) 
     });
     const RoiSelectviewResult r = roi_selectview({101, 201}, {400, 500}, Image8(1000, 800, 3, 9), "star");
     EXPECT_EQ(r.roi_action, "Yes, Continue");
-    if (old) setenv("XDG_CONFIG_HOME", kept.c_str(), 1);
-    else unsetenv("XDG_CONFIG_HOME");
 }
 
 TEST_F(RegionDialog, TheStartingStep) {
@@ -313,19 +297,8 @@ TEST_F(RegionDialog, ReturnInABoxAppliesItAndTheDialogStays) {
 TEST_F(RegionDialog, TheStepRadios) {
     run(
         [](Window w) {
-            auto state = [&] {
-                return std::array<int, 4>{record(w).mv, int(w["radio_fine"].value()), int(w["radio_coarse"].value()),
-                                          int(w["radio_xc"].value())};
-            };
-            ASSERT_EQ(state(), (std::array<int, 4>{1, 1, 0, 0})) << "a small region starts fine";
-            click(w["radio_xc"]);
-            EXPECT_EQ(state(), (std::array<int, 4>{25, 0, 0, 1}));
-            click(w["radio_xc"]);  // off again: step 5 and the coarse radio
-            EXPECT_EQ(state(), (std::array<int, 4>{5, 0, 1, 0}));
-            click(w["radio_coarse"]);  // off: step 1 and the fine radio
-            EXPECT_EQ(state(), (std::array<int, 4>{1, 1, 0, 0}));
-            click(w["radio_fine"]);  // off: step 5
-            EXPECT_EQ(state(), (std::array<int, 4>{5, 0, 1, 0}));
+            const auto state = [w] { return step_radio_state(w, record(w).mv); };
+            ASSERT_NO_FATAL_FAILURE(expect_step_radio_cycle(w, state));
             click(w["radio_fine"]);  // on: step 1, coarse cleared
             EXPECT_EQ(state(), (std::array<int, 4>{1, 1, 0, 0}));
             click(w["radio_coarse"]);
@@ -335,14 +308,6 @@ TEST_F(RegionDialog, TheStepRadios) {
             click(w["continuebutton"]);
         },
         {100, 100}, {150, 200}, "star");
-}
-
-// The lines of the preview in drawing order.
-std::vector<gfx::Handle> preview_lines(Window w) {
-    std::vector<gfx::Handle> out;
-    for (gfx::Handle c : gfx::children_of(axes_of(w["axes1"])))
-        if (gfx::type_of(c) == "line") out.push_back(c);
-    return out;
 }
 
 TEST_F(RegionDialog, ThePreviewZoomedInAndOut) {

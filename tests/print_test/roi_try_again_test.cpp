@@ -20,16 +20,8 @@ protected:
     std::string run(std::function<void(Window)> drive, const std::string& rmsg = kBadAspectMessage,
                     const std::string& picture = kPrintTestExample,
                     const std::string& help = "file:///help/print_test.html") {
-        soon([drive] {
-            Window w = find_window(kRoiTryAgainWindow);
-            ASSERT_TRUE(w);
-            ASSERT_TRUE(waiting(w));
-            drive(w);
-        });
-        const std::string answer = roi_try_again(0, rmsg, picture, help);
-        EXPECT_FALSE(find_window(kRoiTryAgainWindow));
-        flush_deletes();
-        return answer;
+        return drive_dialog(kRoiTryAgainWindow, std::move(drive),
+                            [&] { return roi_try_again(0, rmsg, picture, help); });
     }
 };
 

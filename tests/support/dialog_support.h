@@ -11,9 +11,11 @@
 #include <QScreen>
 #include <QStyle>
 #include <QCloseEvent>
+#include <QTimer>
 #include <filesystem>
 #include <functional>
 #include <string>
+#include <type_traits>
 #include <vector>
 
 #include "platform/shell/folders.h"
@@ -58,6 +60,56 @@ inline void end_dialog_by(Window w, End how, const std::string& button, const st
         case End::Return: press_key(w[focus].widget(), Qt::Key_Return); break;
         case End::CloseBox: click_close_box(w); break;
     }
+}
+
+// Opens a dialog with `open` (a call that waits in the window `window_name`), runs `drive` on
+// that window once it waits, and checks that the window is gone when `open` returns. Returns
+// what `open` returned.
+template <class Open>
+auto drive_dialog(const std::string& window_name, std::function<void(Window)> drive, Open&& open) {
+    soon([window_name, drive = std::move(drive)] {
+        Window w = find_window(window_name);
+        ASSERT_TRUE(w);
+        ASSERT_TRUE(waiting(w));
+        drive(w);
+    });
+    auto finish = [&] {
+        EXPECT_FALSE(find_window(window_name)) << window_name << " deleted at the end";
+        flush_deletes();
+    };
+    if constexpr (std::is_void_v<decltype(open())>) {
+        open();
+        finish();
+    } else {
+        auto result = open();
+        finish();
+        return result;
+    }
+}
+
+// Runs `fn` once `find` gives a window, looking every 20 ms while the event loop runs (for a
+// window that opens after others, or that a test input opens later). The timer belongs to the
+// application (a timer that held itself through its own slot was never freed) and goes once it
+// has fired.
+inline void when_found(std::function<Window()> find, std::function<void(Window)> fn) {
+    auto* timer = new QTimer(QCoreApplication::instance());
+    QObject::connect(timer, &QTimer::timeout, [timer, find = std::move(find), fn = std::move(fn)] {
+        const Window w = find();
+        if (!w) return;
+        timer->stop();
+        // Deleted when control is back in this event loop, not in the dialog's own.
+        timer->deleteLater();
+        fn(w);
+    });
+    timer->start(20);
+}
+
+// The window `name` once its dialog waits; none before.
+inline std::function<Window()> waiting_window(const std::string& name) {
+    return [name] {
+        const Window w = find_window(name);
+        return w && waiting(w) ? w : Window();
+    };
 }
 
 // Typing into an edit box and leaving it with Return.

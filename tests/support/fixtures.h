@@ -2,6 +2,7 @@
 #pragma once
 
 #include <filesystem>
+#include <optional>
 #include <string>
 
 namespace cw::test {
@@ -18,6 +19,29 @@ public:
 
 private:
     std::filesystem::path path_;
+};
+
+// An environment variable set (or, for nullptr, unset) while the object lives, then put back
+// as it was.
+class ScopedEnv {
+public:
+    ScopedEnv(std::string name, const char* value);
+    ~ScopedEnv();
+    ScopedEnv(const ScopedEnv&) = delete;
+    ScopedEnv& operator=(const ScopedEnv&) = delete;
+
+private:
+    std::string name_;
+    std::optional<std::string> old_;
+};
+
+// The program's settings folder (XDG_CONFIG_HOME) in a fresh temporary folder while the object
+// lives.
+struct TempConfigHome {
+    TempDir dir;
+    ScopedEnv env{"XDG_CONFIG_HOME", dir.path().c_str()};
+    const std::filesystem::path& path() const { return dir.path(); }
+    std::filesystem::path operator/(const std::string& name) const { return dir / name; }
 };
 
 // build/artifacts/<name>: where tests leave pictures for a person to look at.

@@ -10,21 +10,6 @@ namespace cw::test {
 
 namespace {
 
-double hue_channel(double m1, double m2, double h) {
-    h -= std::floor(h);
-    if (h < 1.0 / 6) return m1 + (m2 - m1) * h * 6;
-    if (h < 0.5) return m2;
-    if (h < 2.0 / 3) return m1 + (m2 - m1) * (2.0 / 3 - h) * 6;
-    return m1;
-}
-
-std::array<double, 3> hsl(double h, double s, double l) {
-    if (s <= 0) return {l, l, l};
-    const double m2 = l <= 0.5 ? l * (1 + s) : l + s - l * s;
-    const double m1 = 2 * l - m2;
-    return {hue_channel(m1, m2, h + 1.0 / 3), hue_channel(m1, m2, h), hue_channel(m1, m2, h - 1.0 / 3)};
-}
-
 // Rows of an image filled by `fn(r)` on a few threads.
 template <class F>
 void by_rows(int rows, F fn) {
@@ -38,25 +23,6 @@ void by_rows(int rows, F fn) {
 }
 
 }  // namespace
-
-std::array<double, 3> chart_colour(const ChartLayout& c, double u, double v, int row) {
-    if (v < c.strip_end) {
-        if (u >= c.steps_width) return {0, 0, 0};
-        const int k = std::min(c.steps - 1, static_cast<int>(u / c.steps_width * c.steps));
-        const double g = double(k) / (c.steps - 1);
-        return {g, g, g};
-    }
-    if (v < c.band_end) return {0, 0, 0};
-    if (v < c.middle_end) {
-        if (c.stripes_from >= 0 && v >= c.stripes_from && (row / 2) % 2 == 0) return {0, 0, 0};
-        if (u >= c.grey_from) return {0.5, 0.5, 0.5};
-        return hsl(u / c.grey_from, 1 - (v - c.band_end) / (c.middle_end - c.band_end), 0.5);
-    }
-    if (v < c.gap_end) return {1, 1, 1};
-    const double l = 1 - (v - c.gap_end) / (1 - c.gap_end);
-    if (u >= c.grey_from) return {l, l, l};
-    return hsl(u / c.grey_from, 1, l);
-}
 
 ColorArray printed_chart(int width, int height, const ChartLayout& layout) {
     ColorArray out(height, width, 3);
@@ -182,7 +148,7 @@ PatchChart grid_chart(int columns, int rows, double fill) {
     for (int i = 0; i < n; ++i) {
         const int c = i % columns, r = i / columns;
         chart.push_back({(c + 0.5) / columns, (r + 0.5) / rows, fill / columns, fill / rows,
-                         hsl(double(i) / n, 0.75, 0.35 + 0.3 * (i % 3) / 2)});
+                         hsl_colour(double(i) / n, 0.75, 0.35 + 0.3 * (i % 3) / 2)});
     }
     return chart;
 }
@@ -199,7 +165,7 @@ PatchChart ring_chart(int n, double fill) {
     const int count = static_cast<int>(cells.size());
     for (int i = 0; i < count; ++i)
         chart.push_back({(cells[i][0] + 0.5) / n, (cells[i][1] + 0.5) / n, fill / n, fill / n,
-                         hsl(double(i) / count, 0.8, 0.45)});
+                         hsl_colour(double(i) / count, 0.8, 0.45)});
     return chart;
 }
 

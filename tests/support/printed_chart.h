@@ -1,13 +1,7 @@
 // Photographs of the printed print-test chart, made to order: the chart's bands at given
 // fractions, printed on white paper, lying on a darker background, photographed with a small
 // tilt, vignetting and noise. Passing charts and charts that fail each step of the region
-// search differ only in their band fractions.
-//
-// The chart, by fractions of its height from the top: 11 grey steps from black to white over
-// the left 0.85 of the width and black beyond (to 0.08); a black band (to 0.12); the middle
-// block (to 0.40): hue = u / 0.88 across, saturation from 1 down to 0 at lightness 0.5, grey
-// 0.5 right of 0.88; a white gap (to 0.45); the lower block to the bottom: hue across at
-// saturation 1, lightness from 1 down to 0, right of 0.88 a grey ramp of the same lightness.
+// search differ only in their band fractions (the chart's colours: chart_colour.h).
 #pragma once
 
 #include <array>
@@ -16,23 +10,9 @@
 #include <vector>
 
 #include "platform/core/array.h"
+#include "tests/support/chart_colour.h"
 
 namespace cw::test {
-
-struct ChartLayout {
-    double strip_end = 0.08;    // the grey-step strip, from the top
-    double band_end = 0.12;     // the black band below it
-    double middle_end = 0.40;   // the middle colour block
-    double gap_end = 0.45;      // the white gap; the lower block runs to the bottom
-    double steps_width = 0.85;  // of the width: the grey steps, black beyond
-    int steps = 11;
-    double grey_from = 0.88;    // of the width: the grey column of both blocks (>= 1: none)
-    double stripes_from = -1;   // from here to the gap, black stripes of 2 rows every 4 (< 0: none)
-};
-
-// The chart's reflectance at (u, v), both 0..1 from its top left corner; `row` is the chart
-// pixel row (for the stripes).
-std::array<double, 3> chart_colour(const ChartLayout& layout, double u, double v, int row);
 
 // The chart alone, `width` x `height` pixels, RGB doubles in 0..1 (white = 1), one sample at
 // each pixel's centre.
