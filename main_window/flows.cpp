@@ -48,18 +48,34 @@ ColorArray gamut_sample(const ColorArray& ftarg) {
 
 bool is_round_trip(int code) { return code == 5 || code == 6; }
 
-ColorArray transform_columns(const ColorArray& data, const std::string& iccstring);
+// Which columns of an array repeat an earlier one: column c holds what column
+// distinct[slot[c]] holds, and the distinct columns differ from each other. Whatever a
+// transform makes of one array keeps these repeats (a pixel's result depends on that pixel
+// alone), so the repeats found in a flow's source serve its every transform, and those of a
+// chained right flow too.
+struct ColumnRepeats {
+    std::vector<int> slot;
+    std::vector<int> distinct;
+    bool known_for(const ColorArray& a) const { return static_cast<int>(slot.size()) == a.cols; }
+};
+
+ColorArray transform_columns(const ColorArray& data, const std::string& iccstring,
+                             ColumnRepeats& repeats);
 
 // RGB-like values into a profile, through rgb2cmyk when that profile holds CMYK data.
-ColorArray transform_device(const ColorArray& rgb, int cmyk, const std::string& iccstring) {
-    if (cmyk) return transform_columns(rgb2cmyk(rgb, true), iccstring);
-    return transform_columns(rgb, iccstring);
+ColorArray transform_device(const ColorArray& rgb, int cmyk, const std::string& iccstring,
+                            ColumnRepeats& repeats) {
+    if (cmyk) return transform_columns(rgb2cmyk(rgb, true), iccstring, repeats);
+    return transform_columns(rgb, iccstring, repeats);
+}
+
+bool same_bits(const double* a, const double* b, int n) {
+    return std::memcmp(a, b, static_cast<size_t>(n) * sizeof(double)) == 0;
 }
 
 bool same_column(const ColorArray& a, int c1, int c2) {
-    const size_t n = static_cast<size_t>(a.chans) * sizeof(double);
     for (int r = 0; r < a.rows; ++r)
-        if (std::memcmp(&a.data[a.index(r, c1)], &a.data[a.index(r, c2)], n) != 0) return false;
+        if (!same_bits(&a.data[a.index(r, c1)], &a.data[a.index(r, c2)], a.chans)) return false;
     return true;
 }
 
@@ -84,12 +100,8 @@ void copy_columns(const ColorArray& from, ColorArray& to, const std::vector<int>
                         run.n * pixel_bytes);
 }
 
-// The target repeats whole columns (the variable zones at their neutral values, the grey
-// ramp, the first and last column of each hue zone): each distinct column goes through the
-// engine once and its result is copied to its repeats. Pixel for pixel the same result.
-ColorArray transform_columns(const ColorArray& data, const std::string& iccstring) {
-    if (data.empty()) return icctrancatch(data, iccstring);
-    // Every column's hash at once, row by row: the array is read in storage order.
+// Every column's hash at once, row by row: the array is read in storage order.
+std::vector<uint64_t> column_hashes(const ColorArray& data) {
     std::vector<uint64_t> hashes(data.cols, 1469598103934665603ull);
     for (int r = 0; r < data.rows; ++r) {
         const double* p = &data.data[data.index(r, 0)];
@@ -100,35 +112,77 @@ ColorArray transform_columns(const ColorArray& data, const std::string& iccstrin
                 hashes[c] = (hashes[c] ^ word) * 1099511628211ull;
             }
     }
-    std::vector<int> slot(data.cols);
-    std::vector<int> distinct;
+    return hashes;
+}
+
+// The repeats by comparing each column with every earlier distinct column of its hash.
+ColumnRepeats repeats_by_search(const ColorArray& data, const std::vector<uint64_t>& hashes) {
+    ColumnRepeats m;
+    m.slot.resize(data.cols);
     std::unordered_multimap<uint64_t, int> seen;
     for (int c = 0; c < data.cols; ++c) {
         const uint64_t hash = hashes[c];
         int found = -1;
         for (auto [it, end] = seen.equal_range(hash); it != end; ++it)
-            if (same_column(data, distinct[it->second], c)) found = it->second;
+            if (same_column(data, m.distinct[it->second], c)) found = it->second;
         if (found < 0) {
-            found = static_cast<int>(distinct.size());
-            distinct.push_back(c);
+            found = static_cast<int>(m.distinct.size());
+            m.distinct.push_back(c);
             seen.emplace(hash, found);
         }
-        slot[c] = found;
+        m.slot[c] = found;
     }
-    if (static_cast<int>(distinct.size()) == data.cols) return icctrancatch(data, iccstring);
+    return m;
+}
 
-    ColorArray packed(data.rows, static_cast<int>(distinct.size()), data.chans);
-    copy_columns(data, packed, distinct);
+// Columns of one hash are taken to repeat the first of them, and all those pairs are then
+// checked in one pass in storage order (a column at a time would touch a cache line per row).
+// Should two different columns share a hash, the column by column search decides.
+ColumnRepeats find_repeats(const ColorArray& data) {
+    const std::vector<uint64_t> hashes = column_hashes(data);
+    ColumnRepeats m;
+    m.slot.resize(data.cols);
+    std::unordered_map<uint64_t, int> first;
+    std::vector<std::pair<int, int>> pairs;  // {column, the distinct column it repeats}
+    for (int c = 0; c < data.cols; ++c) {
+        auto [it, fresh] = first.try_emplace(hashes[c], static_cast<int>(m.distinct.size()));
+        if (fresh) m.distinct.push_back(c);
+        else pairs.push_back({c, m.distinct[it->second]});
+        m.slot[c] = it->second;
+    }
+    for (int r = 0; r < data.rows; ++r) {
+        const double* row = &data.data[data.index(r, 0)];
+        for (const auto& [c, d] : pairs)
+            if (!same_bits(row + static_cast<size_t>(c) * data.chans,
+                           row + static_cast<size_t>(d) * data.chans, data.chans))
+                return repeats_by_search(data, hashes);
+    }
+    return m;
+}
+
+// The target repeats whole columns (the variable zones at their neutral values, the grey
+// ramp, the first and last column of each hue zone): each distinct column goes through the
+// engine once and its result is copied to its repeats. Pixel for pixel the same result.
+// `repeats` are found when they are not known for the data yet.
+ColorArray transform_columns(const ColorArray& data, const std::string& iccstring,
+                             ColumnRepeats& repeats) {
+    if (data.empty()) return icctrancatch(data, iccstring);
+    if (!repeats.known_for(data)) repeats = find_repeats(data);
+    if (static_cast<int>(repeats.distinct.size()) == data.cols) return icctrancatch(data, iccstring);
+
+    ColorArray packed(data.rows, static_cast<int>(repeats.distinct.size()), data.chans);
+    copy_columns(data, packed, repeats.distinct);
     ColorArray res = icctrancatch(packed, iccstring);
     if (res.empty()) return res;
     ColorArray out(data.rows, data.cols, res.chans);
-    copy_columns(res, out, slot);
+    copy_columns(res, out, repeats.slot);
     return out;
 }
 
 // Runs a flow; both flows follow the same steps with the differences the code names.
+// `repeats`: those of the left flow's source when a chained right flow runs behind it.
 MainWindowState run_flow(MainWindowState h, const FlowSide& s, int nio,
-                         const std::vector<int>& range) {
+                         const std::vector<int>& range, ColumnRepeats repeats = {}) {
     if (s.f == 1 && h.profile(3) == 8) take_box2_profile(h);
     if (h.fulltemp(s.in).empty() || h.fulltemp(s.out).empty()) return h;
     h.imgstate[0] = 0;
@@ -170,11 +224,11 @@ MainWindowState run_flow(MainWindowState h, const FlowSide& s, int nio,
     // One transform of the flow's data (and gamut sample) from the input box's values.
     auto transform = [&](const std::string& iccstring) {
         if (chained) {
-            out = transform_columns(h.outarg2, iccstring);
+            out = transform_columns(h.outarg2, iccstring, repeats);
             if (image_type) gam = icctrancatch(h.outgam2, iccstring);
             return;
         }
-        out = transform_device(temp, h.cmyk(s.in), iccstring);
+        out = transform_device(temp, h.cmyk(s.in), iccstring, repeats);
         if (image_type) gam = icctrancatch(rgb2cmyk(tempg, h.cmyk(s.in)), iccstring);
     };
 
@@ -201,8 +255,8 @@ MainWindowState run_flow(MainWindowState h, const FlowSide& s, int nio,
             "-t" + d + " -i " + h.fulltemp(s.out) + bp + " -o " + h.labtmpr;
         const std::string from_lab =
             "-t" + d + " -i " + h.labtmpr + bp + " -o " + h.fulltemp(s.out);
-        ColorArray lab = transform_device(temp, h.cmyk(s.out), to_lab);
-        out = lab.empty() ? ColorArray() : transform_columns(lab, from_lab);
+        ColorArray lab = transform_device(temp, h.cmyk(s.out), to_lab, repeats);
+        out = lab.empty() ? ColorArray() : transform_columns(lab, from_lab, repeats);
     } else if (i >= 7) {
         transform("-t" + std::to_string(i - 7) + " -i " + h.fulltemp(s.in) + piece + " -p " +
                   h.fulltemp(s.out) + " -o " + monitor_ref(h) + " -r" +
@@ -223,7 +277,8 @@ MainWindowState run_flow(MainWindowState h, const FlowSide& s, int nio,
         if (image_type) gam = rgb2cmyk(tempg, h.cmyk(s.out));
     }
 
-    if (s.f == 0 && h.profile(3) == 8) h = run_flow(std::move(h), kRight, 0, range);
+    if (s.f == 0 && h.profile(3) == 8)
+        h = run_flow(std::move(h), kRight, 0, range, std::move(repeats));
     return h;
 }
 

@@ -12,6 +12,7 @@
 #include "platform/core/text.h"
 #include "platform/ui/dialogs.h"
 #include "plot/bigplot.h"
+#include "settings/recentfiles.h"
 
 namespace cw {
 
@@ -30,6 +31,24 @@ IniValue cmyk_vector(const MainWindowState& h) {
     return ini_numbers({double(h.cmyk(1)), double(h.cmyk(2)), double(h.cmyk(3)),
                         double(h.cmyk(4))});
 }
+
+// The settings keys of one choice: the recent list (a file from the chooser), the box's file
+// and the CMYK flags, its Value. They go in one write once the choice is settled, so a choice
+// costs one atomic rewrite of the file, and a failed write loses none of them.
+struct ChoiceKeys {
+    std::vector<IniWriteRow> rows;
+    bool recent_list = false;  // a failure then also says so in a warning, as the list's own write does
+
+    void box_file(const MainWindowState& h, int n) {
+        rows.push_back(gamut_row(box_key("fullname_", n), h.fullname(n)));
+        rows.push_back(gamut_row("cmyk", cmyk_vector(h)));
+    }
+    void write(const MainWindowState& h) const {
+        if (rows.empty()) return;
+        if (recent_list) write_with_recent_list(h.file_ini, rows);
+        else write_settings(h, rows);
+    }
+};
 
 // The previous accepted file (or nothing) comes back into the box.
 void restore_previous(MainWindowState& h, int n) {
@@ -60,8 +79,8 @@ std::string engine_complaint(const std::string& ref, int n) {
 
 // Accepts the file now in fullname/fulltemp of box n: its header and the colour engine decide.
 // False when refused (the record then holds the previous choice). On acceptance fulltemp is
-// the blank-free name the engine reads.
-bool accept_file(MainWindowState& h, int n) {
+// the blank-free name the engine reads and `keys` hold the file's keys.
+bool accept_file(MainWindowState& h, int n, ChoiceKeys& keys) {
     IccContents c = geticcontents(h.rootdir, h.fulltemp(n));
     if (unreadable(c.iccout)) {
         h = refuse(h, n, {"Profile header cannot be read:", h.iccname(n)});
@@ -81,7 +100,7 @@ bool accept_file(MainWindowState& h, int n) {
     h.iccout(n) = c.iccout;
     h.cmyk(n) = is_cmyk(c.iccout) ? 1 : 0;
     show_last_file(h, n);
-    write_gamut(h, {{box_key("fullname_", n), h.fullname(n)}, {"cmyk", cmyk_vector(h)}});
+    keys.box_file(h, n);
     return true;
 }
 
@@ -195,6 +214,12 @@ MainWindowState resolve_choice(Control hObject, int n, MainWindowState h, bool* 
     const std::vector<std::string> entries = pop.strings();
     const int value = h.profile(n);
     bool header_read = false;
+    ChoiceKeys keys;
+    // A refused file is still written to the recent list, and nothing else.
+    auto refusal = [&] {
+        if (refused) *refused = true;
+        keys.write(h);
+    };
 
     if (h.initialize == 1) {
         h.iccname(n) = file_name_of(h.fullname(n));
@@ -220,9 +245,10 @@ MainWindowState resolve_choice(Control hObject, int n, MainWindowState h, bool* 
             h.iccname(n) = files.names[0];
             h.fullname(n) = files.folder + files.names[0];
             h.fulltemp(n) = h.fullname(n);
-            main_window_dialogs().recentfiles(h.file_ini, "recent", "add", h.fullname(n), "", "");
-            if (!accept_file(h, n)) {
-                if (refused) *refused = true;
+            keys.rows = recent_add_rows(h.file_ini, "recent", h.fullname(n));
+            keys.recent_list = true;
+            if (!accept_file(h, n, keys)) {
+                refusal();
                 return h;
             }
             header_read = true;
@@ -244,8 +270,8 @@ MainWindowState resolve_choice(Control hObject, int n, MainWindowState h, bool* 
             h.iccname(n) = file_name_of(fname);
             h.fullname(n) = fname;
             h.fulltemp(n) = fname;
-            if (!accept_file(h, n)) {
-                if (refused) *refused = true;
+            if (!accept_file(h, n, keys)) {
+                refusal();
                 return h;
             }
             header_read = true;
@@ -257,7 +283,7 @@ MainWindowState resolve_choice(Control hObject, int n, MainWindowState h, bool* 
         if (starts_with(name, "*")) {
             h.fulltemp(n) = h.fullname(n) = h.iccname(n) = name;
             h.cmyk(n) = 0;
-            write_gamut(h, {{box_key("fullname_", n), name}, {"cmyk", cmyk_vector(h)}});
+            keys.box_file(h, n);
         } else {
             // An entry that names no profile (a separator): the previous choice stays.
             restore_previous(h, n);
@@ -274,7 +300,8 @@ MainWindowState resolve_choice(Control hObject, int n, MainWindowState h, bool* 
         h.profile(n) = kLastFile;
     }
     if (!header_read) read_header(h, n);
-    write_gamut(h, {{box_key("profile_", n), ini_number(h.profile(n))}});
+    keys.rows.push_back(gamut_row(box_key("profile_", n), ini_number(h.profile(n))));
+    keys.write(h);
     return h;
 }
 

@@ -20,10 +20,18 @@ void store(const MainWindowState& h) {
     if (h.window) set_guidata(h.window, h);
 }
 
+IniWriteRow gamut_row(const std::string& key, IniValue value) {
+    return {"gamut", "", key, std::move(value)};
+}
+
 bool write_gamut(const MainWindowState& h,
                  const std::vector<std::pair<std::string, IniValue>>& keys) {
     std::vector<IniWriteRow> rows;
-    for (const auto& [key, value] : keys) rows.push_back({"gamut", "", key, value});
+    for (const auto& [key, value] : keys) rows.push_back(gamut_row(key, value));
+    return write_settings(h, rows);
+}
+
+bool write_settings(const MainWindowState& h, const std::vector<IniWriteRow>& rows) {
     try {
         ini_write(h.file_ini, rows, "plain");
         return true;

@@ -16,6 +16,10 @@ void store(const MainWindowState& h);
 // Writes keys of section `gamut` in one write, style "plain". A failed write prints one
 // console line and returns false; the caller goes on (its record and controls stay as set).
 bool write_gamut(const MainWindowState& h, const std::vector<std::pair<std::string, IniValue>>& keys);
+// The same for rows of any sections.
+bool write_settings(const MainWindowState& h, const std::vector<IniWriteRow>& rows);
+// A row of section `gamut`.
+IniWriteRow gamut_row(const std::string& key, IniValue value);
 
 // The file name with extension of a path ("/a/b c.icc" -> "b c.icc"); a built-in name as it is.
 std::string file_name_of(const std::string& path);

@@ -64,7 +64,6 @@ bool soft_proofed(const MainWindowState& h, int box) {
 }  // namespace
 
 bool plot_source_data(MainWindowState& h, PlotContext& ctx) {
-    const ColorArray grey = grey_data(kTargetZoneRows, 1088);
     bool failed = false;
     auto in = box_data(h, ctx.mplt, failed);
     auto out = failed ? std::nullopt : box_data(h, ctx.nplt, failed);
@@ -75,8 +74,9 @@ bool plot_source_data(MainWindowState& h, PlotContext& ctx) {
     }
     ctx.infind = in ? 1 : 0;
     ctx.outfind = out ? 1 : 0;
-    ctx.intarg = in ? std::move(*in) : grey;
-    ctx.outarg = out ? std::move(*out) : grey;
+    // A box without data is drawn grey.
+    ctx.intarg = in ? std::move(*in) : grey_data(kTargetZoneRows, 1088);
+    ctx.outarg = out ? std::move(*out) : grey_data(kTargetZoneRows, 1088);
     if (!ctx.infind && !ctx.outfind) {
         log_line("No input or output target.");
         h.pltOK = 0;

@@ -32,19 +32,11 @@ std::vector<std::string> read_slots(const std::string& fileini, const std::strin
     return entries;
 }
 
-// A list that cannot be written is said once; the choice it came with still holds.
-void write_slots(const std::string& fileini, const std::string& section,
-                 const std::vector<std::string>& entries) {
+std::vector<IniWriteRow> slot_rows(const std::string& section,
+                                   const std::vector<std::string>& entries) {
     std::vector<IniWriteRow> rows;
     for (int i = 1; i <= kSlots; ++i) rows.push_back({section, "", slot_key(i), entries[i - 1]});
-    try {
-        ini_write(fileini, rows, "plain");
-    } catch (const IniError& e) {
-        log_line(std::string("Settings not written: ") + e.what());
-        dialogs().timed_message({"The settings cannot be saved:", e.what(),
-                                 "The choice holds until the program ends."},
-                                "Settings not saved", MsgIcon::Warn, 3);
-    }
+    return rows;
 }
 
 // Moves slot `from` (1-based) to the front with `name` in it; the entries before it move down.
@@ -60,6 +52,31 @@ void push_front(std::vector<std::string>& entries, const std::string& name) {
     int from = it == entries.end() ? kSlots : static_cast<int>(it - entries.begin()) + 1;
     to_front(entries, from, name);
 }
+
+}  // namespace
+
+// A list that cannot be written is said once; the choice it came with still holds.
+bool write_with_recent_list(const std::string& fileini, const std::vector<IniWriteRow>& rows) {
+    try {
+        ini_write(fileini, rows, "plain");
+        return true;
+    } catch (const IniError& e) {
+        log_line(std::string("Settings not written: ") + e.what());
+        dialogs().timed_message({"The settings cannot be saved:", e.what(),
+                                 "The choice holds until the program ends."},
+                                "Settings not saved", MsgIcon::Warn, 3);
+        return false;
+    }
+}
+
+std::vector<IniWriteRow> recent_add_rows(const std::string& fileini, const std::string& section,
+                                         const std::string& newname) {
+    std::vector<std::string> entries = read_slots(fileini, section);
+    push_front(entries, newname);
+    return slot_rows(section, entries);
+}
+
+namespace {
 
 struct ReadrecentRecord : WindowRecord {
     RecentList readin;
@@ -158,7 +175,7 @@ std::string recentfiles(const std::string& fileini, const std::string& section,
             to_front(entries, n, fname);
         }
     }
-    write_slots(fileini, section, entries);
+    write_with_recent_list(fileini, slot_rows(section, entries));
     return fname;
 }
 

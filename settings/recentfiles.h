@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "settings/inifile.h"
+
 namespace cw {
 
 // "add" (case-blind) puts `newname` at the front; "get" opens the chooser with `newname` as
@@ -15,6 +17,15 @@ namespace cw {
 std::string recentfiles(const std::string& fileini, const std::string& section,
                         const std::string& fnag, const std::string& newname,
                         const std::string& path_ui = "", const std::string& browsetext = "");
+
+// The rows "add" writes: the list of `section` with `newname` put at the front. A caller that
+// records a choice writes them together with the choice's other keys, in one write.
+std::vector<IniWriteRow> recent_add_rows(const std::string& fileini, const std::string& section,
+                                         const std::string& newname);
+
+// Writes `rows`, which hold a recent list, in one write. When that fails, a console line and
+// the self-closing warning that the settings cannot be saved; false then.
+bool write_with_recent_list(const std::string& fileini, const std::vector<IniWriteRow>& rows);
 
 // What the chooser shows: the twelve slots, their file names, and the second title line.
 struct RecentList {

@@ -137,10 +137,17 @@ void destroy_all_windows();
 
 // ---- records ------------------------------------------------------------------------------
 
-// Stores `rec` as the window's record (replacing whatever was there).
+// Stores `rec` as the window's record (replacing whatever was there). A record of the same
+// type is assigned in place: its arrays keep their memory, so a large record is copied
+// without fresh pages to fault in on every store.
 template <class Rec>
 void set_guidata(const Window& w, const Rec& rec) {
-    if (auto slot = w.record_slot()) *slot = rec;
+    if (auto slot = w.record_slot()) {
+        if (Rec* stored = std::any_cast<Rec>(slot.get()))
+            *stored = rec;
+        else
+            *slot = rec;
+    }
 }
 template <class Rec>
 void set_guidata(const Control& c, const Rec& rec) {

@@ -179,6 +179,35 @@ TEST_F(Flow, RepeatedColumnsGiveWhatTheWholeArrayGives) {
         }
 }
 
+// The repeats of the source serve every transform that follows from it: both halves of a
+// round trip and a right flow chained behind the left one.
+TEST_F(Flow, RepeatsServeTheRoundTripAndTheChainedRightFlow) {
+    const std::vector<int> pattern = {0, 1, 0, 2, 2, 3, 1, 4, 4, 4, 0, 5};
+    h.ftarg = ColorArray(5, static_cast<int>(pattern.size()), 3);
+    for (int r = 0; r < 5; ++r)
+        for (int c = 0; c < h.ftarg.cols; ++c)
+            for (int k = 0; k < 3; ++k) h.ftarg(r, c, k) = 0.1 * pattern[c] + 0.01 * r + k;
+    h.fulltemp(1) = "/p/in.icc";
+    h.fulltemp(2) = "/p/out.icc";
+    h.fulltemp(4) = "/p/four.icc";
+    h.profile(3) = 8;
+    for (const int intent : {0, 5}) {
+        SCOPED_TRACE(intent);
+        h.intent_L = intent;
+        h.roundtrip = {0, 0};
+        h.fulltemp(1) = "/p/in.icc";
+        RecordingEngine engine;
+        h = update_L(h, 1, all_columns());
+        ASSERT_EQ(engine.calls.size(), intent == 5 ? 3u : 2u);
+        for (const auto& call : engine.calls) EXPECT_EQ(call.data.cols, 6) << call.options;
+        EXPECT_EQ(h.outarg4, RecordingEngine::answer(h.outarg2, 3, engine.calls.size()));
+        if (intent == 5) {
+            const ColorArray lab = RecordingEngine::answer(h.ftarg, 3, 1);
+            EXPECT_EQ(h.outarg2, RecordingEngine::answer(lab, 3, 2));
+        }
+    }
+}
+
 TEST_F(Flow, FailedTransformLeavesTheFlowWithoutData) {
     h.fulltemp(1) = "/p/in.icc";
     h.fulltemp(2) = "/p/out.icc";

@@ -4,6 +4,9 @@
 
 #include <QAbstractButton>
 
+#include <sys/inotify.h>
+#include <unistd.h>
+
 #include <filesystem>
 
 #include "main_window/flows.h"
@@ -442,7 +445,84 @@ TEST_F(ProfileBoxes, SettingsWriteFailureIsLoggedOnceAndTheChoiceStands) {
     EXPECT_EQ(h.fulltemp(2), "*sRGB");
     int lines = 0;
     for (const auto& l : log_.lines()) lines += l.find("Settings not written") == 0;
-    EXPECT_EQ(lines, 2) << "one line per failed write: the choice, then the Value";
+    EXPECT_EQ(lines, 1) << "the choice's keys go in one write";
+}
+
+// Counts the complete settings files renamed into place in one folder (each atomic write is
+// one rename of a finished file over the old one).
+class SettingsWrites {
+public:
+    explicit SettingsWrites(const fs::path& file)
+        : fd_(inotify_init1(IN_NONBLOCK)), name_(file.filename().string()) {
+        if (fd_ >= 0) inotify_add_watch(fd_, file.parent_path().c_str(), IN_MOVED_TO | IN_CLOSE_WRITE);
+    }
+    ~SettingsWrites() {
+        if (fd_ >= 0) close(fd_);
+    }
+    SettingsWrites(const SettingsWrites&) = delete;
+    SettingsWrites& operator=(const SettingsWrites&) = delete;
+    bool ok() const { return fd_ >= 0; }
+    // Renames onto the file since the last call; `in_place` counts writes into the file
+    // itself, which an atomic write never makes.
+    int renamed(int* in_place = nullptr) {
+        int moved = 0, direct = 0;
+        alignas(inotify_event) char buf[8192];
+        for (ssize_t len; (len = read(fd_, buf, sizeof buf)) > 0;)
+            for (ssize_t at = 0; at < len;) {
+                const auto* e = reinterpret_cast<const inotify_event*>(buf + at);
+                if (e->len > 0 && name_ == e->name) {
+                    moved += (e->mask & IN_MOVED_TO) != 0;
+                    direct += (e->mask & IN_CLOSE_WRITE) != 0;
+                }
+                at += static_cast<ssize_t>(sizeof(inotify_event) + e->len);
+            }
+        if (in_place) *in_place = direct;
+        return moved;
+    }
+
+private:
+    int fd_;
+    std::string name_;
+};
+
+// Every kind of choice writes the settings once, atomically, with all its keys: the recent
+// list (a file from the chooser, refused or not), the box's file and CMYK flags, its Value.
+TEST_F(ProfileBoxes, OneChoiceWritesTheSettingsOnceWithAllItsKeys) {
+    main_window_dialogs().recentfiles = [&](const std::string&, const std::string&,
+                                            const std::string& fnag, const std::string&,
+                                            const std::string&, const std::string&) {
+        return fnag == "get" ? kSrgbFile : std::string();
+    };
+    const struct {
+        const char* what;
+        int box, value;
+        std::string file;  // queued for the file chooser
+        std::string fullname, profile, cmyk, last_01;
+    } cases[] = {
+        {"a CMYK file from the chooser", 2, kChooseFile, kCmykFile, kCmykFile, "7", "0 1 0 0", kCmykFile},
+        // (the recent-files chooser, answered here, keeps its own list)
+        {"a file from the recent list", 4, recent_entry(4), "", kSrgbFile, "7", "0 1 0 0", kCmykFile},
+        {"a built-in profile", 2, 3, "", "*Lab", "3", "0 0 0 0", kCmykFile},
+        {"a refused file: the recent list alone", 1, kChooseFile, kCmykFile, "", "", "0 0 0 0", kCmykFile},
+        {"an RGB file from the chooser", 1, kChooseFile, kAdobeFile, kAdobeFile, "7", "0 0 0 0", kAdobeFile},
+    };
+    SettingsWrites writes(h.file_ini);
+    ASSERT_TRUE(writes.ok());
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        if (!c.file.empty()) dialogs_.multi_files.push_back(file_choice(c.file));
+        h = choose(c.box, c.value);
+        int in_place = 0;
+        EXPECT_EQ(writes.renamed(&in_place), 1);
+        EXPECT_EQ(in_place, 0) << "never written in place";
+        EXPECT_EQ(key("fullname_" + std::to_string(c.box)), c.fullname);
+        EXPECT_EQ(key("profile_" + std::to_string(c.box)), c.profile);
+        const auto flags = parse_numbers(key("cmyk"));
+        ASSERT_TRUE(flags);
+        EXPECT_EQ(flags->data, parse_numbers(c.cmyk)->data);
+        auto recent = ini_read(h.file_ini, {{"recent", "", "last_01", "", std::string()}});
+        EXPECT_EQ(text_of(recent.values[0]), c.last_01);
+    }
 }
 
 }  // namespace
