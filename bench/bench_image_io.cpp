@@ -108,7 +108,8 @@ void BM_TiffReadOverhead(benchmark::State& state) {
     }
     state.counters["ratio"] = t_program / t_libtiff;
 }
-BENCHMARK(BM_TiffReadOverhead)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime();
+// Several pairs even for LZW (a second each): one pair is at the mercy of one page-fault storm.
+BENCHMARK(BM_TiffReadOverhead)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->MinTime(5)->UseRealTime();
 
 // The program's reader on the same file: information read, LZW test, progress and read.
 void BM_ReadImageTiff16_24MP(benchmark::State& state) {
