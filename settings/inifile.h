@@ -7,9 +7,10 @@
 // never loses the settings. Names compare case-blind; values come back trimmed; numbers are
 // stored as text, each element "%15.6g", rows joined by ";".
 //
-// Only a regular file of at most 16 MB is read (a FIFO would block, a device never end); a
-// write refuses a key that a read could not find again (one holding "=" or a line break,
-// beginning with "[", "{" or ";", or with blanks around it).
+// Only a regular file of at most 16 MB is read (a FIFO would block, a device never end), and
+// no write makes a file larger than that. A write refuses a key that a read could not find
+// again (one holding "=" or a line break, beginning with "[", "{" or ";", or with blanks
+// around it).
 //
 // Failures are raised as IniError carrying the message text. This is the one library that
 // raises: settings code that must go on catches IniError; nothing else may let it escape.
