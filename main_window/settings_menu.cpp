@@ -96,16 +96,16 @@ void copy_failed(const std::string& from, const std::string& to, const std::stri
                            "Settings not copied", MsgIcon::Error);
 }
 
-// Whether the ini library can read a file at all, so that a broken file never takes the
-// place of the settings file (the next start could not read it).
+// Whether the next start can read a file as its settings: the whole file, every line of it as
+// the start's read takes it (a read stops at its last key, and a line that this one passes
+// over may stop another), so that a damaged file never takes the settings file's place.
 bool readable_settings(const std::string& file) {
     try {
-        ini_read(file, {{"settings", "", "settingfolder", "", std::string()}});
+        ini_check(file);
         return true;
     } catch (const IniError& e) {
         log_line("Settings not loaded from " + file + ": " + e.what());
-        dialogs().message_wait({"The file cannot be loaded as settings:", file, e.what()},
-                               "Settings not loaded", MsgIcon::Error);
+        show_read_failure(file);
         return false;
     }
 }
@@ -238,9 +238,7 @@ MainWindowState reload_settings(Control hObject, const Event& e, MainWindowState
     MainWindowState r = h;
     clear_boxes(r);
     if (!read_gamut_keys(r, {current_folder(), default_text_font_size()})) {
-        const std::vector<std::string> msg = read_failure_message(h.file_ini);
-        for (const std::string& line : msg) log_line(line);
-        dialogs().message_wait(msg, "Bad data in chromaweave.ini", MsgIcon::Error);
+        show_read_failure(h.file_ini);
         return h;
     }
     set_startup_controls(r);
