@@ -5,6 +5,7 @@
 #include <tiffio.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdarg>
 #include <cstdio>
 #include <cstring>
@@ -23,6 +24,7 @@ constexpr size_t kMaxPages = 10000;
 struct TiffMessages {
     std::string path;
     std::string error;  // the first error: later ones follow from it
+    int system_error = 0;  // errno when it came: a failed write's reason (a full disk)
     std::vector<std::string> warnings;
 
     // libtiff names the function, or the file itself, as the message's module; the file's
@@ -36,9 +38,13 @@ struct TiffMessages {
 };
 
 int on_error(TIFF*, void* user, const char* module, const char* fmt, va_list ap) {
+    const int system_error = errno;
     auto* m = static_cast<TiffMessages*>(user);
     std::string text = m->text(module, fmt, ap);
-    if (m->error.empty()) m->error = text;
+    if (m->error.empty()) {
+        m->error = text;
+        m->system_error = system_error;
+    }
     return 1;  // handled: libtiff prints nothing
 }
 
@@ -77,6 +83,12 @@ public:
     // libtiff's own words for what went wrong, or `fallback`.
     std::string why(const std::string& fallback) const {
         return msgs_.error.empty() ? fallback : msgs_.error;
+    }
+    // The same, with the system's reason when a call failed meanwhile (libtiff says only
+    // "Write error" when the disk is full). errno is cleared before the file is opened.
+    std::string why_written(const std::string& fallback) const {
+        const int e = msgs_.error.empty() ? errno : msgs_.system_error;
+        return e != 0 ? why(fallback) + ": " + std::strerror(e) : why(fallback);
     }
     const std::vector<std::string>& warnings() const { return msgs_.warnings; }
 
@@ -656,16 +668,17 @@ ImageIoOutcome tiff_write(const std::vector<const ImageArray*>& pages, const std
         total += uint64_t(p.rows()) * p.cols() * p.chans() * (p.is16() ? 2 : 1);
     }
     // Classic TIFF offsets stop at 4 GB; BigTIFF beyond that.
+    errno = 0;
     TiffFile f(path, total > (uint64_t{3} << 30) ? "w8" : "w");
-    if (!f.get()) return failure(f.why("Cannot create the TIFF file"));
+    if (!f.get()) return failure(f.why_written("Cannot create the TIFF file"));
     const int n = static_cast<int>(pages.size());
     for (int i = 0; i < n; ++i) {
         const ImageArray& p = *pages[i];
         bool ok = p.is16() ? write_page(f.get(), p.u16, compression, options, i, n)
                            : write_page(f.get(), p.u8, compression, options, i, n);
-        if (!ok) return failure(f.why("Writing the TIFF file failed"));
+        if (!ok) return failure(f.why_written("Writing the TIFF file failed"));
     }
-    if (!f.close()) return failure(f.why("Writing the TIFF file failed"));
+    if (!f.close()) return failure(f.why_written("Writing the TIFF file failed"));
     return {};
 }
 

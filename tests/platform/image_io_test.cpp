@@ -4,9 +4,12 @@
 #include <QImage>
 #include <tiffio.h>
 
+#include <cerrno>
+#include <cstring>
 #include <filesystem>
 
 #include "platform/image_io/image_io.h"
+#include "tests/support/file_size_limit.h"
 #include "tests/support/fixtures.h"
 #include "tests/support/image_fixtures.h"
 
@@ -671,6 +674,29 @@ TEST(ImageIo, FailedWritesLeaveTheOldFile) {
     int files = 0;
     for ([[maybe_unused]] const auto& e : fs::directory_iterator(dir.path())) ++files;
     EXPECT_EQ(files, 1);
+}
+
+// A full disk during a write: the system's reason, not "Unknown error", and the old file kept.
+TEST(ImageIo, AWriteOnAFullDiskGivesTheSystemsReason) {
+    TempDir dir;
+    const std::string reason = std::strerror(EFBIG);  // what the stand-in for a full disk gives
+    Image8 noise(120, 160, 3);  // no format packs it into the space left
+    uint32_t seed = 1;
+    for (uint8_t& v : noise.data) v = uint8_t((seed = seed * 1664525u + 1013904223u) >> 24);
+    for (const char* ext : {"png", "jpg", "bmp", "ppm", "tif"}) {
+        SCOPED_TRACE(ext);
+        const std::string path = (dir / (std::string("shot.") + ext)).string();
+        test::write_file(path, "old content");
+        ImageIoOutcome w;
+        {
+            test::FileSizeLimit full(2048);
+            w = write_image_file(noise, path);
+        }
+        EXPECT_FALSE(w.ok());
+        EXPECT_NE(w.error.find(reason), std::string::npos) << w.error;
+        EXPECT_EQ(w.error.find("Unknown error"), std::string::npos) << w.error;
+        EXPECT_EQ(test::read_file(path), "old content");
+    }
 }
 
 }  // namespace
