@@ -89,6 +89,42 @@ FileBytes read_regular_file(const std::string& path, uint64_t max_bytes, bool fi
     return out;
 }
 
+std::optional<uint64_t> regular_file_size(const std::string& path, std::string* why) {
+    const int fd = open_regular_file(path, why);
+    if (fd < 0) return std::nullopt;
+    struct stat st;
+    const bool ok = ::fstat(fd, &st) == 0;
+    if (!ok && why) *why = std::strerror(errno);
+    ::close(fd);
+    if (!ok) return std::nullopt;
+    return st.st_size > 0 ? uint64_t(st.st_size) : 0;
+}
+
+FileBytes read_regular_file_part(const std::string& path, uint64_t offset, uint64_t length) {
+    FileBytes out;
+    const int fd = open_regular_file(path, &out.error);
+    if (fd < 0) return out;
+    struct stat st;
+    const uint64_t size = ::fstat(fd, &st) == 0 && st.st_size > 0 ? uint64_t(st.st_size) : 0;
+    // Only what the file holds is taken, however long the part asked for.
+    out.bytes.reserve(offset < size ? std::min(length, size - offset) : 0);
+    char buf[1 << 16];
+    while (out.bytes.size() < length) {
+        const size_t want = size_t(std::min<uint64_t>(sizeof buf, length - out.bytes.size()));
+        const ssize_t n = ::pread(fd, buf, want, off_t(offset + out.bytes.size()));
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0) {
+            out.error = std::strerror(errno);
+            out.bytes.clear();
+            break;
+        }
+        if (n == 0) break;
+        out.bytes.append(buf, size_t(n));
+    }
+    ::close(fd);
+    return out;
+}
+
 std::string write_whole_file(const std::string& path, std::string_view bytes) {
     const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NOCTTY, 0666);
     if (fd < 0) return std::strerror(errno);

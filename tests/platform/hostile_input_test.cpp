@@ -68,6 +68,13 @@ TEST(HostileFiles, ReadsStopAtTheirLimit) {
     EXPECT_EQ(read_regular_file((dir / "a").string(), 1000).bytes.size(), 1000u);
     EXPECT_EQ(read_regular_file((dir / "a").string(), 999).error, "The file is larger than 999 bytes");
     EXPECT_EQ(read_regular_file((dir / "a").string(), 10, true).bytes, std::string(10, 'x'));
+    // A part: only the bytes asked for, fewer where the file ends, none beyond it.
+    write_file(dir / "b", "0123456789");
+    EXPECT_EQ(regular_file_size((dir / "b").string()), 10u);
+    EXPECT_EQ(read_regular_file_part((dir / "b").string(), 3, 4).bytes, "3456");
+    EXPECT_EQ(read_regular_file_part((dir / "b").string(), 8, 100).bytes, "89");
+    EXPECT_EQ(read_regular_file_part((dir / "b").string(), 50, 100).bytes, "");
+    EXPECT_EQ(read_regular_file_part("/dev/zero", 0, 100).error, "Not a regular file");
     // A device claims no size and never ends: the limit holds while reading too.
     const FileBytes zero = read_regular_file("/dev/zero", 1 << 20);
     EXPECT_EQ(zero.error, "Not a regular file");
