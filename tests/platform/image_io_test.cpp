@@ -378,6 +378,111 @@ TEST(ImageIo, UncompressedStripsComeBackInEveryLayout) {
     }
 }
 
+// Pictures that libtiff turns into RGB itself: YCbCr JPEG and CIE L*a*b*, in strips and in
+// tiles. Each is written with libtiff in every orientation, its last strip or row of tiles
+// short.
+struct ConvertedLayout {
+    const char* name;
+    uint16_t compression, photometric;
+    uint32_t band;  // rows per strip, or the tile size when tiled
+    bool tiled;
+};
+
+void write_converted(const std::string& path, const ConvertedLayout& l, uint16_t orientation) {
+    const Image8 img = pattern8(37, 45, 3);
+    TIFF* t = TIFFOpen(path.c_str(), "w");
+    ASSERT_NE(t, nullptr);
+    TIFFSetField(t, TIFFTAG_IMAGEWIDTH, uint32_t(img.cols));
+    TIFFSetField(t, TIFFTAG_IMAGELENGTH, uint32_t(img.rows));
+    TIFFSetField(t, TIFFTAG_BITSPERSAMPLE, uint16_t(8));
+    TIFFSetField(t, TIFFTAG_SAMPLESPERPIXEL, uint16_t(3));
+    TIFFSetField(t, TIFFTAG_PLANARCONFIG, PLANARCONFIG_CONTIG);
+    TIFFSetField(t, TIFFTAG_COMPRESSION, l.compression);
+    TIFFSetField(t, TIFFTAG_PHOTOMETRIC, l.photometric);
+    TIFFSetField(t, TIFFTAG_ORIENTATION, orientation);
+    if (l.compression == COMPRESSION_JPEG) TIFFSetField(t, TIFFTAG_JPEGCOLORMODE, JPEGCOLORMODE_RGB);
+    if (!l.tiled) {
+        TIFFSetField(t, TIFFTAG_ROWSPERSTRIP, l.band);
+        std::vector<uint8_t> row(size_t(img.cols) * 3);
+        for (int r = 0; r < img.rows; ++r) {
+            std::copy_n(img.data.begin() + std::ptrdiff_t(row.size()) * r, row.size(), row.begin());
+            ASSERT_EQ(TIFFWriteScanline(t, row.data(), uint32_t(r), 0), 1);
+        }
+    } else {
+        TIFFSetField(t, TIFFTAG_TILEWIDTH, l.band);
+        TIFFSetField(t, TIFFTAG_TILELENGTH, l.band);
+        std::vector<uint8_t> tile(size_t(l.band) * l.band * 3);
+        for (uint32_t y = 0; y < uint32_t(img.rows); y += l.band)
+            for (uint32_t x = 0; x < uint32_t(img.cols); x += l.band) {
+                std::fill(tile.begin(), tile.end(), 0);
+                for (uint32_t r = 0; r < l.band && y + r < uint32_t(img.rows); ++r)
+                    for (uint32_t c = 0; c < l.band && x + c < uint32_t(img.cols); ++c)
+                        for (int k = 0; k < 3; ++k) tile[(r * l.band + c) * 3 + k] = img(int(y + r), int(x + c), k);
+                ASSERT_GE(TIFFWriteTile(t, tile.data(), x, y, 0, 0), 0);
+            }
+    }
+    TIFFClose(t);
+}
+
+// Read a strip or a row of tiles at a time, such pictures come back as libtiff's own read of
+// the whole picture gives them, turned to the top-left orientation.
+TEST(ImageIo, PicturesLibtiffConvertsComeBackAsItsWholeReadGivesThem) {
+    TempDir dir;
+    const ConvertedLayout layouts[] = {
+        {"YCbCr JPEG in strips", COMPRESSION_JPEG, PHOTOMETRIC_YCBCR, 16, false},
+        {"YCbCr JPEG in tiles", COMPRESSION_JPEG, PHOTOMETRIC_YCBCR, 16, true},
+        {"YCbCr JPEG in one strip", COMPRESSION_JPEG, PHOTOMETRIC_YCBCR, 37, false},
+        {"CIE L*a*b* in strips", COMPRESSION_NONE, PHOTOMETRIC_CIELAB, 5, false},
+        {"CIE L*a*b* in tiles", COMPRESSION_NONE, PHOTOMETRIC_CIELAB, 32, true},
+    };
+    for (const ConvertedLayout& l : layouts)
+        for (uint16_t orientation = ORIENTATION_TOPLEFT; orientation <= ORIENTATION_LEFTBOT; ++orientation) {
+            SCOPED_TRACE(std::string(l.name) + ", orientation " + std::to_string(orientation));
+            const std::string path = (dir / "converted.tif").string();
+            write_converted(path, l, orientation);
+            TIFF* t = TIFFOpen(path.c_str(), "r");
+            ASSERT_NE(t, nullptr);
+            std::vector<uint32_t> raster(45 * 37);
+            ASSERT_EQ(TIFFReadRGBAImageOriented(t, 45, 37, raster.data(), ORIENTATION_TOPLEFT, 1), 1);
+            TIFFClose(t);
+            Image8 want(37, 45, 3);
+            for (size_t i = 0; i < raster.size(); ++i) {
+                want.data[3 * i] = uint8_t(TIFFGetR(raster[i]));
+                want.data[3 * i + 1] = uint8_t(TIFFGetG(raster[i]));
+                want.data[3 * i + 2] = uint8_t(TIFFGetB(raster[i]));
+            }
+            const ImageReadResult r = read_image_file(path, "tif");
+            ASSERT_TRUE(r.ok()) << r.error;
+            EXPECT_EQ(r.image.u8, want);
+        }
+}
+
+// A picture of one colour packs tighter than any other: written by libtiff as YCbCr JPEG, it
+// stays within the ratio a JPEG may claim and is read.
+TEST(ImageIo, AFlatJpegTiffIsRead) {
+    TempDir dir;
+    const std::string path = (dir / "flat.tif").string();
+    const uint32_t w = 2048, h = 1024;
+    TIFF* t = TIFFOpen(path.c_str(), "w");
+    ASSERT_NE(t, nullptr);
+    TIFFSetField(t, TIFFTAG_IMAGEWIDTH, w);
+    TIFFSetField(t, TIFFTAG_IMAGELENGTH, h);
+    TIFFSetField(t, TIFFTAG_BITSPERSAMPLE, uint16_t(8));
+    TIFFSetField(t, TIFFTAG_SAMPLESPERPIXEL, uint16_t(3));
+    TIFFSetField(t, TIFFTAG_COMPRESSION, COMPRESSION_JPEG);
+    TIFFSetField(t, TIFFTAG_PHOTOMETRIC, PHOTOMETRIC_YCBCR);
+    TIFFSetField(t, TIFFTAG_JPEGCOLORMODE, JPEGCOLORMODE_RGB);
+    TIFFSetField(t, TIFFTAG_ROWSPERSTRIP, uint32_t(16));
+    std::vector<uint8_t> row(size_t(w) * 3);
+    for (size_t i = 0; i < row.size(); i += 3) row[i] = 200, row[i + 1] = 120, row[i + 2] = 40;
+    for (uint32_t r = 0; r < h; ++r) ASSERT_EQ(TIFFWriteScanline(t, row.data(), r, 0), 1);
+    TIFFClose(t);
+    const ImageReadResult r = read_image_file(path, "tif");
+    ASSERT_TRUE(r.ok()) << r.error << " (" << fs::file_size(path) << " bytes)";
+    EXPECT_EQ(r.image.u8.rows, int(h));
+    EXPECT_NEAR(r.image.u8(500, 1000, 0), 200, 3);
+}
+
 TEST(ImageIo, CmykFloatAndSignedTiffsAreRefused) {
     auto cmyk = test::tiff_basic_tags(1, 1, {8, 8, 8, 8}, 5);
     auto real = test::tiff_basic_tags(1, 1, {32}, 1);
