@@ -16,6 +16,7 @@
 #include "image_input/read_image.h"
 #include "platform/image_io/image_io.h"
 #include "tests/support/fixtures.h"
+#include "tests/support/image_fixtures.h"
 #include "tests/support/memory_probe.h"
 
 namespace {
@@ -51,31 +52,20 @@ struct JpegTiff {
     std::string path = (dir / "photo_jpeg.tif").string();
     static constexpr uint32_t kRows = 4000, kCols = 6000;
     JpegTiff() {
-        TIFF* t = TIFFOpen(path.c_str(), "w");
-        if (!t) {
-            path.clear();
-            return;
-        }
-        TIFFSetField(t, TIFFTAG_IMAGEWIDTH, kCols);
-        TIFFSetField(t, TIFFTAG_IMAGELENGTH, kRows);
-        TIFFSetField(t, TIFFTAG_BITSPERSAMPLE, uint16_t(8));
-        TIFFSetField(t, TIFFTAG_SAMPLESPERPIXEL, uint16_t(3));
-        TIFFSetField(t, TIFFTAG_COMPRESSION, COMPRESSION_JPEG);
-        TIFFSetField(t, TIFFTAG_PHOTOMETRIC, PHOTOMETRIC_YCBCR);
-        TIFFSetField(t, TIFFTAG_JPEGCOLORMODE, JPEGCOLORMODE_RGB);
-        TIFFSetField(t, TIFFTAG_JPEGQUALITY, 90);
-        TIFFSetField(t, TIFFTAG_ROWSPERSTRIP, uint32_t(16));
-        std::vector<uint8_t> row(size_t(kCols) * 3);
+        cw::test::LibtiffPage page;
+        page.width = kCols;
+        page.height = kRows;
+        page.compression = COMPRESSION_JPEG;
+        page.photometric = PHOTOMETRIC_YCBCR;
+        page.jpeg_quality = 90;
+        std::vector<uint8_t> rows(size_t(kRows) * kCols * 3);
         uint32_t seed = 12345;
-        for (uint32_t r = 0; r < kRows; ++r) {
-            for (uint32_t c = 0; c < kCols; ++c)
-                for (int k = 0; k < 3; ++k) {
-                    seed = seed * 1664525u + 1013904223u;
-                    row[size_t(c) * 3 + k] = uint8_t((r / 16 + c / 24 + k * 80) % 230 + (seed >> 29));
-                }
-            if (TIFFWriteScanline(t, row.data(), r, 0) != 1) path.clear();
+        for (size_t i = 0; i < rows.size(); ++i) {
+            seed = seed * 1664525u + 1013904223u;
+            const size_t r = i / (size_t(kCols) * 3), c = i / 3 % kCols, k = i % 3;
+            rows[i] = uint8_t((r / 16 + c / 24 + k * 80) % 230 + (seed >> 29));
         }
-        TIFFClose(t);
+        if (!cw::test::libtiff_write(path, page, rows)) path.clear();
     }
 };
 

@@ -390,38 +390,15 @@ struct ConvertedLayout {
 
 void write_converted(const std::string& path, const ConvertedLayout& l, uint16_t orientation) {
     const Image8 img = pattern8(37, 45, 3);
-    TIFF* t = TIFFOpen(path.c_str(), "w");
-    ASSERT_NE(t, nullptr);
-    TIFFSetField(t, TIFFTAG_IMAGEWIDTH, uint32_t(img.cols));
-    TIFFSetField(t, TIFFTAG_IMAGELENGTH, uint32_t(img.rows));
-    TIFFSetField(t, TIFFTAG_BITSPERSAMPLE, uint16_t(8));
-    TIFFSetField(t, TIFFTAG_SAMPLESPERPIXEL, uint16_t(3));
-    TIFFSetField(t, TIFFTAG_PLANARCONFIG, PLANARCONFIG_CONTIG);
-    TIFFSetField(t, TIFFTAG_COMPRESSION, l.compression);
-    TIFFSetField(t, TIFFTAG_PHOTOMETRIC, l.photometric);
-    TIFFSetField(t, TIFFTAG_ORIENTATION, orientation);
-    if (l.compression == COMPRESSION_JPEG) TIFFSetField(t, TIFFTAG_JPEGCOLORMODE, JPEGCOLORMODE_RGB);
-    if (!l.tiled) {
-        TIFFSetField(t, TIFFTAG_ROWSPERSTRIP, l.band);
-        std::vector<uint8_t> row(size_t(img.cols) * 3);
-        for (int r = 0; r < img.rows; ++r) {
-            std::copy_n(img.data.begin() + std::ptrdiff_t(row.size()) * r, row.size(), row.begin());
-            ASSERT_EQ(TIFFWriteScanline(t, row.data(), uint32_t(r), 0), 1);
-        }
-    } else {
-        TIFFSetField(t, TIFFTAG_TILEWIDTH, l.band);
-        TIFFSetField(t, TIFFTAG_TILELENGTH, l.band);
-        std::vector<uint8_t> tile(size_t(l.band) * l.band * 3);
-        for (uint32_t y = 0; y < uint32_t(img.rows); y += l.band)
-            for (uint32_t x = 0; x < uint32_t(img.cols); x += l.band) {
-                std::fill(tile.begin(), tile.end(), 0);
-                for (uint32_t r = 0; r < l.band && y + r < uint32_t(img.rows); ++r)
-                    for (uint32_t c = 0; c < l.band && x + c < uint32_t(img.cols); ++c)
-                        for (int k = 0; k < 3; ++k) tile[(r * l.band + c) * 3 + k] = img(int(y + r), int(x + c), k);
-                ASSERT_GE(TIFFWriteTile(t, tile.data(), x, y, 0, 0), 0);
-            }
-    }
-    TIFFClose(t);
+    test::LibtiffPage page;
+    page.width = uint32_t(img.cols);
+    page.height = uint32_t(img.rows);
+    page.compression = l.compression;
+    page.photometric = l.photometric;
+    page.orientation = orientation;
+    page.band = l.band;
+    page.tiled = l.tiled;
+    ASSERT_TRUE(test::libtiff_write(path, page, img.data));
 }
 
 // Read a strip or a row of tiles at a time, such pictures come back as libtiff's own read of
@@ -463,20 +440,14 @@ TEST(ImageIo, AFlatJpegTiffIsRead) {
     TempDir dir;
     const std::string path = (dir / "flat.tif").string();
     const uint32_t w = 2048, h = 1024;
-    TIFF* t = TIFFOpen(path.c_str(), "w");
-    ASSERT_NE(t, nullptr);
-    TIFFSetField(t, TIFFTAG_IMAGEWIDTH, w);
-    TIFFSetField(t, TIFFTAG_IMAGELENGTH, h);
-    TIFFSetField(t, TIFFTAG_BITSPERSAMPLE, uint16_t(8));
-    TIFFSetField(t, TIFFTAG_SAMPLESPERPIXEL, uint16_t(3));
-    TIFFSetField(t, TIFFTAG_COMPRESSION, COMPRESSION_JPEG);
-    TIFFSetField(t, TIFFTAG_PHOTOMETRIC, PHOTOMETRIC_YCBCR);
-    TIFFSetField(t, TIFFTAG_JPEGCOLORMODE, JPEGCOLORMODE_RGB);
-    TIFFSetField(t, TIFFTAG_ROWSPERSTRIP, uint32_t(16));
-    std::vector<uint8_t> row(size_t(w) * 3);
-    for (size_t i = 0; i < row.size(); i += 3) row[i] = 200, row[i + 1] = 120, row[i + 2] = 40;
-    for (uint32_t r = 0; r < h; ++r) ASSERT_EQ(TIFFWriteScanline(t, row.data(), r, 0), 1);
-    TIFFClose(t);
+    test::LibtiffPage page;
+    page.width = w;
+    page.height = h;
+    page.compression = COMPRESSION_JPEG;
+    page.photometric = PHOTOMETRIC_YCBCR;
+    std::vector<uint8_t> rows(size_t(w) * h * 3);
+    for (size_t i = 0; i < rows.size(); i += 3) rows[i] = 200, rows[i + 1] = 120, rows[i + 2] = 40;
+    ASSERT_TRUE(test::libtiff_write(path, page, rows));
     const ImageReadResult r = read_image_file(path, "tif");
     ASSERT_TRUE(r.ok()) << r.error << " (" << fs::file_size(path) << " bytes)";
     EXPECT_EQ(r.image.u8.rows, int(h));
