@@ -96,17 +96,17 @@ void copy_failed(const std::string& from, const std::string& to, const std::stri
                            "Settings not copied", MsgIcon::Error);
 }
 
-// Whether the next start can read a file as its settings: the whole file, every line of it as
-// the start's read takes it (a read stops at its last key, and a line that this one passes
-// over may stop another), so that a damaged file never takes the settings file's place.
-bool readable_settings(const std::string& file) {
+// The content of `file` when the next start can read it as its settings: the whole file,
+// every line of it as the start's read takes it (a read stops at its last key, and a line that
+// this one passes over may stop another), so that a damaged file never takes the settings
+// file's place. The content checked is the content copied: a file changed meanwhile is not.
+std::optional<std::string> readable_settings(const std::string& file) {
     try {
-        ini_check(file);
-        return true;
+        return ini_check(file);
     } catch (const IniError& e) {
         log_line("Settings not loaded from " + file + ": " + e.what());
         show_read_failure(file);
-        return false;
+        return std::nullopt;
     }
 }
 
@@ -224,8 +224,9 @@ bool readsettings(const std::string& stdini, const std::string& setdir) {
     const std::optional<FileChoice> f = choose_source(setdir, "Load settings (select .ini file)");
     if (!f) return false;
     const std::string chosen = f->full();
-    if (!readable_settings(chosen)) return false;
-    if (const std::string why = copy_file_whole(chosen, stdini); !why.empty()) {
+    const std::optional<std::string> content = readable_settings(chosen);
+    if (!content) return false;
+    if (const std::string why = write_file_atomic(stdini, *content); !why.empty()) {
         copy_failed(chosen, stdini, why);
         return false;
     }

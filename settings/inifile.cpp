@@ -603,10 +603,12 @@ void ini_delete(const std::string& file, const std::vector<IniKeyName>& keys) {
 
 void ini_new(const std::string& file) { inifile(file, "new"); }
 
-void ini_check(const std::string& file) {
+std::string ini_check(const std::string& file) {
+    std::string content = slurp(file);
     // A section of a line break is never met (a header is one line), so its row keeps the
     // scan going to the file's end.
-    findkeys(file, slurp(file), {{"\n", "", "\n"}});
+    findkeys(file, content, {{"\n", "", "\n"}});
+    return content;
 }
 
 IniContents ini_readall(const std::string& file) { return inifile(file, "readall").all; }

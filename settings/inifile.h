@@ -96,8 +96,9 @@ void ini_delete(const std::string& file, const std::vector<IniKeyName>& keys);
 void ini_new(const std::string& file);
 IniContents ini_readall(const std::string& file);
 // Reads the whole file as a read does, to its last line: raises the error a read would raise
-// for the first line it cannot take (a read stops at its last wanted key and may not get there).
-void ini_check(const std::string& file);
+// for the first line it cannot take (a read stops at its last wanted key and may not get
+// there). Returns the content it checked.
+std::string ini_check(const std::string& file);
 
 // ---- the general entry -------------------------------------------------------------------
 // inifile(file, operation, keys, style) with the operation word case-blind ("read", "write",
