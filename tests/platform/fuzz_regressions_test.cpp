@@ -41,5 +41,12 @@ TEST(ImageFuzzRegressions, ATinyBmpClaimingMillionsOfPixelsIsRefused) {
     EXPECT_EQ(r.error, "The file is far too small for the 3 x 67108869 pixels it declares");
 }
 
+// A 6370-byte BMP without compression declaring 10814720 x 5 pixels of 8 bits, which its rows
+// cannot hold: Qt decoded 54 million pixels (over 20 s under the fuzzer's sanitizers).
+TEST(ImageFuzzRegressions, AnUncompressedBmpClaimingMoreRowsThanItHoldsIsRefused) {
+    const ImageReadResult r = read_image_file(found("bmp_6370_bytes_declaring_10814720x5").string());
+    EXPECT_EQ(r.error, "The file is far too small for the 10814720 x 5 pixels it declares");
+}
+
 }  // namespace
 }  // namespace cw::test

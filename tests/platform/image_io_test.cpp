@@ -557,6 +557,35 @@ TEST(ImageIo, QtPalettesBilevelAndAlphaFollowTheRules) {
 
 // ---- PPM/PGM headers -----------------------------------------------------------------------
 
+// A BMP of one colour in runs (RLE8) packs about 500 pixels into a byte: read, though a BMP
+// without compression that claimed as much would be refused.
+TEST(ImageIo, ARunLengthBmpOfOneColourIsRead) {
+    TempDir dir;
+    const int w = 1000, h = 40;
+    std::string rows;
+    for (int r = 0; r < h; ++r) {
+        for (int left = w; left > 0; left -= 255) rows += bytes_of({std::min(left, 255), 7});
+        rows += bytes_of({0, 0});  // end of the row
+    }
+    rows += bytes_of({0, 1});  // end of the picture
+    std::string palette(1024, '\0');
+    palette[7 * 4] = char(200), palette[7 * 4 + 1] = char(100), palette[7 * 4 + 2] = char(50);  // B, G, R
+    auto le32 = [](uint32_t v) { return bytes_of({int(v & 255), int(v >> 8 & 255), int(v >> 16 & 255), int(v >> 24)}); };
+    const uint32_t offset = 14 + 40 + 1024;
+    const std::string bmp = "BM" + le32(offset + uint32_t(rows.size())) + le32(0) + le32(offset) +  //
+                            le32(40) + le32(w) + le32(h) + bytes_of({1, 0, 8, 0}) + le32(1) +      //
+                            le32(uint32_t(rows.size())) + le32(2835) + le32(2835) + le32(256) + le32(0) +
+                            palette + rows;
+    const auto path = dir / "runs.bmp";
+    test::write_file(path, bmp);
+    const ImageReadResult r = read_image_file(path.string());
+    ASSERT_TRUE(r.ok()) << r.error << " (" << bmp.size() << " bytes)";
+    ASSERT_EQ(r.image.u8.rows, h);
+    ASSERT_EQ(r.image.u8.cols, w);
+    EXPECT_EQ(r.image.u8(h - 1, w - 1, 0), 50);
+    EXPECT_EQ(r.image.u8(0, 0, 2), 200);
+}
+
 TEST(ImageIo, PnmHeadersWithCommentsAndBigEndianSamples) {
     TempDir dir;
     const struct {
