@@ -147,38 +147,31 @@ TEST_F(HelpPictures, EveryPlotTypeFromSrgbIntoThePressProfile) {
         choose_type(w, 2);
         keep(w, plot_area(w), "help_gamut3d_io.png");
 
-        choose_type(w, 3);
-        keep(w, plot_area(w), "help_ab_gamut.png");
-        choose_type(w, 4);
-        keep(w, plot_area(w), "help_ab_saturation.png");
-        choose_type(w, 5);
-        keep(w, plot_area(w), "help_ab_difference.png");
+        // The views that need no more than their plot type and an entry of the option list
+        // (0: the type's own).
+        const struct {
+            int pltype, option;
+            const char* name;
+        } views[] = {{3, 0, "help_ab_gamut.png"},     {4, 0, "help_ab_saturation.png"},
+                     {5, 0, "help_ab_difference.png"}, {8, 4, "help_uv.png"},  // the gamut boundaries
+                     {9, 0, "help_hsl_contours.png"}, {10, 4, "help_tone.png"},  // L*, a*, b*, c*
+                     {13, 0, "help_profile_info.png"}};
+        for (const auto& v : views) {
+            choose_type(w, v.pltype);
+            if (v.option) choose_option(w, v.option);
+            keep(w, plot_area(w), v.name);
+        }
 
         choose_type(w, 6);
         choose_entry(w["popupmenu_HL"], 1);
         keep(w, plot_area(w), "help_hl_flat.png");
         choose_entry(w["popupmenu_HL"], 4);
         keep(w, plot_area(w), "help_hl_3d.png");
-        choose_entry(w["popupmenu_HL"], 1);
 
         choose_type(w, 7);
+        choose_option(w, 1);  // lightened, every ring (the u'v' diagram left the boundaries)
         tick(w, "check_light", true);  // the wavelengths along the locus
         keep(w, plot_area(w), "help_xy.png");
-        tick(w, "check_light", false);
-        choose_type(w, 8);
-        choose_option(w, 4);  // the gamut boundaries
-        keep(w, plot_area(w), "help_uv.png");
-        choose_option(w, 1);
-
-        choose_type(w, 9);
-        keep(w, plot_area(w), "help_hsl_contours.png");
-        choose_type(w, 10);
-        choose_option(w, 4);
-        keep(w, plot_area(w), "help_tone.png");
-        choose_option(w, 1);
-
-        choose_type(w, 13);
-        keep(w, plot_area(w), "help_profile_info.png");
 
         // The photograph: the CIEDE2000 map, one reading of the probe, the clusters.
         choose_type(w, 11);
