@@ -6,6 +6,8 @@
 #include <QImageReader>
 #include <QProcess>
 
+#include <algorithm>
+#include <cctype>
 #include <filesystem>
 #include <map>
 #include <regex>

@@ -56,8 +56,9 @@ Scanned scan(const std::string& s) {
             i = e;
         } else if (c == '"' && i > 0 && s[i - 1] == 'R' && (i < 2 || !ident_char(s[i - 2]))) {
             // A raw literal: R"delim( ... )delim"
-            const size_t open = s.find('(', i);
-            const std::string close = ")" + s.substr(i + 1, open - i - 1) + "\"";
+            const size_t open = std::min(s.find('(', i), n - 1);
+            std::string close(1, ')');
+            close.append(s, i + 1, open - i - 1).push_back('"');
             const size_t e = s.find(close, open);
             const size_t end = e == std::string::npos ? n : e + close.size();
             out.literals.push_back({i, end, s.substr(open + 1, e - open - 1)});
@@ -189,13 +190,14 @@ struct Call {
     size_t at;
     std::string name;
     std::vector<Range> args;
-    const Definition* inside;  // the function whose body holds the call, if any
+    const Definition* inside;  // the function whose body holds the call
 };
 
 struct File {
     const SourceFile* source;
     Scanned scanned;
     std::vector<Definition> defs;
+    std::vector<Call> calls;  // every call inside a function body, whatever its name
 };
 
 const Definition* enclosing(const File& f, size_t at) {
@@ -204,22 +206,37 @@ const Definition* enclosing(const File& f, size_t at) {
     return nullptr;
 }
 
-// Every call of a name in `names` in the file.
-std::vector<Call> calls_of(const File& f, const std::map<std::string, std::set<size_t>>& names) {
-    static const std::regex call(R"(\b([A-Za-z_]\w*)\s*\()");
+// Every name followed by "(" inside a function body, with its arguments. A declaration or a
+// definition's own header lies outside the bodies.
+std::vector<Call> all_calls(const File& f) {
     std::vector<Call> out;
     const std::string& shape = f.scanned.shape;
-    for (auto it = std::sregex_iterator(shape.begin(), shape.end(), call); it != std::sregex_iterator(); ++it) {
-        const std::string name = (*it)[1];
-        if (!names.count(name)) continue;
-        const size_t at = static_cast<size_t>(it->position(0));
-        const Definition* inside = enclosing(f, at);
-        if (!inside) continue;  // a declaration or a definition's own header
-        const size_t open = at + static_cast<size_t>(it->length(0)) - 1;
-        const size_t close = matching(shape, open);
-        if (close == std::string::npos) continue;
-        out.push_back({f.source, at, name, split_args(shape, open + 1, close), inside});
+    for (size_t k = 0; k < shape.size();) {
+        if (!ident_char(shape[k]) || (k > 0 && ident_char(shape[k - 1])) ||
+            std::isdigit(static_cast<unsigned char>(shape[k]))) {
+            ++k;
+            continue;
+        }
+        size_t e = k;
+        while (e < shape.size() && ident_char(shape[e])) ++e;
+        size_t open = e;
+        while (open < shape.size() && std::isspace(static_cast<unsigned char>(shape[open]))) ++open;
+        if (open < shape.size() && shape[open] == '(') {
+            const Definition* inside = enclosing(f, k);
+            const size_t close = matching(shape, open);
+            if (inside && close != std::string::npos)
+                out.push_back({f.source, k, shape.substr(k, e - k), split_args(shape, open + 1, close), inside});
+        }
+        k = e;
     }
+    return out;
+}
+
+// The calls of the names in `names`.
+std::vector<const Call*> calls_of(const File& f, const std::map<std::string, std::set<size_t>>& names) {
+    std::vector<const Call*> out;
+    for (const Call& c : f.calls)
+        if (names.count(c.name)) out.push_back(&c);
     return out;
 }
 
@@ -269,8 +286,9 @@ size_t line_of(const std::string& text, size_t at) {
 std::vector<MessageText> message_texts(const std::vector<SourceFile>& sources) {
     std::vector<File> files;
     for (const SourceFile& s : sources) {
-        File f{&s, scan(s.text), {}};
+        File f{&s, scan(s.text), {}, {}};
         f.defs = definitions(f.scanned.shape);
+        f.calls = all_calls(f);
         files.push_back(std::move(f));
     }
     // The message calls and the positions of their lines and title; then every function that
@@ -280,30 +298,30 @@ std::vector<MessageText> message_texts(const std::vector<SourceFile>& sources) {
     for (bool grew = true; grew;) {
         grew = false;
         for (const File& f : files)
-            for (const Call& c : calls_of(f, texts_at))
-                for (size_t k : std::set<size_t>(texts_at[c.name])) {
-                    if (k >= c.args.size()) continue;
-                    const std::string arg = text_of(f.scanned.shape, c.args[k]);
-                    const auto& params = c.inside->params;
+            for (const Call* c : calls_of(f, texts_at))
+                for (size_t k : std::set<size_t>(texts_at[c->name])) {
+                    if (k >= c->args.size()) continue;
+                    const std::string arg = text_of(f.scanned.shape, c->args[k]);
+                    const auto& params = c->inside->params;
                     const auto p = std::find(params.begin(), params.end(), arg);
                     if (!is_identifier(arg) || p == params.end()) continue;
-                    grew |= texts_at[c.inside->name].insert(static_cast<size_t>(p - params.begin())).second;
+                    grew |= texts_at[c->inside->name].insert(static_cast<size_t>(p - params.begin())).second;
                 }
     }
 
     std::vector<MessageText> out;
     for (const File& f : files)
-        for (const Call& c : calls_of(f, texts_at))
-            for (size_t k : texts_at[c.name]) {
-                if (k >= c.args.size()) continue;
-                const std::string arg = text_of(f.scanned.shape, c.args[k]);
-                std::vector<std::string> found = literals_in(f, c.args[k].begin, c.args[k].end);
-                const auto& params = c.inside->params;
+        for (const Call* c : calls_of(f, texts_at))
+            for (size_t k : texts_at[c->name]) {
+                if (k >= c->args.size()) continue;
+                const std::string arg = text_of(f.scanned.shape, c->args[k]);
+                std::vector<std::string> found = literals_in(f, c->args[k].begin, c->args[k].end);
+                const auto& params = c->inside->params;
                 if (is_identifier(arg) && std::find(params.begin(), params.end(), arg) == params.end())
-                    found = definition_literals(f, arg, c.at);
+                    found = definition_literals(f, arg, c->at);
                 for (const std::string& t : found)
                     if (has_letter(t))
-                        out.push_back({trim(t), f.source->name + ":" + std::to_string(line_of(f.source->text, c.at))});
+                        out.push_back({trim(t), f.source->name + ":" + std::to_string(line_of(f.source->text, c->at))});
             }
     return out;
 }
