@@ -8,6 +8,7 @@
 #include "main_window/profile_rules.h"
 #include "main_window/record_io.h"
 #include "main_window/services.h"
+#include "main_window/view_buttons.h"
 #include "platform/colour_engine/transform_options.h"
 #include "platform/core/log.h"
 #include "platform/core/text.h"
@@ -232,7 +233,7 @@ MainWindowState box_callback(Control hObject, MainWindowState h, int n,
     else h = update_R(std::move(h), n == 4 ? 1 : 0, all_columns());
     store(h);
 
-    auto shown = [&](int box) { return h.actival[0] == box || h.actival[1] == box; };
+    auto shown = [&](int box) { return view_shows_box(h, box); };
     const bool uses_box = shown(n) || (n == 1 && shown(2)) || (n == 3 && shown(4));
     if (h.initialize != 1 && (uses_box || h.profile(3) == kBox3Chain)) {
         const int in = h.pltin, out = h.pltout;
