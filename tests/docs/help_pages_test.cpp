@@ -164,11 +164,23 @@ void use(const std::string& path) {
     const int big = 1'000'000;
     dialogs().question({"Sure?"}, "Ask", {"Yes", "No"}, "No");
 }
+std::string helper() { return "From a helper"; }
+std::vector<std::string> rule(int n) {
+    const char* ignored = "Not returned";
+    if (n) return {"Needs " + std::to_string(n), helper()};
+    return {};
+}
+void rules() {
+    std::vector<std::string> why = rule(1);
+    if (why.empty()) why = {"Second try"};
+    refuse(3, why, "console");
+}
 )src"}};
     std::set<std::string> found;
     for (const MessageText& t : message_texts(sources)) found.insert(t.text);
     EXPECT_EQ(found, (std::set<std::string>{"Title from a constant", "Refused:", "Try another", "From a local",
-                                            "Raw \"title\"", "Sure?", "Ask"}));
+                                            "Raw \"title\"", "Sure?", "Ask", "Needs", "From a helper",
+                                            "Second try"}));
 }
 
 TEST(MessageTexts, EveryMessageBoxIsInTheTroubleshootingTable) {

@@ -131,6 +131,7 @@ bool is_identifier(const std::string& t) {
 // A function defined at the file's top level (its header starts a line).
 struct Definition {
     std::string name;
+    std::string header;  // what stands before the name: its return type
     std::vector<std::string> params;
     size_t body_begin, body_end;
 };
@@ -163,6 +164,7 @@ std::vector<Definition> definitions(const std::string& shape) {
         while (name_begin > 0 && ident_char(before[name_begin - 1])) --name_begin;
         Definition d;
         d.name = before.substr(name_begin, name_end - name_begin + 1);
+        d.header = before.substr(0, name_begin);
         const size_t close = matching(shape, paren);
         if (close == std::string::npos || close > k) continue;
         for (Range p : split_args(shape, paren + 1, close, true)) {
@@ -222,9 +224,13 @@ std::vector<Call> all_calls(const File& f) {
         size_t open = e;
         while (open < shape.size() && std::isspace(static_cast<unsigned char>(shape[open]))) ++open;
         if (open < shape.size() && shape[open] == '(') {
+            // A call in a member function of a class (not found as a definition) counts too,
+            // as in a function without parameters.
+            static const Definition kNoFunction{};
             const Definition* inside = enclosing(f, k);
+            if (!inside) inside = &kNoFunction;
             const size_t close = matching(shape, open);
-            if (inside && close != std::string::npos)
+            if (close != std::string::npos)
                 out.push_back({f.source, k, shape.substr(k, e - k), split_args(shape, open + 1, close), inside});
         }
         k = e;
@@ -256,25 +262,68 @@ std::vector<std::string> literals_in(const File& f, size_t begin, size_t end) {
     return out;
 }
 
-// The literals of a variable's definition: from its last `name =` or `name{` before `at` to the
-// end of that statement.
-std::vector<std::string> definition_literals(const File& f, const std::string& name, size_t at) {
-    const std::string& shape = f.scanned.shape;
-    const std::regex def("(^|[^.>\\w])" + name + R"(\s*(=|\{)(?!=))");
-    std::optional<size_t> found;
-    for (auto it = std::sregex_iterator(shape.begin(), shape.begin() + static_cast<std::ptrdiff_t>(at), def);
-         it != std::sregex_iterator(); ++it)
-        found = static_cast<size_t>(it->position(0) + it->length(0)) - 1;
-    if (!found) return {};
+// The end of the statement that starts at `begin`: its ';' outside brackets, or `limit`.
+size_t statement_end(const std::string& shape, size_t begin, size_t limit) {
     int depth = 0;
-    size_t k = *found;
-    for (; k < at; ++k) {
+    for (size_t k = begin; k < limit; ++k) {
         const char c = shape[k];
         if (c == '(' || c == '[' || c == '{') ++depth;
         if (c == ')' || c == ']' || c == '}') --depth;
-        if (c == ';' && depth <= 0) break;
+        if (c == ';' && depth <= 0) return k;
     }
-    return literals_in(f, *found, k);
+    return limit;
+}
+
+// The places where a local variable gets its value inside the function around `at`: every
+// `name =` or `name{` of that body before `at`, each to the end of its statement.
+std::vector<Range> definition_ranges(const File& f, const std::string& name, size_t at) {
+    const std::string& shape = f.scanned.shape;
+    const Definition* inside = enclosing(f, at);
+    const size_t from = inside ? inside->body_begin : 0;
+    const std::regex def("(^|[^.>\\w])" + name + R"(\s*(=|\{)(?!=))");
+    std::vector<Range> out;
+    auto find = [&](size_t start) {
+        for (auto it = std::sregex_iterator(shape.begin() + static_cast<std::ptrdiff_t>(start),
+                                            shape.begin() + static_cast<std::ptrdiff_t>(at), def);
+             it != std::sregex_iterator(); ++it) {
+            const size_t begin = start + static_cast<size_t>(it->position(0) + it->length(0)) - 1;
+            out.push_back({begin, statement_end(shape, begin, at)});
+        }
+    };
+    find(from);
+    // Not a local: a constant of the file, its last definition before the call.
+    if (out.empty() && from > 0) {
+        find(0);
+        if (!out.empty()) out.erase(out.begin(), out.end() - 1);
+    }
+    return out;
+}
+
+// The texts that functions of the program return when they are called inside `r`: the
+// literals of each `return` statement of a called function that gives a message's lines
+// (std::vector<std::string>), and of the functions called there in turn (so the lines a rule
+// function builds reach the message that shows them; a number's formatting does not).
+void returned_literals(const std::vector<File>& files, const File& f, Range r, std::set<std::string>& seen,
+                       std::vector<std::string>& out, bool lines_only = true) {
+    for (const Call& c : f.calls) {
+        if (c.at < r.begin || c.at >= r.end || seen.count(c.name)) continue;
+        for (const File& g : files)
+            for (const Definition& d : g.defs) {
+                if (d.name != c.name) continue;
+                if (lines_only && d.header.find("vector<std::string>") == std::string::npos) continue;
+                seen.insert(c.name);
+                const std::string& shape = g.scanned.shape;
+                static const std::regex ret(R"(\breturn\b)");
+                for (auto it = std::sregex_iterator(shape.begin() + static_cast<std::ptrdiff_t>(d.body_begin),
+                                                    shape.begin() + static_cast<std::ptrdiff_t>(d.body_end), ret);
+                     it != std::sregex_iterator(); ++it) {
+                    const size_t begin = d.body_begin + static_cast<size_t>(it->position(0));
+                    const Range statement{begin, statement_end(shape, begin, d.body_end)};
+                    for (std::string& t : literals_in(g, statement.begin, statement.end)) out.push_back(std::move(t));
+                    returned_literals(files, g, statement, seen, out, false);
+                }
+            }
+    }
 }
 
 size_t line_of(const std::string& text, size_t at) {
@@ -315,10 +364,16 @@ std::vector<MessageText> message_texts(const std::vector<SourceFile>& sources) {
             for (size_t k : texts_at[c->name]) {
                 if (k >= c->args.size()) continue;
                 const std::string arg = text_of(f.scanned.shape, c->args[k]);
-                std::vector<std::string> found = literals_in(f, c->args[k].begin, c->args[k].end);
+                std::vector<Range> sources{c->args[k]};
                 const auto& params = c->inside->params;
                 if (is_identifier(arg) && std::find(params.begin(), params.end(), arg) == params.end())
-                    found = definition_literals(f, arg, c->at);
+                    sources = definition_ranges(f, arg, c->at);
+                std::vector<std::string> found;
+                std::set<std::string> seen;
+                for (Range r : sources) {
+                    for (std::string& t : literals_in(f, r.begin, r.end)) found.push_back(std::move(t));
+                    returned_literals(files, f, r, seen, found);
+                }
                 for (const std::string& t : found)
                     if (has_letter(t))
                         out.push_back({trim(t), f.source->name + ":" + std::to_string(line_of(f.source->text, c->at))});

@@ -2,8 +2,8 @@
 // passed as the lines or the title of a message call (show_message, timed_message,
 // message_wait, question), and of a function that hands one of its own parameters on to such a
 // call as those lines or title (found by itself, so a new helper of that kind counts too). An
-// argument that is a variable brings the literals of its definition before the call. Texts
-// that other functions build and return are not followed: the table names them by hand.
+// argument that is a variable brings the literals of its definitions before the call, and a
+// call of one of the program's functions there brings the literals that function returns.
 #pragma once
 
 #include <filesystem>
