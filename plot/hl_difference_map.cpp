@@ -116,7 +116,9 @@ void lit_surface(MainWindowState& h, gfx::Handle ax, const Matrix& x, const Matr
     gfx::rotate3d(gfx::ancestor_figure(ax), true);
 }
 
-void view1(gfx::Handle ax, const MainWindowState& h, const HlData& d) {
+// Each view draws its contour lines and returns them; they are labelled once the frame and
+// its texts stand, so that the labels keep clear of those texts.
+gfx::ContourPlot view1(gfx::Handle ax, const MainWindowState& h, const HlData& d) {
     gfx::set(ax, "YDir", "reverse");
     gfx::image(ax, to_image8(d.rgbdata));
     gfx::hold(ax, true);
@@ -130,19 +132,18 @@ void view1(gfx::Handle ax, const MainWindowState& h, const HlData& d) {
     const double lift = 0.1 * d.bumpup;
     const gfx::ContourPlot cp =
         gfx::contour(ax, map(d.tempsm, [lift](double v) { return v + lift; }), {}, {{"Color", kBlack}});
-    gfx::clabel(cp.C, cp.lines);
     gfx::set(ax, "YDir", "reverse");
+    return cp;
 }
 
-void view2(MainWindowState& h, gfx::Handle ax, const HlData& d) {
+gfx::ContourPlot view2(MainWindowState& h, gfx::Handle ax, const HlData& d) {
     gfx::set(ax, "YDir", "reverse");
     const GridPair g = meshgrid(sample_numbers(), sample_numbers());
     lit_surface(h, ax, g.first, g.second, d);
     const bool inverted = h.HLinvert == 1;
-    if (d.tempsmax - min_all(d.tempsm) > kFlatMap) {
-        const gfx::ContourPlot cp = gfx::contour3(ax, lifted(d, d.bumpup, inverted), {}, {{"Color", kBlack}});
-        gfx::clabel(cp.C, cp.lines);
-    }
+    gfx::ContourPlot cp;
+    if (d.tempsmax - min_all(d.tempsm) > kFlatMap)
+        cp = gfx::contour3(ax, lifted(d, d.bumpup, inverted), {}, {{"Color", kBlack}});
     gfx::set(ax, "YDir", "reverse");
     if (h.difplt == 13 || h.difplt == 14) {
         const Matrix z = lifted(d, d.bumpup, inverted);
@@ -153,9 +154,10 @@ void view2(MainWindowState& h, gfx::Handle ax, const HlData& d) {
             gfx::plot3(ax, std::vector<double>(kSide, c), rows, zc, {{"Color", kBlack}});
         }
     }
+    return cp;
 }
 
-void view3(gfx::Handle ax, const MainWindowState& h, const HlData& d) {
+gfx::ContourPlot view3(gfx::Handle ax, const MainWindowState& h, const HlData& d) {
     const Matrix hue = plane(d.reflch, 2), L = plane(d.reflch, 0);
     gfx::surf(ax, hue, L, Matrix(hue.rows, hue.cols, 1, 0.0), d.rgbdata,
               {{"EdgeColor", "none"}, {"FaceColor", "flat"}});
@@ -168,20 +170,16 @@ void view3(gfx::Handle ax, const MainWindowState& h, const HlData& d) {
                       {{"HorizontalAlignment", "center"}, {"Color", Rgb{g, g, g}}, {"Clipping", "on"}});
         }
     const double lift = 0.1 * d.bumpup;
-    const gfx::ContourPlot cp =
-        gfx::contour(ax, hue, L, map(d.tempsm, [lift](double v) { return v + lift; }), {}, {{"Color", kBlack}});
-    gfx::clabel(cp.C, cp.lines);
+    return gfx::contour(ax, hue, L, map(d.tempsm, [lift](double v) { return v + lift; }), {}, {{"Color", kBlack}});
 }
 
-void view4(MainWindowState& h, gfx::Handle ax, const HlData& d) {
+gfx::ContourPlot view4(MainWindowState& h, gfx::Handle ax, const HlData& d) {
     const Matrix hue = plane(d.reflch, 2), L = plane(d.reflch, 0);
     lit_surface(h, ax, hue, L, d);
     const bool inverted = h.HLinvert == 1;
-    if (d.tempsmax - min_all(d.tempsm) > kFlatMap) {
-        const gfx::ContourPlot cp =
-            gfx::contour3(ax, hue, L, lifted(d, d.bumpup, inverted), {}, {{"Color", kBlack}});
-        gfx::clabel(cp.C, cp.lines);
-    }
+    gfx::ContourPlot cp;
+    if (d.tempsmax - min_all(d.tempsm) > kFlatMap)
+        cp = gfx::contour3(ax, hue, L, lifted(d, d.bumpup, inverted), {}, {{"Color", kBlack}});
     if (h.difplt == 13 || h.difplt == 14) {
         // The map on a regular h*-L* grid; outside the samples' hull the gridding gives NaN,
         // which breaks a line there.
@@ -196,6 +194,7 @@ void view4(MainWindowState& h, gfx::Handle ax, const HlData& d) {
                        {{"Color", kProfileGrey}});
         }
     }
+    return cp;
 }
 
 void set_ticks(gfx::Handle ax, const char* axis, const TickTable& t) {
@@ -351,13 +350,15 @@ bool hl_difference_map(MainWindowState& h, const PlotContext& ctx) {
     gfx::cla(ax);
     gfx::set(ax, "Visible", "on");
     inset_axes(ax, 0.1, 0.08, 0.85, 0.84);
+    gfx::ContourPlot cp;
     switch (view) {
-        case 2: view2(h, ax, *d); break;
-        case 3: view3(ax, h, *d); break;
-        case 4: view4(h, ax, *d); break;
-        default: view1(ax, h, *d); break;
+        case 2: cp = view2(h, ax, *d); break;
+        case 3: cp = view3(ax, h, *d); break;
+        case 4: cp = view4(h, ax, *d); break;
+        default: cp = view1(ax, h, *d); break;
     }
     frame(h, ax, ctx, *d, view);
+    gfx::clabel(cp.C, cp.lines);
     return true;
 }
 
