@@ -6,6 +6,7 @@
 
 #include "colour/smoothing.h"
 #include "platform/core/numfmt.h"
+#include "platform/graphics/contour/contour.h"
 #include "platform/graphics/model/graphics.h"
 #include "platform/graphics/model/plot3d.h"
 #include "platform/graphics/widget/axes_control.h"
@@ -23,6 +24,7 @@ namespace {
 
 constexpr int kSide = 256;
 constexpr double kFlatMap = 0.0001;  // a smoothed map varying less gets no 3-D contours
+constexpr double kRoundingNoise = 0.05;  // contour levels closer to zero are not drawn
 const Rgb kBlack{0, 0, 0};
 const Rgb kProfileGrey{0.1, 0.1, 0.1};
 
@@ -95,6 +97,15 @@ Matrix lifted(const HlData& d, double lift, bool inverted) {
 
 std::vector<double> sample_numbers() { return linspace(1, kSide, kSide); }
 
+// Contour lines of `z` at its levels (none when it has none), in 2-D or lying at their height.
+gfx::ContourPlot contour_of(gfx::Handle ax, const Matrix* x, const Matrix* y, const Matrix& z, bool lifted) {
+    const std::vector<double> levels = hl_levels(z);
+    if (levels.empty()) return {};
+    const gfx::Options black = {{"Color", kBlack}};
+    if (lifted) return x ? gfx::contour3(ax, *x, *y, z, levels, black) : gfx::contour3(ax, z, levels, black);
+    return x ? gfx::contour(ax, *x, *y, z, levels, black) : gfx::contour(ax, z, levels, black);
+}
+
 gfx::Options surface_options(const std::string& flight) {
     return {{"FaceColor", "interp"},
             {"EdgeColor", "none"},
@@ -130,8 +141,7 @@ gfx::ContourPlot view1(gfx::Handle ax, const MainWindowState& h, const HlData& d
                       {{"HorizontalAlignment", "center"}, {"Color", Rgb{g, g, g}}, {"Clipping", "on"}});
         }
     const double lift = 0.1 * d.bumpup;
-    const gfx::ContourPlot cp =
-        gfx::contour(ax, map(d.tempsm, [lift](double v) { return v + lift; }), {}, {{"Color", kBlack}});
+    const gfx::ContourPlot cp = contour_of(ax, nullptr, nullptr, map(d.tempsm, [lift](double v) { return v + lift; }), false);
     gfx::set(ax, "YDir", "reverse");
     return cp;
 }
@@ -143,7 +153,7 @@ gfx::ContourPlot view2(MainWindowState& h, gfx::Handle ax, const HlData& d) {
     const bool inverted = h.HLinvert == 1;
     gfx::ContourPlot cp;
     if (d.tempsmax - min_all(d.tempsm) > kFlatMap)
-        cp = gfx::contour3(ax, lifted(d, d.bumpup, inverted), {}, {{"Color", kBlack}});
+        cp = contour_of(ax, nullptr, nullptr, lifted(d, d.bumpup, inverted), true);
     gfx::set(ax, "YDir", "reverse");
     if (h.difplt == 13 || h.difplt == 14) {
         const Matrix z = lifted(d, d.bumpup, inverted);
@@ -170,7 +180,7 @@ gfx::ContourPlot view3(gfx::Handle ax, const MainWindowState& h, const HlData& d
                       {{"HorizontalAlignment", "center"}, {"Color", Rgb{g, g, g}}, {"Clipping", "on"}});
         }
     const double lift = 0.1 * d.bumpup;
-    return gfx::contour(ax, hue, L, map(d.tempsm, [lift](double v) { return v + lift; }), {}, {{"Color", kBlack}});
+    return contour_of(ax, &hue, &L, map(d.tempsm, [lift](double v) { return v + lift; }), false);
 }
 
 gfx::ContourPlot view4(MainWindowState& h, gfx::Handle ax, const HlData& d) {
@@ -179,7 +189,7 @@ gfx::ContourPlot view4(MainWindowState& h, gfx::Handle ax, const HlData& d) {
     const bool inverted = h.HLinvert == 1;
     gfx::ContourPlot cp;
     if (d.tempsmax - min_all(d.tempsm) > kFlatMap)
-        cp = gfx::contour3(ax, hue, L, lifted(d, d.bumpup, inverted), {}, {{"Color", kBlack}});
+        cp = contour_of(ax, &hue, &L, lifted(d, d.bumpup, inverted), true);
     if (h.difplt == 13 || h.difplt == 14) {
         // The map on a regular h*-L* grid; outside the samples' hull the gridding gives NaN,
         // which breaks a line there.
@@ -331,6 +341,13 @@ std::string hl_title(int HLview, double satvar, const std::string& pltitle, int 
 double hl_axes_grey(double hslight) { return 0.9 * hslight + 0.6 * (1 - hslight); }
 
 double hl_mark_grey(double hslight, double lightness) { return 0.85 * hslight + 0.008 * (1 - hslight) * lightness; }
+
+std::vector<double> hl_levels(const Matrix& map) {
+    std::vector<double> out;
+    for (double level : auto_contour_levels(map))
+        if (std::abs(level) >= kRoundingNoise) out.push_back(level);
+    return out;
+}
 
 std::vector<int> hl_profile_columns() {
     std::vector<int> out;
