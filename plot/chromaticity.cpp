@@ -295,7 +295,7 @@ std::string white_point_text(const ColorArray& grey_xyz) {
 
 bool chromaticity(MainWindowState& h, const PlotContext& ctx) {
     const gfx::Handle ax = axes_of(h["axes1"]);
-    if (!ax) return true;
+    if (!ax) return false;
     const ChromaSpace space = chroma_space(h.pltype);
     const bool uv = is_uv(space);
     const bool boundary = boundary_view(h.xycolor);
