@@ -141,7 +141,6 @@ TextStyle label_style(const Options& opts) {
 // legends already there, and the area they stay in.
 struct LabelScene {
     AxesLayout layout;
-    double fig_h = 0;
     std::function<double(const std::string&)> width_px;
     double height_px = 0;
     std::vector<ScreenBox> obstacles;
@@ -149,14 +148,11 @@ struct LabelScene {
 
 LabelScene label_scene(Handle ax, const Options& opts) {
     LabelScene sc;
-    const Object* fig = lookup(ancestor_figure(ax));
-    const std::vector<double> fp = fig ? fig->vec("Position") : std::vector<double>{0, 0, 0, 0};
-    sc.fig_h = fp.size() >= 4 ? fp[3] : 0;
     sc.layout = layout_axes(ax);
     const TextStyle style = label_style(opts);
     sc.width_px = [style](const std::string& s) { return layout_text(s, style).width; };
     sc.height_px = layout_text("0", style).height;
-    sc.obstacles = occupied_boxes(ax, sc.layout, sc.fig_h);
+    sc.obstacles = occupied_boxes(ax, sc.layout);
     return sc;
 }
 

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 #include "platform/graphics/model/view3d.h"
 
@@ -11,7 +12,35 @@ namespace {
 
 constexpr double kLegendInset = 6;  // pixels between a legend and the plot box
 
+constexpr double kClearance = 2;    // pixels between a moved text and a legend
+
 ScreenBox upright(const PixelRect& r) { return {r.x + r.w / 2, r.y + r.h / 2, r.w, r.h, 0}; }
+
+double figure_height(Handle h) {
+    const Object* fig = lookup(ancestor_figure(h));
+    const std::vector<double> p = fig ? fig->vec("Position") : std::vector<double>{};
+    return p.size() >= 4 ? p[3] : 0;
+}
+
+// The upright bounds of a turned box: left, top, right, bottom.
+ScreenArea bounds_of(const ScreenBox& b) {
+    ScreenArea r{b.cx, b.cy, b.cx, b.cy};
+    for (const auto& c : b.corners()) {
+        r.left = std::min(r.left, c[0]);
+        r.right = std::max(r.right, c[0]);
+        r.top = std::min(r.top, c[1]);
+        r.bottom = std::max(r.bottom, c[1]);
+    }
+    return r;
+}
+
+// How far to move a span [lo, hi] to lie within [a, b]: none when it does or cannot.
+double shift_into(double lo, double hi, double a, double b) {
+    if (hi - lo > b - a) return 0;
+    if (lo < a) return a - lo;
+    if (hi > b) return b - hi;
+    return 0;
+}
 
 }  // namespace
 
@@ -114,11 +143,76 @@ std::optional<LegendLayout> legend_layout(const Object& lg, const AxesLayout& L)
     return out;
 }
 
-std::vector<ScreenBox> occupied_boxes(Handle ax, const AxesLayout& L, double fig_h) {
+void move_into_view(Handle text) {
+    const Object* t = lookup(text);
+    if (!t || t->type != ObjectType::Text) return;
+    const Object* ax = lookup(t->parent);
+    if (!ax || ax->type != ObjectType::Axes) return;
+    const AxesLayout L = layout_axes(ax->handle);
+    if (!L.two_d || !(L.box.w > 0 && L.box.h > 0)) return;
+    const std::array<double, 12> m = plot_box_matrix(L);
+    const std::optional<ScreenBox> box = text_object_box(*t, L, m, figure_height(text));
+    if (!box) return;
+    std::vector<ScreenBox> legends;
+    for (Handle c : ax->children)
+        if (const Object* o = lookup(c); o && o->type == ObjectType::Legend && o->on("Visible"))
+            if (const auto lg = legend_layout(*o, L)) legends.push_back(upright(lg->frame));
+
+    const ScreenArea area{L.box.x, L.box.y, L.box.right(), L.box.bottom()};
+    const ScreenArea r = bounds_of(*box);
+    // into the box first, then off a legend it meets by the shortest of the four ways out
+    const double dx0 = shift_into(r.left, r.right, area.left, area.right);
+    const double dy0 = shift_into(r.top, r.bottom, area.top, area.bottom);
+    auto moved = [&](double dx, double dy) {
+        ScreenBox b = *box;
+        b.cx += dx;
+        b.cy += dy;
+        return b;
+    };
+    auto clear = [&](double dx, double dy) {
+        const ScreenBox b = moved(dx, dy);
+        if (!box_inside(b, area)) return false;
+        for (const ScreenBox& lg : legends)
+            if (boxes_meet(b, lg)) return false;
+        return true;
+    };
+    std::array<double, 2> best{dx0, dy0};
+    if (!clear(dx0, dy0)) {
+        double shortest = std::numeric_limits<double>::infinity();
+        for (const ScreenBox& lg : legends) {
+            if (!boxes_meet(moved(dx0, dy0), lg)) continue;
+            const double l = lg.cx - lg.w / 2, rt = lg.cx + lg.w / 2, tp = lg.cy - lg.h / 2, bt = lg.cy + lg.h / 2;
+            const std::array<double, 2> ways[4] = {{rt + kClearance - (r.left + dx0), dy0},
+                                                    {l - kClearance - (r.right + dx0), dy0},
+                                                    {dx0, tp - kClearance - (r.bottom + dy0)},
+                                                    {dx0, bt + kClearance - (r.top + dy0)}};
+            for (const auto& w : ways) {
+                const double d = std::hypot(w[0], w[1]);
+                if (d < shortest && clear(w[0], w[1])) shortest = d, best = w;
+            }
+        }
+    }
+    if (best[0] == 0 && best[1] == 0) return;
+    std::vector<double> pos = t->vec("Position");
+    if (t->is("Units", "normalized")) {
+        pos[0] += best[0] / L.box.w;
+        pos[1] -= best[1] / L.box.h;
+    } else if (t->is("Units", "pixels")) {
+        pos[0] += best[0];
+        pos[1] -= best[1];
+    } else {
+        pos[0] += best[0] / m[0];
+        pos[1] += best[1] / m[5];
+    }
+    set(text, "Position", pos);
+}
+
+std::vector<ScreenBox> occupied_boxes(Handle ax, const AxesLayout& L) {
     std::vector<ScreenBox> out;
     const Object* a = lookup(ax);
     if (!a) return out;
     const std::array<double, 12> m = data_to_pixels(*a, L);
+    const double fig_h = figure_height(ax);
     for (Handle h : a->children) {
         const Object* o = lookup(h);
         if (!o || !o->on("Visible")) continue;

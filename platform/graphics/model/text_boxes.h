@@ -52,8 +52,15 @@ struct LegendLayout {
 // nullopt when no entry names a line that exists.
 std::optional<LegendLayout> legend_layout(const Object& lg, const AxesLayout& L);
 
+// A text that labels something in a 2-D plot moved, by as little as it takes, so that it lies
+// inside the plot box and off the axes' legends: for texts placed at fixed distances from
+// what they label, which a larger text size or a larger legend would push over the edge or
+// under the legend. Call it once the limits and the legend are set. A text that cannot fit
+// stays inside the box where it can.
+void move_into_view(Handle text);
+
 // The boxes of an axes' visible text objects and legend frames, where the next labels must
 // not go.
-std::vector<ScreenBox> occupied_boxes(Handle ax, const AxesLayout& L, double fig_h);
+std::vector<ScreenBox> occupied_boxes(Handle ax, const AxesLayout& L);
 
 }  // namespace cw::gfx
