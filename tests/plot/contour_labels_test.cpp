@@ -23,13 +23,6 @@
 namespace cw::test {
 namespace {
 
-bool is_number(const std::string& s) {
-    if (s.empty()) return false;
-    char* end = nullptr;
-    std::strtod(s.c_str(), &end);
-    return end && *end == '\0';
-}
-
 class ContourLabelTest : public PlotTest {
 protected:
     void SetUp() override {

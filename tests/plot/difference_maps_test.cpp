@@ -33,14 +33,6 @@ Rgb grey(double g) { return {g, g, g}; }
 int located_column(const double* p, int first) { return static_cast<int>(std::lround(p[1] * 2000)) - first + 1; }
 int located_row(const double* p) { return static_cast<int>(std::lround(p[0] * 1000)); }
 
-// A text that is a number: a contour label.
-bool is_number(const std::string& s) {
-    if (s.empty()) return false;
-    char* end = nullptr;
-    std::strtod(s.c_str(), &end);
-    return end && *end == '\0';
-}
-
 class DifferenceMapTest : public PlotTest {
 protected:
     void SetUp() override {
