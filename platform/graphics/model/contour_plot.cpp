@@ -1,8 +1,8 @@
 #include "platform/graphics/model/contour_plot.h"
 
 #include <algorithm>
-#include <functional>
 #include <cmath>
+#include <functional>
 #include <limits>
 #include <string>
 
