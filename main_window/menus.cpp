@@ -68,6 +68,9 @@ void set_font_choice(MainWindowState h, double dfz) {
     h.dfz = dfz;
     setfonts(h);
     store(h);
+    // The plot's texts take their sizes as they are drawn: the shown view is drawn anew.
+    const int in = h.pltin, out = h.pltout;
+    if (in != 0 || out != 0) bigplot(std::move(h), in, out, {1, 0});
 }
 }  // namespace
 

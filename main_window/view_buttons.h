@@ -43,6 +43,4 @@ MainWindowState inp_mapped_Callback(Control hObject, const Event& e, MainWindowS
 MainWindowState out_raw_Callback(Control hObject, const Event& e, MainWindowState handles);
 MainWindowState out_mapped_Callback(Control hObject, const Event& e, MainWindowState handles);
 
-// Set-up of the popups: white on this platform's windows as on the original's.
-
 }  // namespace cw

@@ -172,6 +172,23 @@ TEST_F(PlotTest, BranchFailureEndsTheDrawingWithoutWriteBack) {
     EXPECT_TRUE(gamut_keys().empty());
 }
 
+// A branch that finds no main axes has drawn nothing: it says so, as it does for any other
+// reason it stops, and the frame skips the common end.
+TEST_F(PlotTest, EveryBranchWithoutItsAxesReportsFailure) {
+    PlotContext ctx;
+    ctx.mplt = 1;
+    ctx.nplt = 2;
+    ctx.intarg = ctx.outarg = h.ftarg;
+    h.inprof = h.outprof = "*sRGB";
+    MainWindowState bare = h;
+    bare.window = Window();  // no window: no axes1
+    for (const auto& [type, branch] : builtin_plot_branches()) {
+        MainWindowState r = bare;
+        r.pltype = type;
+        EXPECT_FALSE(branch(r, ctx)) << "plot type " << type;
+    }
+}
+
 TEST_F(PlotTest, FailedPreviewConversionEndsTheDrawing) {
     choose_type(3);
     h.outype = 2;
