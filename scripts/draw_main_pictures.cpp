@@ -1,5 +1,7 @@
 // Draws the main window's pictures: images/Chromaweave_logo_80W.png (the logo beside the
-// profile boxes) and images/downarrow.png (the arrow from an input box to its output box):
+// profile boxes), images/downarrow.png (the arrow from an input box to its output box) and
+// the program's icon, the logo's weave on a tile without the name, at 48, 128 and 256 pixels
+// (images/chromaweave_<size>.png: the window icon and the desktop's):
 //   g++ -std=c++20 -fPIC draw_main_pictures.cpp $(pkg-config --cflags --libs Qt6Gui) -o draw
 //   ./draw images/
 #include <QFont>
@@ -8,8 +10,34 @@
 #include <QImage>
 #include <QLinearGradient>
 #include <QPainter>
+#include <QPen>
 #include <QPolygonF>
+#include <cmath>
 #include <string>
+
+// The icon: the logo's six warp bands and two weft bands, woven, on a light rounded tile,
+// drawn at `size` pixels from one 48-unit design.
+QImage icon(int size) {
+    QImage img(size, size, QImage::Format_ARGB32);
+    img.fill(Qt::transparent);
+    QPainter p(&img);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.scale(size / 48.0, size / 48.0);
+    p.setPen(QPen(QColor(170, 170, 170), 1));
+    p.setBrush(QColor(239, 239, 239));
+    p.drawRoundedRect(QRectF(1.5, 1.5, 45, 45), 8, 8);
+    p.setPen(Qt::NoPen);
+    for (int i = 0; i < 6; ++i) {
+        const QColor warp = QColor::fromHsvF(i / 6.0, 0.8, 0.95);
+        const QColor weft = QColor::fromHsvF(std::fmod(i / 6.0 + 0.5, 1.0), 0.8, 0.85);
+        p.fillRect(QRectF(6 + i * 6.2, 6, 4.6, 36), warp);
+        if (i < 2) p.fillRect(QRectF(4, 14 + i * 14, 40, 6), weft);
+        for (int j = 0; j < 2; ++j)
+            if ((i + j) % 2 == 0) p.fillRect(QRectF(6 + i * 6.2, 14 + j * 14, 4.6, 6), warp.darker(115));
+    }
+    p.end();
+    return img;
+}
 
 int main(int argc, char** argv) {
     qputenv("QT_QPA_PLATFORM", "offscreen");
@@ -54,5 +82,7 @@ int main(int argc, char** argv) {
                              QPointF(10, 15), QPointF(2, 8), QPointF(7, 8)}));
     a.end();
     arrow.save(dir + "downarrow.png");
+
+    for (int size : {48, 128, 256}) icon(size).save(dir + QString("chromaweave_%1.png").arg(size));
     return 0;
 }
