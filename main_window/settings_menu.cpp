@@ -23,6 +23,7 @@
 #include "platform/shell/desktop.h"
 #include "platform/ui/dialogs.h"
 #include "platform/ui/root.h"
+#include "plot/bigplot.h"
 #include "settings/inifile.h"
 
 namespace cw {
@@ -246,6 +247,10 @@ MainWindowState reload_settings(Control hObject, const Event& e, MainWindowState
     set_startup_controls(r);
     r = initialize_mappings(hObject, e, std::move(r));
     setfonts(r);
+    store(r);
+    // The view shown follows the new settings, or is cleared when its boxes lost their profiles.
+    const int in = r.pltin, out = r.pltout;
+    r = bigplot(std::move(r), in, out, {1, 1});
     store(r);
     return r;
 }

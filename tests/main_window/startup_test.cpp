@@ -11,12 +11,14 @@
 
 #include "main_window/callbacks_table.h"
 #include "main_window/record_io.h"
+#include "platform/core/numfmt.h"
 #include "platform/graphics/model/graphics.h"
 #include "platform/graphics/widget/axes_control.h"
 #include "platform/shell/folders.h"
 #include "platform/ui/root.h"
 #include "settings/environment.h"
 #include "tests/main_window/main_window_fixture.h"
+#include "tests/support/crafted_profiles.h"
 
 namespace cw {
 namespace {
@@ -240,6 +242,53 @@ TEST_F(Startup, StoredProfilesAreReplayedAndMissingOnesSkipped) {
     EXPECT_TRUE(log_.contains("*Nonsense"));
     EXPECT_TRUE(plots.empty()) << "replayed, not drawn";
     EXPECT_EQ(h.initialize, 0);
+}
+
+// Stored choices meet the choosers' rules: each refused one empties its box (the monitor goes
+// back to the built-in sRGB) and leaves the settings, one message lists them all, and the
+// start goes on with the others.
+TEST_F(Startup, StoredChoicesTheChoosersWouldRefuseAreDroppedWithOneMessage) {
+    const std::string gray = test::kSysIcc + "Gray.icc";
+    const std::string printer = test::write_ink_profile(cwd_ / "fifteen inks.icc", 15);
+    write_settings("[gamut]\nfullname_1 = " + gray + "\nprofile_1 = 7\nfullname_2 = *sRGB\n"
+                   "profile_2 = 2\nfullname_3 = " + test::kCmykFile + "\nprofile_3 = 7\n"
+                   "fullname_4 = *Lab\nprofile_4 = 3\ncmyk = 0 0 1 0\nmonprof = " + printer + "\n");
+    MainWindowState h = start();
+    ASSERT_TRUE(alive) << "the program starts";
+    const auto boxes = dialogs_.of_kind("wait");
+    ASSERT_EQ(boxes.size(), 1u) << "one message, no engine failure box";
+    EXPECT_EQ(boxes[0].title, "Stored profiles refused");
+    EXPECT_EQ(boxes[0].icon, MsgIcon::Warn);
+    EXPECT_EQ(boxes[0].lines,
+              (std::vector<std::string>{
+                  "These stored profile choices were refused and removed from the settings:",
+                  "Monitor: " + printer + " (Monitor profile must be a display profile)",
+                  "Box 1: " + gray + " (Box 1 needs an RGB profile. Gray.icc has the colour space GrayData.)",
+                  "Box 3: " + test::kCmykFile + " (CMYK profile not allowed for 1 or 3)",
+                  "Their boxes are empty now.", "The monitor profile is *sRGB now."}));
+    EXPECT_EQ(h.monprof, "*sRGB");
+    EXPECT_EQ(h.montemp, "*sRGB");
+    EXPECT_EQ(key("monprof"), "*sRGB");
+    for (int n : {1, 3}) {
+        SCOPED_TRACE(n);
+        EXPECT_EQ(h.fulltemp(n), "");
+        EXPECT_EQ(h["popupmenu_P" + std::to_string(n)].value(), 1);
+        EXPECT_EQ(key("fullname_" + std::to_string(n)), "");
+        EXPECT_EQ(key("profile_" + std::to_string(n)), "1");
+    }
+    EXPECT_EQ(parse_numbers(key("cmyk"))->data, (std::vector<double>{0, 0, 0, 0}));
+    // Box 4 takes L*a*b*; box 2 is replayed as well.
+    EXPECT_EQ(h.fulltemp(2), "*sRGB");
+    EXPECT_EQ(h.fulltemp(4), "*Lab");
+    EXPECT_EQ(key("fullname_4"), "*Lab");
+    EXPECT_EQ(plot_texts(h).size(), 1u) << "the welcome text";
+
+    // The next start finds nothing to refuse.
+    destroy_all_windows();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    dialogs_.shown.clear();
+    start();
+    EXPECT_TRUE(dialogs_.shown.empty());
 }
 
 TEST_F(Startup, MissingPicturesAreSkippedWithAConsoleLine) {

@@ -594,8 +594,12 @@ TEST_F(ChromaDrawing, GreyPointMarksANeutralOutputOnly) {
     }
 }
 
-TEST_F(ChromaDrawing, SrgbInputFollowsItsAdaptedPrimaries) {
+// The diagrams show chromaticities in the profile connection space, adapted to D50: sRGB's red
+// at x 0.648, y 0.331 and its white at 0.346, 0.359, as the help page on the diagrams says.
+TEST_F(ChromaDrawing, SrgbInputFollowsItsAdaptedPrimariesAndWhite) {
     ASSERT_EQ(draw_plot(7, 1, 4).pltOK, 1);
+    // Box 4's greys are sRGB's: the D50 white point.
+    EXPECT_EQ(texts("White point:  x = 0.346  y = 0.359").size(), 1u);
     const gfx::Handle s1 = curves(":")[0];  // the input's S = 1.0, not smoothed
     const std::vector<double> x = gfx::get_vector(s1, "XData"), y = gfx::get_vector(s1, "YData");
     ASSERT_EQ(x.size(), 256u);
