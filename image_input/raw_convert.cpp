@@ -299,7 +299,7 @@ RawConversion convert_raw(const RawConvertCall& call, RawConverterSettings) {
         conversion_error({"Cannot convert " + call.fullname, why}, why);
         return out;
     }
-    const std::string folder = rootdir().empty() ? program_folder() : rootdir();
+    const std::string folder = rootdir().empty() ? program_folder(ProgramFiles::tools) : rootdir();
     const std::string exe = find_converter(program, folder);
     if (exe.empty()) {
         conversion_error({"Cannot find the raw converter " + program + " (" + dcraw.dcrstr +

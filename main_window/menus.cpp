@@ -5,6 +5,7 @@
 #include "main_window/record_io.h"
 #include "main_window/services.h"
 #include "platform/core/text.h"
+#include "platform/shell/folders.h"
 #include "platform/ui/root.h"
 #include "plot/bigplot.h"
 #include "settings/shell_open.h"

@@ -125,7 +125,7 @@ bool printest_aspect_ok(const RoiCorners& region) {
     return asprat > 1.39 && asprat < 1.69;
 }
 
-std::string print_test_help_page() { return program_folder() + "docs/print_test.html"; }
+std::string print_test_help_page() { return help_page_path("print_test.html"); }
 
 namespace {
 

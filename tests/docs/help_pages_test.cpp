@@ -58,8 +58,15 @@ bool has_id(const std::string& html, const std::string& id) {
     return false;
 }
 
-// What is wrong with one reference of `from`; empty when it resolves inside docs/.
+// Files the build writes beside docs/ in the program's data folder (build/bin/, and
+// share/chromaweave/ when installed), which a page may link as "../<name>".
+const std::set<std::string> kBuiltBesideDocs = {"print_test_chart.tif", "print_test_chart.png"};
+
+// What is wrong with one reference of `from`; empty when it resolves inside docs/, or to a
+// file the build writes beside it.
 std::string reference_problem(const fs::path& from, const std::string& ref) {
+    if (ref.rfind("../", 0) == 0 && kBuiltBesideDocs.count(ref.substr(3)) && from.parent_path() == kDocs)
+        return fs::is_regular_file(fs::path(CW_BINARY_DIR) / "bin" / ref.substr(3)) ? "" : "not built: " + ref;
     static const std::regex scheme(R"(^[A-Za-z][A-Za-z0-9+.-]*:)");
     if (std::regex_search(ref, scheme) || ref.rfind("//", 0) == 0) return "leaves docs/ (network or absolute): " + ref;
     const size_t hash = ref.find('#');

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <QGuiApplication>
+#include <QIcon>
 #include <QTimer>
 #include <filesystem>
 #include <fstream>
@@ -12,6 +14,7 @@
 #include "platform/core/numfmt.h"
 #include "platform/graphics/model/graphics.h"
 #include "platform/graphics/widget/axes_control.h"
+#include "platform/shell/folders.h"
 #include "platform/ui/root.h"
 #include "settings/environment.h"
 #include "tests/main_window/main_window_fixture.h"
@@ -112,7 +115,8 @@ TEST_F(Startup, FirstRunCreatesTheSettingsFileAndShowsTheWelcome) {
     EXPECT_EQ(h.mon_intent, 1) << "the first run's value, not the read default 2";
     EXPECT_EQ(h.pltype, 1);
     EXPECT_EQ(h["popupmenu_pltype"].value(), 1);
-    EXPECT_EQ(win.title(), "Chromaweave 1.3.7  ");
+    EXPECT_EQ(win.title(), "Chromaweave " CW_PROJECT_VERSION "  ") << "the project's version";
+    EXPECT_EQ(h.version, CW_PROJECT_VERSION);
     EXPECT_TRUE(plots.empty()) << "the start-up draws nothing";
     EXPECT_FALSE(log_.contains("Picture not shown")) << "logo and arrows are there";
 
@@ -373,6 +377,26 @@ TEST_F(Startup, ResetDefaultsAsksAndKeepsOnlyTheTextSize) {
     ASSERT_EQ(all.keys.size(), 1u);
     EXPECT_EQ(all.keys[0].key, "fontsize");
     EXPECT_EQ(dialogs_.of_kind("question")[0].default_button, "Yes");
+}
+
+// What the desktop is told: the names that match the desktop entry (chromaweave.desktop, its
+// window class Chromaweave), the project's version, and the window icon at its three sizes.
+TEST(ProgramIdentity, NamesVersionAndIconForTheDesktop) {
+    const QString name = QCoreApplication::applicationName(), org = QCoreApplication::organizationName(),
+                  version = QCoreApplication::applicationVersion(), entry = QGuiApplication::desktopFileName();
+    const QIcon icon = QGuiApplication::windowIcon();
+    set_program_identity();
+    EXPECT_EQ(QCoreApplication::applicationName().toStdString(), "Chromaweave");
+    EXPECT_EQ(QCoreApplication::organizationName().toStdString(), "Lumicor");
+    EXPECT_EQ(QCoreApplication::applicationVersion().toStdString(), CW_PROJECT_VERSION);
+    EXPECT_EQ(QGuiApplication::desktopFileName().toStdString(), "chromaweave");
+    EXPECT_EQ(window_icon_sizes(), (std::vector<int>{48, 128, 256}));
+    EXPECT_EQ(fs::path(user_settings_folder()).filename(), "Lumicor") << "the settings folder keeps its name";
+    QCoreApplication::setApplicationName(name);
+    QCoreApplication::setOrganizationName(org);
+    QCoreApplication::setApplicationVersion(version);
+    QGuiApplication::setDesktopFileName(entry);
+    QGuiApplication::setWindowIcon(icon);
 }
 
 }  // namespace
