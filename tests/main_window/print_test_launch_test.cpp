@@ -28,7 +28,10 @@ protected:
         // The view's drawing succeeds.
         set_bigplot_double([this](MainWindowState s, int m, int n, std::array<int, 2> f) {
             plots.push_back({m, n, f});
+            box2_drawn.push_back(s.fullname(2));
             s.pltOK = 1;
+            s.lastm = m;
+            s.lastn = n;
             return s;
         });
         // sRGB from a file in box 1 shown on its browse entry, a CMYK profile in box 2.
@@ -64,6 +67,7 @@ protected:
     }
 
     PrintTestResult answer;
+    std::vector<std::string> box2_drawn;  // box 2's profile at each drawing
     MainWindowState at_call;
     std::string ini_seen;
     ColorArray summary;
@@ -192,6 +196,24 @@ TEST_F(PrintTestButton, ACancelPutsBackWhatTheLaunchChanged) {
     EXPECT_EQ(guidata<MainWindowState>(win).profile(2), kLastFile) << "stored";
     EXPECT_TRUE(plots.empty()) << "nothing was drawn, so nothing is redrawn";
     EXPECT_FALSE(log_.contains("No window to find"));
+}
+
+// Box 3 takes box 2's profile, so the launch's replays redraw the view shown: after a cancel
+// the view is drawn again from what came back.
+TEST_F(PrintTestButton, WhenTheLaunchRedrewTheViewACancelDrawsItAgain) {
+    answer = {kPrintTestCancelled, {}};
+    h.profile(3) = kBox3Chain;
+    h.pltin = 1;
+    h.pltout = 2;
+    h.actival = {1, 2};
+    store(h);
+    press();
+    ASSERT_GE(plots.size(), 2u);
+    EXPECT_EQ(box2_drawn.front(), "*sRGB") << "drawn under the launch's settings";
+    EXPECT_EQ(plots.back(), (test::PlotRequest{1, 2, {1, 1}}));
+    EXPECT_EQ(box2_drawn.back(), kCmykFile) << "drawn again with box 2 as it came back";
+    EXPECT_EQ(h.actival, (std::array<int, 2>{1, 2}));
+    EXPECT_EQ(h.lastm, 1) << "the record knows the drawing";
 }
 
 TEST_F(PrintTestButton, ACancelWhileAPrintTestIsShownKeepsThatPrintTest) {
