@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <QAbstractButton>
+#include <QAction>
 #include <QElapsedTimer>
 #include <QMessageBox>
 #include <QProcess>
@@ -13,7 +14,6 @@
 #include <memory>
 
 #include "colour/icctrancatch.h"
-#include "main_window/profile_boxes.h"
 #include "platform/ui/qt_dialogs.h"
 #include "tests/main_window/real_main_window.h"
 #include "tests/support/screen_support.h"
@@ -83,6 +83,7 @@ protected:
             // The click's events delivered, some rounds after xdotool ends.
             if (xdotool->state() != QProcess::NotRunning || ++ticks_after < 10) return;
             poll.stop();
+            EXPECT_TRUE(box) << "the box was still on the screen when the click came";
             if (box && !closes_itself) box->close();
         });
         poll.start(20);
@@ -118,9 +119,8 @@ TEST_F(ModalBoxesOnScreen, WhileABoxIsOpenTheMainWindowTakesNoClick) {
              [] { icctrancatch(ColorArray(1, 1, 3, 0.5), "-t0 -i /nonexistent/none.icc -o *Lab"); }, false},
             {"a warning that closes itself",
              [&] {
-                 set_pause_scale(4);  // a box of a few seconds
-                 shown.files = {FilesChoice{{"default_cmyk.icc"}, "/usr/share/color/icc/ghostscript/"}};
-                 choose_entry(w["popupmenu_P1"], kChooseFile);
+                 set_pause_scale(8);  // a box of 8 seconds, long enough for the click
+                 w["save_3DV"].as<QAction>()->trigger();  // no 3-D plot is shown
                  set_pause_scale(0);
              },
              true},

@@ -90,7 +90,7 @@ TEST_F(PrintTestLaunchOnScreen, APressOnTheIntentPopupWhileTheSelectionWaitsEnds
             EXPECT_TRUE(wait_exposed(selection.widget()));
             const QPoint at = place(w, "popupmenu_gamutmap_L").center();
             press = start_xdotool(xdotool_click(QString::number(w.widget()->winId()), at));
-            fallback.start(10000);
+            fallback.start(30000);
             return pointer_region(selection);
         });
         click(w["pushbutton_printest"]);
