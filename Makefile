@@ -14,7 +14,7 @@ GENERATOR = $$(command -v ninja >/dev/null && echo -G Ninja)
 SAN_SKIP = MetricMaps.HueDistanceBelowItsOffsetPrintsTwoNumbersAndShowsZero
 
 .PHONY: all deps deps-test configure configure-test build build-test run install test \
-        test-sanitizers fuzz bench clean
+        test-sanitizers tidy fuzz bench clean
 
 all: build
 
@@ -64,6 +64,14 @@ test-sanitizers: deps-test
 	  ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
 	  ASAN_SYMBOLIZER_PATH=/usr/bin/llvm-symbolizer-16 \
 	  ctest --output-on-failure -j $(JOBS) -LE xvfb -E '$(SAN_SKIP)'
+
+# The static checks of .clang-tidy over the program's own sources (the tests left out), with the
+# normal build's compile commands and generated headers. Compiler warnings stay with the
+# compilers' own builds (-w): only the chosen checks speak here.
+TIDY_DIRS = platform|settings|colour|image_input|plot|print_test|main_window|tools
+tidy: build-test
+	run-clang-tidy-16 -p $(BUILD) -j $(JOBS) -quiet -extra-arg=-w \
+	  -header-filter='^$(CURDIR)/($(TIDY_DIRS))/' '^$(CURDIR)/($(TIDY_DIRS))/.*\.cpp$$'
 
 fuzz: deps-test
 	@if [ ! -f $(FUZZ_BUILD)/CMakeCache.txt ]; then \

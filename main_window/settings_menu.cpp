@@ -69,7 +69,7 @@ bool refuse_non_ini(const std::string& name) {
     const std::string ext = extension_of(name);
     if (ext == "ini") return false;
     dialogs().show_message({"WARNING: .ini file required. You selected " + ext},
-                           "Unknown file format: " + ext, MsgIcon::Warn, false);
+                           "Unknown file format: " + ext, MsgIcon::Warn, true);
     return true;
 }
 

@@ -13,6 +13,7 @@
 
 #include <filesystem>
 #include <functional>
+#include <string>
 
 #include "main_window/callbacks_table.h"
 #include "main_window/record_io.h"
