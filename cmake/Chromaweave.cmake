@@ -60,7 +60,8 @@ function(cw_test_suite folder)
     endif()
     target_link_libraries(test_${name} PRIVATE ${ARG_LIBS} cw_test_support)
     target_compile_definitions(test_${name} PRIVATE
-      CW_SOURCE_DIR="${CMAKE_SOURCE_DIR}" CW_BINARY_DIR="${CMAKE_BINARY_DIR}")
+      CW_SOURCE_DIR="${CMAKE_SOURCE_DIR}" CW_BINARY_DIR="${CMAKE_BINARY_DIR}"
+      CW_PROJECT_VERSION="${PROJECT_VERSION}")
     gtest_discover_tests(test_${name}
       DISCOVERY_MODE PRE_TEST
       WORKING_DIRECTORY ${CMAKE_BINARY_DIR}
@@ -70,7 +71,8 @@ function(cw_test_suite folder)
     add_executable(test_${name}_xvfb ${xvfb_srcs})
     target_link_libraries(test_${name}_xvfb PRIVATE ${ARG_LIBS} cw_test_support)
     target_compile_definitions(test_${name}_xvfb PRIVATE
-      CW_SOURCE_DIR="${CMAKE_SOURCE_DIR}" CW_BINARY_DIR="${CMAKE_BINARY_DIR}")
+      CW_SOURCE_DIR="${CMAKE_SOURCE_DIR}" CW_BINARY_DIR="${CMAKE_BINARY_DIR}"
+      CW_PROJECT_VERSION="${PROJECT_VERSION}")
     set_target_properties(test_${name}_xvfb PROPERTIES
       CROSSCOMPILING_EMULATOR ${CMAKE_SOURCE_DIR}/scripts/xvfb-wrap)
     gtest_discover_tests(test_${name}_xvfb

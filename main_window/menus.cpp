@@ -5,6 +5,7 @@
 #include "main_window/record_io.h"
 #include "main_window/services.h"
 #include "platform/core/text.h"
+#include "platform/shell/folders.h"
 #include "platform/ui/root.h"
 #include "plot/bigplot.h"
 #include "settings/shell_open.h"
@@ -68,6 +69,9 @@ void set_font_choice(MainWindowState h, double dfz) {
     h.dfz = dfz;
     setfonts(h);
     store(h);
+    // The plot's texts take their sizes as they are drawn: the shown view is drawn anew.
+    const int in = h.pltin, out = h.pltout;
+    if (in != 0 || out != 0) bigplot(std::move(h), in, out, {1, 0});
 }
 }  // namespace
 

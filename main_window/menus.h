@@ -21,6 +21,8 @@ void documentation_Callback(Control hObject, const Event& e, MainWindowState han
 void troubleshooting_Callback(Control hObject, const Event& e, MainWindowState handles);
 void help_Callback(Control hObject, const Event& e, MainWindowState handles);
 
+// The font menu: `dfz` 8, 10 or 12 applied by setfonts and stored; a shown view is drawn
+// anew, its texts at the new size.
 void Small_fonts_Callback(Control hObject, const Event& e, MainWindowState handles);
 void Normal_fonts_Callback(Control hObject, const Event& e, MainWindowState handles);
 void Large_fonts_Callback(Control hObject, const Event& e, MainWindowState handles);

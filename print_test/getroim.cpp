@@ -5,6 +5,7 @@
 
 #include "platform/core/log.h"
 #include "platform/core/numfmt.h"
+#include "platform/core/on_failure.h"
 #include "platform/core/parallel.h"
 #include "platform/core/text.h"
 #include "platform/graphics/model/graphics.h"
@@ -125,7 +126,7 @@ bool printest_aspect_ok(const RoiCorners& region) {
     return asprat > 1.39 && asprat < 1.69;
 }
 
-std::string print_test_help_page() { return program_folder() + "docs/print_test.html"; }
+std::string print_test_help_page() { return help_page_path("print_test.html"); }
 
 namespace {
 
@@ -173,6 +174,10 @@ RoiSelection getroim(const ImageArray& array, const std::string& filename, const
     std::vector<RoiCorners> accepted;  // regions 1..nroi-1
 
     Window win;
+    // A failure (an allocation on a large image) leaves no window behind.
+    const OnFailure close_window([&win] {
+        if (win) win.destroy();
+    });
     gfx::Handle ax;
     DisplayCopy copy;
     auto cancel = [&] {
@@ -227,6 +232,7 @@ RoiSelection getroim(const ImageArray& array, const std::string& filename, const
         if (g.kind == RegionGesture::Kind::OtherWindow) {
             out.hfigr = {kRoiElsewhere, kRoiWindowClosed};
             out.im_crop.clear();
+            out.window = win;
             return out;
         }
         // Closing the window while it waits gives up the selection.

@@ -6,10 +6,12 @@
 #include <map>
 #include <mutex>
 #include <numeric>
+#include <utility>
 
 #include "colour/hsl.h"
 #include "colour/smoothing.h"
 #include "platform/core/numfmt.h"
+#include "platform/core/on_failure.h"
 #include "platform/core/parallel.h"
 #include "platform/ui/dialogs.h"
 
@@ -341,8 +343,11 @@ ColorArray compose_summary(const ChartRegions& r) {
 std::optional<ColorArray> locate_regions(const ColorArray& im_crop) {
     Dialogs& d = dialogs();
     ProgressId bar = d.progress_open(kLocatingRegions, 0);
+    const OnFailure close_bar([&] {
+        if (bar) d.progress_close(bar);
+    });
     const RegionSearch found = search_regions(im_crop, [&](double f) {
-        d.progress_close(bar);
+        d.progress_close(std::exchange(bar, 0));
         bar = d.progress_open(kLocatingRegions, f);
     });
     if (found.failure) {

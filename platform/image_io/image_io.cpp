@@ -228,6 +228,22 @@ std::string image_format_of_content(const std::string& path) {
     return word;
 }
 
+std::vector<uint8_t> embedded_icc_profile(const std::string& path) {
+    std::string word;
+    const Kind k = sniff(path, word);
+    if (k == Kind::tiff) return tiff_icc_profile(path);
+    if (k == Kind::png) return qt_icc_profile(path);
+    return {};
+}
+
+double stated_ppi(const std::string& path) {
+    std::string word;
+    const Kind k = sniff(path, word);
+    if (k == Kind::tiff) return tiff_ppi(path);
+    if (k == Kind::png) return qt_ppi(path);
+    return 0;
+}
+
 ImageInfoResult image_file_info(const std::string& path, const std::string& format) {
     const Route r = route(path, format);
     if (!r.outcome.ok()) return ImageInfoResult{r.outcome, {}};
@@ -308,7 +324,7 @@ ImageIoOutcome write_image_file(const ImageArray& image, const std::string& path
     const int quality = k == Kind::jpeg ? options.jpeg_quality : -1;
     return guarded<ImageIoOutcome>([&] {
         return write_replacing(path, [&](const std::string& tmp) {
-            return k == Kind::pnm ? pnm_write(image, tmp) : qt_write(image, tmp, qt_format, quality);
+            return k == Kind::pnm ? pnm_write(image, tmp) : qt_write(image, tmp, qt_format, quality, options);
         });
     });
 }

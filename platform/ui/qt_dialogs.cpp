@@ -104,7 +104,8 @@ void QtDialogs::close_box(BoxId id) {
 
 void QtDialogs::timed_message(const std::vector<std::string>& lines, const std::string& title,
                               MsgIcon icon, double seconds) {
-    BoxId id = show_message(lines, title, icon, false);
+    // Modal: no callback of another window runs inside the pause.
+    BoxId id = show_message(lines, title, icon, true);
     pause(seconds);
     close_box(id);
 }

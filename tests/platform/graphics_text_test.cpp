@@ -3,7 +3,7 @@
 
 #include <QFontInfo>
 
-#include "platform/graphics/render/tex.h"
+#include "platform/graphics/text/tex.h"
 #include "platform/graphics/render/text_layout.h"
 
 namespace cw::gfx {

@@ -198,17 +198,21 @@ TEST_F(QtDialogsTest, MessageBoxes) {
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_TRUE(guard.isNull());
 
-    // A box that closes itself after its seconds (shortened here).
+    // A box that closes itself after its seconds (shortened here); no other window takes
+    // input meanwhile.
     set_pause_scale(0.01);
-    bool seen = false;
+    bool seen = false, modal = false;
     QTimer::singleShot(0, [&] {
         for (QWidget* w : QApplication::topLevelWidgets())
-            if (auto* b = qobject_cast<QMessageBox*>(w); b && b->isVisible())
+            if (auto* b = qobject_cast<QMessageBox*>(w); b && b->isVisible()) {
                 seen = b->text() == "Monitor profile must be a display profile";
+                modal = b->windowModality() == Qt::ApplicationModal;
+            }
     });
     dialogs().timed_message({"Monitor profile must be a display profile"}, "Bad profile choice",
                             MsgIcon::Warn, 2);
     EXPECT_TRUE(seen);
+    EXPECT_TRUE(modal);
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     for (QWidget* w : QApplication::topLevelWidgets())
         EXPECT_FALSE(qobject_cast<QMessageBox*>(w) && w->isVisible());

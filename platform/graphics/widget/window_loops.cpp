@@ -154,8 +154,41 @@ std::array<double, 2> data_point(const QWidget* window, QPointF pos) {
     return gfx::pixel_to_data(ax, figure_pixel(window, pos));
 }
 
+// What follows a press that ended a wait in another window: its release, a double click and a
+// context menu of the same press, and the moves in between, all of that window, go nowhere,
+// so the control under the pointer does nothing of it. Goes at the next press or once the
+// buttons are up.
+class PressAftermath : public QObject {
+public:
+    explicit PressAftermath(QWidget* window) : window_(window) { qApp->installEventFilter(this); }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        const QEvent::Type t = event->type();
+        if (t == QEvent::MouseButtonPress || !window_) {
+            end();
+            return false;
+        }
+        if (t != QEvent::MouseButtonRelease && t != QEvent::MouseButtonDblClick && t != QEvent::MouseMove &&
+            t != QEvent::ContextMenu)
+            return false;
+        auto* w = qobject_cast<QWidget*>(watched);
+        if (!w || w->window() != window_) return false;
+        if (t == QEvent::MouseButtonRelease && static_cast<QMouseEvent*>(event)->buttons() == Qt::NoButton) end();
+        return true;
+    }
+
+private:
+    void end() {
+        qApp->removeEventFilter(this);
+        deleteLater();
+    }
+    QPointer<QWidget> window_;
+};
+
 // Takes the first press or key in any window; a press in the home window then follows the
-// pointer with a rubber band until the button comes up.
+// pointer with a rubber band until the button comes up. Input in another window never reaches
+// its controls: a press or key there ends the wait, its wheel turns and shortcuts are dropped.
 class DragFilter : public QObject {
 public:
     DragFilter(QWidget* home, Drag& out, QEventLoop& loop) : home_(home), out_(out), loop_(loop) {}
@@ -186,6 +219,14 @@ protected:
             return t == QEvent::MouseButtonPress || t == QEvent::MouseButtonDblClick ||
                    t == QEvent::KeyPress;
         }
+        if (top != home_) {
+            if (t == QEvent::Wheel) return true;
+            if (t == QEvent::ShortcutOverride) {
+                // Taken as a key for the widget, so no shortcut runs and the key press follows.
+                event->accept();
+                return true;
+            }
+        }
         if (t == QEvent::KeyPress) {
             const auto* k = static_cast<QKeyEvent*>(event);
             if (is_modifier(k->key())) return false;
@@ -201,14 +242,16 @@ protected:
             return true;
         }
         if (t != QEvent::MouseButtonPress && t != QEvent::MouseButtonDblClick) return false;
-        if (takes_clicks(w, top)) return false;
         const auto* m = static_cast<QMouseEvent*>(event);
         if (top != home_) {
+            // Whatever it falls on: the control's callback would run inside this wait.
             out_.ended = Drag::End::Elsewhere;
             out_.elsewhere = top;
             finish();
+            new PressAftermath(top);
             return true;
         }
+        if (takes_clicks(w, top)) return false;
         dragging_ = true;
         out_.button = button_number(m->button());
         press_ = home_->mapFromGlobal(m->globalPosition());
