@@ -4,11 +4,6 @@
 // main_window_font_*.png for a person to look at, and the README's screenshot.
 #include <map>
 
-<<<<<<< HEAD
-=======
-#include "platform/graphics/model/graphics.h"
-#include "platform/graphics/widget/axes_control.h"
->>>>>>> i35a
 #include "tests/main_window/real_main_window.h"
 
 namespace cw::test {
