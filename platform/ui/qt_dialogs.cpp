@@ -11,6 +11,7 @@
 #include <cmath>
 
 #include "platform/core/text.h"
+#include "platform/core/waits.h"
 
 namespace cw {
 
@@ -113,6 +114,7 @@ void QtDialogs::message_wait(const std::vector<std::string>& lines, const std::s
                              MsgIcon icon) {
     QMessageBox box(qt_icon(icon), QString::fromStdString(title), text_of(lines),
                     QMessageBox::Ok, active());
+    const WaitMark mark;
     box.exec();
 }
 
@@ -131,6 +133,7 @@ std::string QtDialogs::question(const std::vector<std::string>& lines, const std
     QPushButton* none = box.addButton(QString(), QMessageBox::RejectRole);
     none->hide();
     box.setEscapeButton(none);
+    const WaitMark mark;
     box.exec();
     QAbstractButton* clicked = box.clickedButton();
     for (const auto& [b, caption] : captions)
@@ -140,6 +143,7 @@ std::string QtDialogs::question(const std::vector<std::string>& lines, const std
 
 FileChoice QtDialogs::open_file(const std::string& filter, const std::string& title,
                                 const std::string& start) {
+    const WaitMark mark;
     ChooserArgs a = chooser_args(filter, start);
     return file_choice(
         QFileDialog::getOpenFileName(active(), QString::fromStdString(title), a.start, a.filter));
@@ -147,6 +151,7 @@ FileChoice QtDialogs::open_file(const std::string& filter, const std::string& ti
 
 FileChoice QtDialogs::save_file(const std::string& filter, const std::string& title,
                                 const std::string& start) {
+    const WaitMark mark;
     ChooserArgs a = chooser_args(filter, start);
     return file_choice(
         QFileDialog::getSaveFileName(active(), QString::fromStdString(title), a.start, a.filter));
@@ -154,6 +159,7 @@ FileChoice QtDialogs::save_file(const std::string& filter, const std::string& ti
 
 FilesChoice QtDialogs::open_files(const std::string& filter, const std::string& title,
                                   const std::string& start) {
+    const WaitMark mark;
     ChooserArgs a = chooser_args(filter, start);
     QStringList paths =
         QFileDialog::getOpenFileNames(active(), QString::fromStdString(title), a.start, a.filter);
@@ -165,6 +171,7 @@ FilesChoice QtDialogs::open_files(const std::string& filter, const std::string& 
 }
 
 std::string QtDialogs::choose_folder(const std::string& title, const std::string& start) {
+    const WaitMark mark;
     return QFileDialog::getExistingDirectory(active(), QString::fromStdString(title),
                                              QString::fromStdString(start))
         .toStdString();
@@ -209,6 +216,7 @@ void QtDialogs::pause(double seconds) {
         QCoreApplication::processEvents();
         return;
     }
+    const WaitMark mark;
     QEventLoop loop;
     QTimer::singleShot(static_cast<int>(std::lround(std::min(ms, 3.6e6))), &loop,
                        &QEventLoop::quit);

@@ -9,14 +9,18 @@
 #include <QKeySequence>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QMainWindow>
+#include <QMenuBar>
 #include <QMenu>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QSlider>
 #include <QTextEdit>
 #include <QTimer>
+#include <algorithm>
 
 #include "platform/core/text.h"
+#include "platform/core/waits.h"
 #include "platform/shell/folders.h"
 #include "platform/ui/callbacks.h"
 #include "platform/ui/dialogs.h"
@@ -387,6 +391,7 @@ void destroy_all_windows() {
 void uiwait(const Window& w) {
     WindowData* d = live(w);
     if (!d) return;
+    const WaitMark mark;
     QEventLoop loop;
     d->waits.push_back(&loop);
     QPointer<WindowData> guard(d);

@@ -36,12 +36,6 @@ protected:
         write_file(h.file_ini, "[gamut]\nsave_dir = " + shots_ + "\n");
         h.fullname(1) = "*sRGB";
         h.edfile = "Enter image editor pathname here.";
-        watchdog_.setSingleShot(true);
-        QObject::connect(&watchdog_, &QTimer::timeout, [] {
-            ADD_FAILURE() << "a wait did not end";
-            destroy_all_windows();
-        });
-        watchdog_.start(10000);
     }
 
     // Chooses "Save screen" from the File menu while `drive` acts on the dialog; the record
@@ -70,7 +64,7 @@ protected:
     }
 
     std::string shots_;
-    QTimer watchdog_;
+    Watchdog watchdog_{[] { destroy_all_windows(); }};
 };
 
 TEST_F(ScreenCapture, YesWritesThePictureOfTheMainWindowThenTheKeys) {

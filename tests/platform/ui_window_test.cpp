@@ -11,6 +11,7 @@
 #include <QRadioButton>
 #include <QSlider>
 #include <QWindow>
+#include <gtest/gtest-spi.h>
 #include <cmath>
 #include <stdexcept>
 
@@ -556,6 +557,34 @@ TEST_F(WindowTest, WaitsNestAndEndInnermostFirst) {
     uiwait(inner);
     EXPECT_FALSE(inner);
     uiwait(inner);  // an invalid window does not block
+}
+
+// The test watchdog gives each wait its own deadline: many short waits that together last
+// longer pass, one wait that outlasts the deadline fails the test and is ended.
+TEST_F(WindowTest, TheWatchdogTimesEachWaitNotTheWholeTest) {
+    constexpr int kDeadline = 400;
+    int expired = 0;
+    Watchdog dog([&] {
+        ++expired;
+        destroy_all_windows();
+    }, kDeadline);
+    const int deadline = scaled_ms(kDeadline);
+    QElapsedTimer clock;
+    clock.start();
+    while (clock.elapsed() < 3 * deadline) {
+        Window w = open_window(kDialogLayout);
+        QTimer::singleShot(deadline / 4, [w] { uiresume(w); });
+        uiwait(w);
+        w.destroy();
+    }
+    EXPECT_EQ(expired, 0) << "short waits, " << clock.elapsed() << " ms in all";
+
+    Window stuck = open_window(kDialogLayout);
+    clock.restart();
+    EXPECT_NONFATAL_FAILURE(uiwait(stuck), "a wait did not end within");
+    EXPECT_EQ(expired, 1);
+    EXPECT_FALSE(stuck) << "the watchdog ended the wait";
+    EXPECT_GE(clock.elapsed(), deadline);
 }
 
 TEST_F(WindowTest, CloseRequestsAndKeysReachTheWindow) {
