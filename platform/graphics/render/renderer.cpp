@@ -29,17 +29,6 @@ QColor color_of(const Object& o, std::string_view name) {
     return c ? to_qcolor(*c) : QColor();
 }
 
-TextStyle style_of(const Object& o) {
-    TextStyle s;
-    s.font_name = o.text("FontName");
-    s.size_pt = o.number("FontSize");
-    s.bold = o.is("FontWeight", "bold") || o.is("FontWeight", "demi");
-    s.italic = !o.is("FontAngle", "normal");
-    if (o.type == ObjectType::Text || o.type == ObjectType::Legend)
-        s.tex = o.is("Interpreter", "tex");
-    return s;
-}
-
 HAlign halign_of(const Object& o) {
     if (o.is("HorizontalAlignment", "center")) return HAlign::Center;
     if (o.is("HorizontalAlignment", "right")) return HAlign::Right;
@@ -243,7 +232,7 @@ void draw_text_object(QPainter& p, const Object& o, QPointF anchor) {
     const std::string& s = o.text("String");
     if (!color.isValid() || s.empty()) return;
     TextBox box{color_of(o, "BackgroundColor"), color_of(o, "EdgeColor"), o.number("Margin")};
-    draw_text(p, layout_text(s, style_of(o)), anchor, halign_of(o), valign_of(o),
+    draw_text(p, layout_text(s, text_style_of(o)), anchor, halign_of(o), valign_of(o),
               o.number("Rotation"), color, box);
 }
 
@@ -313,7 +302,7 @@ struct AxesPainter {
 
     // Tick labels; returns the height of the x labels and the width of the y labels.
     std::array<double, 2> tick_labels() {
-        const TextStyle style = style_of(ax);
+        const TextStyle style = text_style_of(ax);
         const double out = ax.is("TickDir", "out") ? tick_length() : 0;
         double xh = 0, yw = 0;
         if (xcolor().isValid())
@@ -343,7 +332,7 @@ struct AxesPainter {
             if (const Object* t = lookup(*ax.value("XLabel").handle()); t && t->on("Visible")) {
                 const QPointF at(b.x + b.w / 2, b.bottom() + kTickGap + ticks[0] + (ticks[0] > 0 ? kLabelGap / 2 : 0));
                 draw_text_object(p, *t, at);
-                below += layout_text(t->text("String"), style_of(*t)).height + kLabelGap;
+                below += layout_text(t->text("String"), text_style_of(*t)).height + kLabelGap;
             }
             if (const Object* t = lookup(*ax.value("YLabel").handle()); t && t->on("Visible"))
                 draw_text_object(p, *t, QPointF(b.x - kTickGap - ticks[1] - kLabelGap, b.y + b.h / 2));
@@ -361,7 +350,7 @@ struct AxesPainter {
             TextBlock text;
         };
         std::vector<Entry> entries;
-        TextStyle style = style_of(lg);
+        TextStyle style = text_style_of(lg);
         for (size_t i = 0; i < lines.size() && i < names.size(); ++i)
             if (const Object* l = lookup(lines[i])) entries.push_back({l, layout_text(names[i], style)});
         if (entries.empty()) return;
@@ -431,7 +420,7 @@ struct AxesPainter {
         const double lo = L.clim[0], hi = L.clim[1];
         const double len = L.colorbar_vertical ? bar.height() : bar.width();
         const double step = nice_step(lo, hi, len);
-        const TextStyle style = style_of(cb);
+        const TextStyle style = text_style_of(cb);
         const double tick = 0.2 * (L.colorbar_vertical ? bar.width() : bar.height());
         for (double t : nice_ticks(lo, hi, len)) {
             const double f = (t - lo) / (hi - lo);

@@ -34,6 +34,17 @@ QFontMetricsF metrics(const QFont& f) { return QFontMetricsF(f); }
 
 }  // namespace
 
+TextStyle text_style_of(const Object& o) {
+    TextStyle s;
+    s.font_name = o.text("FontName");
+    s.size_pt = o.number("FontSize");
+    s.bold = o.is("FontWeight", "bold") || o.is("FontWeight", "demi");
+    s.italic = !o.is("FontAngle", "normal");
+    if (o.type == ObjectType::Text || o.type == ObjectType::Legend)
+        s.tex = o.is("Interpreter", "tex");
+    return s;
+}
+
 double points_to_pixels(double pt) { return pt * 96.0 / 72.0; }
 
 QFont make_font(const TextStyle& style, double scale) {

@@ -17,6 +17,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/graphics/model/object.h"
+
 namespace cw::gfx {
 
 struct TextStyle {
@@ -29,6 +31,10 @@ struct TextStyle {
 
 enum class HAlign { Left, Center, Right };
 enum class VAlign { Middle, Top, Bottom, Baseline, Cap };
+
+// The style of a text object (a text, title, label, legend or an axes' tick labels) as the
+// renderer draws it.
+TextStyle text_style_of(const Object& o);
 
 // Points to pixels at 96 per inch.
 double points_to_pixels(double pt);
