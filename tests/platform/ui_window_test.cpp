@@ -237,6 +237,30 @@ TEST_F(WindowTest, StringOfEachKind) {
     EXPECT_EQ(pop.strings(), (std::vector<std::string>{"p", "q"}));
 }
 
+// A folder whose name is not UTF-8 (bytes 0xE9 0xFF) shows with stand-ins and reads back as
+// it was set, also after its box's callback ran with the text untouched; a text the user
+// changed reads back as typed.
+TEST_F(WindowTest, TextsSetInBytesReadBackAsSetUntilTheUserChangesThem) {
+    Window w = open_window(kDialogLayout);
+    ASSERT_TRUE(w);
+    const std::string odd = "/tmp/odd caps \xE9\xFF/";
+    for (const char* tag : {"edit_a", "edit_multi", "text_title"}) {
+        SCOPED_TRACE(tag);
+        w[tag].set_string(odd);
+        EXPECT_EQ(w[tag].string(), odd);
+        EXPECT_EQ(w[tag].strings(), (std::vector<std::string>{odd}));
+    }
+    auto* edit = w["edit_a"].as<QLineEdit>();
+    EXPECT_TRUE(edit->text().contains(QChar(0xFFFD))) << "shown with stand-ins";
+    emit edit->editingFinished();  // Return, or leaving the box, with the text as it was
+    EXPECT_EQ(w["edit_a"].string(), odd);
+    edit->setText(edit->text() + "sub");  // the user types on
+    EXPECT_EQ(w["edit_a"].string(), edit->text().toStdString());
+    w["edit_a"].set_string("/data/caf\xC3\xA9/");  // UTF-8 as ever
+    EXPECT_EQ(w["edit_a"].string(), "/data/caf\xC3\xA9/");
+    EXPECT_EQ(edit->text(), QString::fromUtf8("/data/caf\xC3\xA9/"));
+}
+
 TEST_F(WindowTest, LookPropertiesOfEveryKind) {
     Window w = open_window(kDialogLayout);
     ASSERT_TRUE(w);
