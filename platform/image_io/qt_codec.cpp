@@ -3,6 +3,7 @@
 // to the console.
 #include <unistd.h>
 
+#include <QBuffer>
 #include <QByteArray>
 #include <QColorSpace>
 #include <QFile>
@@ -361,9 +362,17 @@ ImageIoOutcome qt_write(const ImageArray& image, const std::string& path,
         q.setDotsPerMeterX(per_metre);
         q.setDotsPerMeterY(per_metre);
     }
-    QImageWriter writer(QString::fromStdString(path), QByteArray::fromStdString(qt_format));
+    // Encoded in memory, then written: a writer on the file itself says "Unknown error" when
+    // the disk is full, where the system's reason tells the user what to do.
+    QByteArray encoded;
+    QBuffer buffer(&encoded);
+    buffer.open(QIODevice::WriteOnly);
+    QImageWriter writer(&buffer, QByteArray::fromStdString(qt_format));
     if (quality >= 0) writer.setQuality(quality);
     if (!writer.write(q)) return failure("Writing the image failed: " + writer.errorString().toStdString());
+    buffer.close();
+    const std::string why = write_whole_file(path, {encoded.constData(), size_t(encoded.size())});
+    if (!why.empty()) return failure("Writing the image failed: " + why);
     return {};
 }
 
