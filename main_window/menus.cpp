@@ -62,6 +62,8 @@ void setfonts(const MainWindowState& h) {
     set_default_axes_font_size(h.dfz);
     write_gamut(h, {{"fontsize", ini_number(h.dfz)}});
     for (const auto& [tag, less] : font_size_table()) h[tag].set_font_size(h.dfz - less);
+    // Exit, Help, the preview and the plot controls stay within the window at every size.
+    h.window.fit_minimum_to_layout();
 }
 
 namespace {

@@ -31,7 +31,7 @@ void Large_fonts_Callback(Control hObject, const Event& e, MainWindowState handl
 const std::vector<std::pair<std::string, int>>& font_size_table();
 
 // Applies `dfz`: the platform's default text and axes sizes, the key `fontsize`, and the
-// sizes of the controls of the table.
+// sizes of the controls of the table, and the window's minimum size for them.
 void setfonts(const MainWindowState& handles);
 
 MainWindowState Monitor_profile_Callback(Control hObject, const Event& e,

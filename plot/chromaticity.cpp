@@ -25,7 +25,6 @@ constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
 constexpr int kHues = 256;
 constexpr int kRingPad = 4;   // entries borrowed from the other end before smoothing
 constexpr int kRingKeep = 2;  // of them, kept on each side so the curve closes
-constexpr int kRingLength = kHues + 2 * kRingKeep;
 
 const std::array<Rgb, 6> kLevelColours = {
     Rgb{0, 0, 0}, Rgb{0, 0, 1}, Rgb{0, 0.6, 0}, Rgb{0.8, 0, 0}, Rgb{0.6, 0.4, 0}, Rgb{0.4, 0.4, 0.4}};

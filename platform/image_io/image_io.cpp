@@ -3,10 +3,10 @@
 #include "platform/image_io/image_io.h"
 
 #include <sys/stat.h>
-
-#include <QTemporaryFile>
+#include <unistd.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <functional>
@@ -187,13 +187,24 @@ ImageIoOutcome write_replacing(const std::string& path,
                                const std::function<ImageIoOutcome(const std::string&)>& write) {
     const fs::path target(path);
     const fs::path dir = target.parent_path().empty() ? fs::path(".") : target.parent_path();
-    QTemporaryFile tmp(QString::fromStdString(dir.string()) + "/." +
-                       QString::fromStdString(target.filename().string()) + ".XXXXXX");
-    if (!tmp.open()) return failure("Cannot write in the folder " + dir.string());
-    const std::string tmp_path = tmp.fileName().toStdString();
-    tmp.close();
+    // Made by the name's bytes: a folder whose name is not UTF-8 has no QString form.
+    std::string leaf = ".";
+    leaf += target.filename().string();
+    leaf += ".XXXXXX";
+    std::string tmp_path = (dir / leaf).string();
+    const int fd = ::mkstemp(tmp_path.data());
+    if (fd < 0) return failure("Cannot write in the folder " + dir.string());
+    ::close(fd);
+    // The temporary file goes unless it became the image.
+    struct Removed {
+        const std::string& path;
+        bool kept = false;
+        ~Removed() {
+            if (!kept) ::unlink(path.c_str());
+        }
+    } tmp{tmp_path};
     ImageIoOutcome out = write(tmp_path);
-    if (!out.ok()) return out;  // the temporary file goes with `tmp`
+    if (!out.ok()) return out;
     std::error_code ec;
     // Temporary files are private; the image gets the old file's rights or the usual ones.
     fs::perms perms = fs::status(target, ec).permissions();
@@ -205,7 +216,7 @@ ImageIoOutcome write_replacing(const std::string& path,
     fs::permissions(tmp_path, perms, ec);
     fs::rename(tmp_path, target, ec);
     if (ec) return failure("Cannot replace " + path + ": " + ec.message());
-    tmp.setAutoRemove(false);
+    tmp.kept = true;
     return out;
 }
 

@@ -2,9 +2,13 @@
 // real profiles, the real flows and plot engine, the window's controls pressed as a user does,
 // and captures of what the screen shows: build/artifacts/type01_*.png and
 // main_window_font_*.png for a person to look at, and the README's screenshot.
+#include <QElapsedTimer>
+#include <QMenuBar>
+
 #include <map>
 
 #include "tests/main_window/real_main_window.h"
+#include "tests/support/screen_support.h"
 
 namespace cw::test {
 namespace {
@@ -87,6 +91,45 @@ TEST_F(RealMainWindow, EveryTextFollowsTheFontSizeAndNoneIsCut) {
             for (const std::string& p : text_problems(w))
                 if (p.find(" overlaps ") == std::string::npos) cut += "\n  " + p;
             EXPECT_TRUE(cut.empty()) << cut;
+        }
+    });
+}
+
+// Made smaller by the window system (here with no window manager, which would hold the
+// minimum size itself), the window grows back to what its layout needs at the chosen text
+// size: Exit, Help, the preview, the volumes and the plot controls stay whole inside it.
+// Pictures: build/artifacts/main_window_shrunk_<size>.png.
+TEST_F(RealMainWindow, ShrunkByTheWindowSystemItKeepsEveryControlAtEveryFontSize) {
+    run(boxes(kAdobe, "*sRGB"), [this](Window w) {
+        click(w["pushbutton_view_L"]);
+        QWidget* top = w.widget();
+        for (int dfz : {8, 12, 10}) {
+            SCOPED_TRACE(dfz);
+            const char* item = dfz == 8 ? "Small_fonts" : dfz == 12 ? "Large_fonts" : "Normal_fonts";
+            w[item].as<QAction>()->trigger();
+            const QSize least = top->minimumSize();
+            auto xdo = start_xdotool({"windowsize", QString::number(top->winId()), "1000", "650"});
+            ASSERT_TRUE(xdo->waitForFinished(scaled_ms(5000)));
+            QElapsedTimer t;
+            t.start();
+            // The X server's shrinking arrives first, then the window's own answer.
+            while (t.elapsed() < scaled_ms(3000) && (top->width() < least.width() || top->height() < least.height()))
+                QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+            const QImage img = shot(w);
+            save(img, "main_window_shrunk_" + std::to_string(dfz) + ".png");
+            EXPECT_GE(top->width(), least.width());
+            EXPECT_GE(top->height(), least.height());
+            EXPECT_EQ(img.size(), top->size()) << "what the screen shows";
+            // Every control, those of other plot types included, within the minimum size.
+            const QRect inside(QPoint(0, 0), least);
+            for (const std::string& tag : w.tags()) {
+                QWidget* c = w[tag].widget();
+                if (!c || c == top || c->isWindow() || !c->parentWidget() || qobject_cast<QMenuBar*>(c)) continue;
+                EXPECT_TRUE(inside.contains(place(w, tag))) << tag;
+            }
+            for (const char* tag : {"pushbutton_exit", "pushbutton_help", "axes2", "text_vol", "popupmenu_pltype",
+                                    "popupmenu_pltres", "check_zoom", "pushbutton_resv"})
+                EXPECT_TRUE(top->rect().contains(place(w, tag))) << tag << " on the screen";
         }
     });
 }

@@ -315,6 +315,25 @@ TEST_F(ProfileBoxes, PathWithBlanksIsUsedThroughACopy) {
     EXPECT_NE(blank_free_copy(other), h.fulltemp(2));
 }
 
+// A profile in a folder named by bytes that are not UTF-8 (0xE9 0xFF): the chooser opens in
+// the profile folder as stored, and the chosen file is read, transformed and stored as it is.
+TEST_F(ProfileBoxes, AProfileInAFolderNamedInBytesThatAreNotUtf8IsUsed) {
+    const std::string odd = (dir_ / "profiles \xE9\xFF").string() + "/";
+    fs::create_directories(odd);
+    fs::copy_file(kAdobeFile, odd + "Adobe.icc");
+    h.iccfolder = odd;
+    h = choose(1, 2);
+    h = choose_file(2, odd + "Adobe.icc");
+    const auto chooser = dialogs_.of_kind("open_files");
+    ASSERT_EQ(chooser.size(), 1u);
+    EXPECT_EQ(chooser[0].lines.at(1), odd) << "opened in the profile folder";
+    EXPECT_EQ(key("fullname_2"), odd + "Adobe.icc");
+    EXPECT_EQ(h.iccout(2).dataCS, "RgbData");
+    ASSERT_EQ(h.outarg2.chans, 3);
+    EXPECT_EQ(h.outarg2, icctrans(h.ftarg, "-t0 -i *sRGB -b -o " + kAdobeFile).data);
+    EXPECT_TRUE(dialogs_.of_kind("timed").empty());
+}
+
 // After a replay the box's previous choice is the stored path, blanks and all: a refusal
 // brings it back through its copy, never as a path the engine cannot read.
 TEST_F(ProfileBoxes, RefusalAfterAReplayRestoresTheBlankFreeCopy) {

@@ -73,12 +73,6 @@ public:
         gfx::axis_limits(ax, {0, 10, 0, 10});
         window->show();
         QApplication::processEvents();
-        watchdog.setSingleShot(true);
-        QObject::connect(&watchdog, &QTimer::timeout, [this] {
-            ADD_FAILURE() << "a wait did not end";
-            if (window) window->hide();
-        });
-        watchdog.start(10000);
     }
 
     // Where data (x, y) of the axes lies in the PlotAxes widget.
@@ -101,7 +95,9 @@ public:
     QPushButton* button = nullptr;
     PlotAxes* plot = nullptr;
     gfx::Handle ax, fig;
-    QTimer watchdog;
+    test::Watchdog watchdog{[this] {
+        if (window) window->hide();
+    }};
 };
 
 // ---- zoom --------------------------------------------------------------------------------------

@@ -21,6 +21,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "platform/core/waits.h"
 #include "platform/graphics/model/axes_layout.h"
 #include "platform/graphics/widget/axes_interaction.h"
 #include "platform/graphics/widget/figure_canvas.h"
@@ -290,6 +291,7 @@ Drag wait_for_drag(QWidget* window) {
     if (window) window = window->window();
     WindowWatch watch(window);
     if (watch.closed()) return out;
+    const WaitMark mark;
     QEventLoop loop;
     DragFilter filter(window, out, loop);
     watch.on_close = [&loop] { loop.quit(); };
@@ -315,6 +317,7 @@ Click wait_for_click(QWidget* window, const std::function<bool()>& go_on, double
         out.ended = Click::End::Cancelled;
         return out;
     }
+    const WaitMark mark;
     QEventLoop loop;
     ClickFilter filter(window, out, loop);
     watch.on_close = [&loop] { loop.quit(); };
@@ -348,6 +351,7 @@ bool pause_window(QWidget* window, double seconds) {
     WindowWatch watch(window);
     if (watch.closed()) return false;
     if (seconds > 0) {
+        const WaitMark mark;
         QEventLoop loop;
         watch.on_close = [&loop] { loop.quit(); };
         QTimer::singleShot(static_cast<int>(std::lround(std::min(seconds, 3600.0) * 1000)), &loop,
