@@ -532,6 +532,10 @@ std::string refusal(const Page& p) {
     if (p.sample_format != SAMPLEFORMAT_UINT && p.sample_format != SAMPLEFORMAT_VOID)
         return "TIFF images of signed or complex samples are not supported";
     if (p.photometric == PHOTOMETRIC_SEPARATED) return "CMYK TIFF images are not supported";
+    // Refused before any memory is taken: libtiff would only fail once the whole picture's
+    // buffer had been made and filled.
+    if (!TIFFIsCODECConfigured(p.compression))
+        return "TIFF images compressed as " + compression_name(p.compression) + " are not supported";
     if (p.bps != 1 && p.bps != 2 && p.bps != 4 && p.bps != 8 && p.bps != 16)
         return "TIFF images of " + std::to_string(p.bps) + " bits per sample are not supported";
     return "";

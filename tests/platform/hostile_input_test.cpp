@@ -131,6 +131,7 @@ TEST(HostileFiles, ACompressedTiffClaimingMoreThanItsStripsHoldTakesNoMemory) {
     } cases[] = {
         {hostile("tiff_65535x4577_jpeg_16_kb.tif"), "The TIFF file does not hold the data of its 65535 x 4577 pixels", 24},
         {hostile("tiff_17320x17320_ojpeg_16_kb.tif"), "The TIFF file does not hold the data of its 17320 x 17320 pixels", 24},
+        {hostile("tiff_17320x17320_unknown_compression_29_kb.tif"), "TIFF images compressed as Unknown (59398) are not supported", 24},
         {junk_strips, "", 24},
     };
     for (const auto& c : cases) {
