@@ -1,7 +1,10 @@
 // make_seeds <folder>: the seed corpora of the harnesses, one subfolder each, from real files
-// (the system's profile sets, small pictures written by the program's own writer, the
-// pictures of images/) and from every crafted input of tests/hostile/.
+// (the system's profile sets, pictures written by the program's own writer and by libtiff from
+// the photograph of tests/data/, the pictures of images/) and from every crafted input of
+// tests/hostile/.
 #include <QGuiApplication>
+#include <QImage>
+#include <tiffio.h>
 
 #include <cstdio>
 #include <filesystem>
@@ -10,6 +13,7 @@
 #include <string>
 
 #include "platform/image_io/image_io.h"
+#include "tests/support/image_fixtures.h"
 
 namespace fs = std::filesystem;
 
@@ -48,6 +52,89 @@ cw::Array3<T> ramp(int rows, int cols, int chans, int scale) {
     return a;
 }
 
+cw::ImageArray grey_of(const cw::Image8& rgb) {
+    if (rgb.empty()) return {};
+    cw::Image8 g(rgb.rows, rgb.cols, 1);
+    for (size_t i = 0; i < g.data.size(); ++i)
+        g.data[i] = uint8_t((rgb.data[3 * i] * 3 + rgb.data[3 * i + 1] * 6 + rgb.data[3 * i + 2]) / 10);
+    return g;
+}
+
+cw::ImageArray sixteen_of(const cw::Image8& rgb) {
+    if (rgb.empty()) return {};
+    cw::Image16 s(rgb.rows, rgb.cols, 3);
+    for (size_t i = 0; i < s.data.size(); ++i) s.data[i] = uint16_t(rgb.data[i] * 257 + i % 251);
+    return s;
+}
+
+// TIFFs the program's writer never makes, written with libtiff from an RGB picture.
+struct TiffKind {
+    const char* name;
+    uint16_t compression, photometric;
+    uint32_t tile;        // 0: strips of 16 rows
+    uint16_t orientation;
+};
+
+std::vector<TiffKind> tiff_kinds() {
+    return {{"jpeg_ycbcr.tif", COMPRESSION_JPEG, PHOTOMETRIC_YCBCR, 0, ORIENTATION_TOPLEFT},
+            {"jpeg_ycbcr_tiles_bottom_up.tif", COMPRESSION_JPEG, PHOTOMETRIC_YCBCR, 32, ORIENTATION_BOTLEFT},
+            {"jpeg_rgb.tif", COMPRESSION_JPEG, PHOTOMETRIC_RGB, 0, ORIENTATION_TOPLEFT},
+            {"lab_deflate.tif", COMPRESSION_ADOBE_DEFLATE, PHOTOMETRIC_CIELAB, 0, ORIENTATION_TOPLEFT},
+            {"rgb_lzw_tiles.tif", COMPRESSION_LZW, PHOTOMETRIC_RGB, 16, ORIENTATION_TOPLEFT},
+            {"grey_zstd.tif", COMPRESSION_ZSTD, PHOTOMETRIC_MINISBLACK, 0, ORIENTATION_TOPLEFT},
+            {"bilevel_g4.tif", COMPRESSION_CCITTFAX4, PHOTOMETRIC_MINISWHITE, 0, ORIENTATION_TOPLEFT},
+            {"palette_packbits.tif", COMPRESSION_PACKBITS, PHOTOMETRIC_PALETTE, 0, ORIENTATION_TOPLEFT}};
+}
+
+void write_tiff(const fs::path& path, const cw::Image8& rgb, const TiffKind& kind) {
+    cw::test::LibtiffPage page;
+    page.width = uint32_t(rgb.cols);
+    page.height = uint32_t(rgb.rows);
+    page.compression = kind.compression;
+    page.photometric = kind.photometric;
+    page.orientation = kind.orientation;
+    page.tiled = kind.tile != 0;
+    page.band = page.tiled ? kind.tile : 16;
+    const bool colour = kind.photometric == PHOTOMETRIC_RGB || kind.photometric == PHOTOMETRIC_YCBCR ||
+                        kind.photometric == PHOTOMETRIC_CIELAB;
+    page.samples = colour ? 3 : 1;
+    page.bits = kind.compression == COMPRESSION_CCITTFAX4 ? 1 : kind.photometric == PHOTOMETRIC_PALETTE ? 4 : 8;
+    if (kind.photometric == PHOTOMETRIC_PALETTE) {
+        page.colour_map.resize(3 * 16);
+        for (int i = 0; i < 16; ++i) {
+            page.colour_map[i] = uint16_t(i * 4369);
+            page.colour_map[16 + i] = uint16_t((15 - i) * 4369);
+            page.colour_map[32 + i] = uint16_t((i * 7 % 16) * 4369);
+        }
+    }
+    // The samples packed as the file stores them.
+    const size_t rowbytes = (size_t(rgb.cols) * page.samples * page.bits + 7) / 8;
+    std::vector<uint8_t> rows(rowbytes * rgb.rows, 0);
+    for (int r = 0; r < rgb.rows; ++r) {
+        uint8_t* row = rows.data() + size_t(r) * rowbytes;
+        for (int c = 0; c < rgb.cols; ++c) {
+            const uint8_t* px = rgb.data.data() + (size_t(r) * rgb.cols + c) * 3;
+            const int grey = (px[0] * 3 + px[1] * 6 + px[2]) / 10;
+            if (colour) std::copy_n(px, 3, row + size_t(c) * 3);
+            else if (page.bits == 8) row[c] = uint8_t(grey);
+            else if (page.bits == 4) row[c / 2] |= uint8_t((grey >> 4) << (c % 2 ? 0 : 4));
+            else if (grey < 128) row[c / 8] |= uint8_t(0x80 >> (c % 8));
+        }
+    }
+    cw::test::libtiff_write(path.string(), page, rows);
+}
+
+// A GIF of the picture in a palette of 64 colours (2 bits a channel).
+std::string palette_gif(const cw::Image8& rgb) {
+    std::vector<cw::test::Rgb> palette(64);
+    for (int i = 0; i < 64; ++i)
+        palette[i] = {uint8_t((i >> 4) * 85), uint8_t(((i >> 2) & 3) * 85), uint8_t((i & 3) * 85)};
+    std::vector<uint8_t> indices(size_t(rgb.rows) * rgb.cols);
+    for (size_t i = 0; i < indices.size(); ++i)
+        indices[i] = uint8_t((rgb.data[3 * i] >> 6) << 4 | (rgb.data[3 * i + 1] >> 6) << 2 | rgb.data[3 * i + 2] >> 6);
+    return cw::test::handmade_gif(rgb.cols, rgb.rows, palette, indices);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -77,13 +164,22 @@ int main(int argc, char** argv) {
     }
     put(out / "colour_engine", "text_builtins", "\3-t3 -i *sRGB -p *XYZ -o *Lab -r2\n");
 
-    // Pictures written by the program's own writer, the program's pictures, the crafted ones.
+    // Pictures written by the program's own writer: small ramps, and the photograph of the
+    // test data cut down to files of a few tens of KB (real content takes the decoders much
+    // further than a ramp); the kinds of TIFF only libtiff writes; a GIF; the program's
+    // pictures and the crafted ones.
     const fs::path img = out / "image_reader";
     fs::create_directories(img);
+    const cw::ImageArray photo = cw::image_from_qimage(
+        QImage(QString::fromStdString((source / "tests" / "data" / "coffee.png").string()))
+            .scaled(120, 80, Qt::IgnoreAspectRatio, Qt::SmoothTransformation)
+            .convertToFormat(QImage::Format_RGB888));
     const cw::ImageArray pictures[] = {ramp<uint8_t>(6, 8, 3, 1), ramp<uint8_t>(5, 7, 1, 1),
-                                       ramp<uint16_t>(6, 8, 3, 257), ramp<uint16_t>(5, 7, 1, 257)};
+                                       ramp<uint16_t>(6, 8, 3, 257), ramp<uint16_t>(5, 7, 1, 257),
+                                       photo, grey_of(photo.u8), sixteen_of(photo.u8)};
     int k = 0;
     for (const cw::ImageArray& p : pictures) {
+        if (p.empty()) continue;
         const std::string base = (img / ("p" + std::to_string(k++))).string();
         for (const char* c : {"none", "lzw", "deflate", "packbits"}) {
             cw::ImageWriteOptions o;
@@ -93,12 +189,20 @@ int main(int argc, char** argv) {
         cw::write_image_file(p, base + ".png", "png");
         cw::write_image_file(p, base + (p.chans() == 3 ? ".ppm" : ".pgm"), "ppm");
         if (!p.is16()) {
-            cw::write_image_file(p, base + ".jpg", "jpg");
+            cw::ImageWriteOptions q;
+            q.jpeg_quality = 85;
+            cw::write_image_file(p, base + ".jpg", "jpg", q);
             cw::write_image_file(p, base + ".bmp", "bmp");
         }
     }
     cw::write_tiff_pages({pictures[0], pictures[3]}, (img / "pages.tif").string());
-    for (const fs::path& p : files_under(source / "images", ".png")) put(img, p.filename().string(), slurp(p));
+    if (!photo.empty()) {
+        const cw::Image8& rgb = photo.u8;
+        for (const TiffKind& kind : tiff_kinds()) write_tiff(img / kind.name, rgb, kind);
+        put(img, "palette.gif", palette_gif(rgb));
+    }
+    for (const char* ext : {".png", ".jpg"})
+        for (const fs::path& p : files_under(source / "images", ext)) put(img, p.filename().string(), slurp(p));
     for (const char* ext : {".tif", ".png"})
         for (const fs::path& p : files_under(hostile, ext)) put(img, p.filename().string(), slurp(p));
 

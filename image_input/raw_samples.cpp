@@ -128,12 +128,6 @@ T to_class(double v) {
     }
 }
 
-// The samples of a picture at the pixel limit, with those skipped, in bytes.
-uint64_t byte_limit(const StoredType& t, const RawSampleFormat& f) {
-    const uint64_t skipped = uint64_t(std::max(0, f.nskip)) + uint64_t(std::max(0, f.nskipend));
-    return (kMaxImagePixels + skipped) * t.bytes;
-}
-
 std::string limit_text() {
     return "It holds more samples than the limit of " + num2str(double(kMaxImagePixels / 1'000'000)) +
            " megapixels";
@@ -189,24 +183,20 @@ ImageArray as_image(Array3<T> img, const Precision& p) {
     }
 }
 
+std::string no_samples_text(const RawSampleFormat& f) {
+    return "It holds no samples after the " + num2str(f.nskip) + " skipped at the start and " +
+           num2str(f.nskipend) + " at the end";
+}
+
+// `bytes` are the picture's samples, those skipped at either end left out; `count` is the
+// number of samples in the whole file.
 template <class T>
 ImageArray read_as(const std::string& path, const std::string& bytes, const Precision& p,
-                   bool big_endian, const RawSampleFormat& f, int runmode) {
+                   bool big_endian, const RawSampleFormat& f, int runmode, uint64_t count) {
     std::vector<T> s = decode<T>(bytes, p.stored, big_endian);
-    const size_t count = s.size();
-    const size_t skip = static_cast<size_t>(std::max(0, f.nskip));
-    const size_t skipend = static_cast<size_t>(std::max(0, f.nskipend));
-    if (skip + skipend >= count) {
-        s.clear();
-    } else if (skip != 0 || skipend != 0) {
-        s.erase(s.end() - static_cast<ptrdiff_t>(skipend), s.end());
-        s.erase(s.begin(), s.begin() + static_cast<ptrdiff_t>(skip));
-    }
     const size_t n = s.size();
-    if (n == 0) {
-        refuse({"Cannot read the raw sample file " + path,
-                "It holds no samples after the " + num2str(f.nskip) + " skipped at the start and " +
-                    num2str(f.nskipend) + " at the end"});
+    if (n == 0) {  // the file shrank since its size was taken
+        refuse({"Cannot read the raw sample file " + path, no_samples_text(f)});
         return {};
     }
     const size_t width = static_cast<size_t>(f.width);
@@ -410,18 +400,42 @@ ImageArray read_raw_samples(const std::string& path, const RawSampleFormat& rdra
         refuse({cannot, "Its width " + num2str(rdraw.width) + " is not a whole number above 0"});
         return {};
     }
-    // The size is checked before anything is read: a picture beyond the pixel limit is
-    // refused, whatever the file's size.
-    const FileBytes file = read_regular_file(path, byte_limit(p->stored, rdraw));
+    // The sizes are checked before anything is read, and only the picture's samples are
+    // read: the skipped ones are passed over, and a picture beyond the pixel limit is refused.
+    std::string why;
+    const std::optional<uint64_t> size = regular_file_size(path, &why);
+    if (!size) {
+        refuse({cannot, why});
+        return {};
+    }
+    const uint64_t count = *size / p->stored.bytes;  // a partial sample at the end is none
+    const uint64_t skip = uint64_t(std::max(0, rdraw.nskip));
+    const uint64_t skipend = uint64_t(std::max(0, rdraw.nskipend));
+    if (skip > count) {
+        refuse({cannot, "It holds " + num2str(double(count)) + " samples, fewer than the " +
+                            num2str(rdraw.nskip) + " to skip at its start"});
+        return {};
+    }
+    if (skip + skipend >= count) {
+        refuse({cannot, no_samples_text(rdraw)});
+        return {};
+    }
+    const uint64_t n = count - skip - skipend;
+    if (n > kMaxImagePixels) {
+        refuse({cannot, limit_text()});
+        return {};
+    }
+    const FileBytes file =
+        read_regular_file_part(path, skip * p->stored.bytes, n * p->stored.bytes);
     if (!file.ok()) {
-        refuse({cannot, starts_with(file.error, "The file is larger") ? limit_text() : file.error});
+        refuse({cannot, file.error});
         return {};
     }
     const bool be = order == "ieee-be";
     switch (p->result) {
-        case SampleClass::u8: return read_as<uint8_t>(path, file.bytes, *p, be, rdraw, runmode);
-        case SampleClass::u16: return read_as<uint16_t>(path, file.bytes, *p, be, rdraw, runmode);
-        case SampleClass::dbl: return read_as<double>(path, file.bytes, *p, be, rdraw, runmode);
+        case SampleClass::u8: return read_as<uint8_t>(path, file.bytes, *p, be, rdraw, runmode, count);
+        case SampleClass::u16: return read_as<uint16_t>(path, file.bytes, *p, be, rdraw, runmode, count);
+        case SampleClass::dbl: return read_as<double>(path, file.bytes, *p, be, rdraw, runmode, count);
     }
     return {};
 }

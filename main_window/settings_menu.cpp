@@ -97,17 +97,17 @@ void copy_failed(const std::string& from, const std::string& to, const std::stri
                            "Settings not copied", MsgIcon::Error);
 }
 
-// Whether the ini library can read a file at all, so that a broken file never takes the
-// place of the settings file (the next start could not read it).
-bool readable_settings(const std::string& file) {
+// The content of `file` when the next start can read it as its settings: the whole file,
+// every line of it as the start's read takes it (a read stops at its last key, and a line that
+// this one passes over may stop another), so that a damaged file never takes the settings
+// file's place. The content checked is the content copied: a file changed meanwhile is not.
+std::optional<std::string> readable_settings(const std::string& file) {
     try {
-        ini_read(file, {{"settings", "", "settingfolder", "", std::string()}});
-        return true;
+        return ini_check(file);
     } catch (const IniError& e) {
         log_line("Settings not loaded from " + file + ": " + e.what());
-        dialogs().message_wait({"The file cannot be loaded as settings:", file, e.what()},
-                               "Settings not loaded", MsgIcon::Error);
-        return false;
+        show_read_failure(file);
+        return std::nullopt;
     }
 }
 
@@ -225,8 +225,9 @@ bool readsettings(const std::string& stdini, const std::string& setdir) {
     const std::optional<FileChoice> f = choose_source(setdir, "Load settings (select .ini file)");
     if (!f) return false;
     const std::string chosen = f->full();
-    if (!readable_settings(chosen)) return false;
-    if (const std::string why = copy_file_whole(chosen, stdini); !why.empty()) {
+    const std::optional<std::string> content = readable_settings(chosen);
+    if (!content) return false;
+    if (const std::string why = write_file_atomic(stdini, *content); !why.empty()) {
         copy_failed(chosen, stdini, why);
         return false;
     }
@@ -239,9 +240,7 @@ MainWindowState reload_settings(Control hObject, const Event& e, MainWindowState
     MainWindowState r = h;
     clear_boxes(r);
     if (!read_gamut_keys(r, {current_folder(), default_text_font_size()})) {
-        const std::vector<std::string> msg = read_failure_message(h.file_ini);
-        for (const std::string& line : msg) log_line(line);
-        dialogs().message_wait(msg, "Bad data in chromaweave.ini", MsgIcon::Error);
+        show_read_failure(h.file_ini);
         return h;
     }
     set_startup_controls(r);

@@ -176,6 +176,12 @@ std::vector<std::string> read_failure_message(const std::string& file_ini) {
             "Please open chromaweave.ini in an editor and change or remove the offending line."};
 }
 
+void show_read_failure(const std::string& file_ini) {
+    const std::vector<std::string> msg = read_failure_message(file_ini);
+    for (const std::string& line : msg) log_line(line);
+    dialogs().message_wait(msg, "Bad data in chromaweave.ini", MsgIcon::Error);
+}
+
 bool locate_settings(MainWindowState& h, const std::string& cwd) {
     h.file_ini = user_settings_folder() + "/" + kSettingsName;
     std::error_code ec;
@@ -261,9 +267,7 @@ void chromaweave_OpeningFcn(Window hObject, const Event& e, MainWindowState h,
     const GamutKeyContext ctx{cwd, h.dfz};
     if (locate_settings(h, cwd)) {
         if (!read_gamut_keys(h, ctx)) {
-            const std::vector<std::string> msg = read_failure_message(h.file_ini);
-            for (const std::string& line : msg) log_line(line);
-            dialogs().message_wait(msg, "Bad data in chromaweave.ini", MsgIcon::Error);
+            show_read_failure(h.file_ini);
             return;
         }
     } else {

@@ -45,6 +45,8 @@ bool locate_settings(MainWindowState& handles, const std::string& cwd);
 
 // The four lines shown when the settings file cannot be read.
 std::vector<std::string> read_failure_message(const std::string& file_ini);
+// Those lines on the console and in an error box that waits for the user.
+void show_read_failure(const std::string& file_ini);
 
 // Sets the controls from the record as the start-up read left it.
 void set_startup_controls(const MainWindowState& handles);

@@ -403,6 +403,10 @@ void writekeys(const std::string& file, const IniTable& t, bool tabbed) {
         from = std::max(from, lk.end[i]);
     }
     if (from < fs) out.append(content, from, fs - from);
+    // What no read would take is never written: the next start could not read its settings.
+    if (out.size() > kMaxSettingsBytes)
+        fail("Error writing keys to file: '" + file + "' : it would grow beyond 16 MB, more than "
+             "a settings file may hold; it is left as it was.");
 
     std::string why = write_file_atomic(file, out);
     if (!why.empty()) fail("Error writing keys to file: '" + file + "' : " + why);
@@ -598,6 +602,14 @@ void ini_delete(const std::string& file, const std::vector<IniKeyName>& keys) {
 }
 
 void ini_new(const std::string& file) { inifile(file, "new"); }
+
+std::string ini_check(const std::string& file) {
+    std::string content = slurp(file);
+    // A section of a line break is never met (a header is one line), so its row keeps the
+    // scan going to the file's end.
+    findkeys(file, content, {{"\n", "", "\n"}});
+    return content;
+}
 
 IniContents ini_readall(const std::string& file) { return inifile(file, "readall").all; }
 

@@ -7,9 +7,10 @@
 // never loses the settings. Names compare case-blind; values come back trimmed; numbers are
 // stored as text, each element "%15.6g", rows joined by ";".
 //
-// Only a regular file of at most 16 MB is read (a FIFO would block, a device never end); a
-// write refuses a key that a read could not find again (one holding "=" or a line break,
-// beginning with "[", "{" or ";", or with blanks around it).
+// Only a regular file of at most 16 MB is read (a FIFO would block, a device never end), and
+// no write makes a file larger than that. A write refuses a key that a read could not find
+// again (one holding "=" or a line break, beginning with "[", "{" or ";", or with blanks
+// around it).
 //
 // Failures are raised as IniError carrying the message text. This is the one library that
 // raises: settings code that must go on catches IniError; nothing else may let it escape.
@@ -94,6 +95,10 @@ void ini_delete(const std::string& file, const std::vector<IniKeyName>& keys);
 // Creates the file empty, or empties it.
 void ini_new(const std::string& file);
 IniContents ini_readall(const std::string& file);
+// Reads the whole file as a read does, to its last line: raises the error a read would raise
+// for the first line it cannot take (a read stops at its last wanted key and may not get
+// there). Returns the content it checked.
+std::string ini_check(const std::string& file);
 
 // ---- the general entry -------------------------------------------------------------------
 // inifile(file, operation, keys, style) with the operation word case-blind ("read", "write",

@@ -160,6 +160,11 @@ uint32_t be32(const unsigned char* b) {
     return uint32_t(b[0]) << 24 | uint32_t(b[1]) << 16 | uint32_t(b[2]) << 8 | b[3];
 }
 
+constexpr uint32_t sig(const char (&s)[5]) {
+    return uint32_t(uint8_t(s[0])) << 24 | uint32_t(uint8_t(s[1])) << 16 |
+           uint32_t(uint8_t(s[2])) << 8 | uint32_t(uint8_t(s[3]));
+}
+
 HeaderFields header_fields(const std::string& bytes) {
     HeaderFields f;
     if (bytes.size() < 24) return f;
@@ -176,6 +181,53 @@ HeaderFields builtin_header(cmsHPROFILE h) {
     return header_fields(bytes);
 }
 
+// The first table tag (lut8, lut16, lutAtoB, lutBtoA) whose colour table claims more bytes
+// than the tag holds, or "". LittleCMS takes the table's memory, and zeroes it, before it
+// finds the data missing: a profile of 2 KB claiming a grid of 255 points a side cost
+// seconds for every transform tried.
+std::string oversized_table(const std::string& bytes) {
+    const auto* b = reinterpret_cast<const unsigned char*>(bytes.data());
+    const uint64_t size = bytes.size();
+    if (size < 132) return "";
+    auto u16 = [&](uint64_t at) { return uint32_t(b[at]) << 8 | b[at + 1]; };
+    // Products stop growing past any file's size.
+    auto times = [](uint64_t a, uint64_t c) {
+        constexpr uint64_t kMore = uint64_t{1} << 40;
+        return c != 0 && a > kMore / c ? kMore : a * c;
+    };
+    const uint64_t count = std::min<uint64_t>(be32(b + 128), (size - 132) / 12);
+    for (uint64_t i = 0; i < count; ++i) {
+        const unsigned char* entry = b + 132 + 12 * i;
+        const uint64_t offset = be32(entry + 4);
+        if (offset >= size || size - offset < 52) continue;  // LittleCMS refuses it itself
+        const uint64_t held = std::min<uint64_t>(be32(entry + 8), size - offset);
+        const unsigned char* t = b + offset;
+        const uint32_t type = be32(t), in = t[8], out = t[9];
+        uint64_t need = 0;
+        if (type == sig("mft1") || type == sig("mft2")) {
+            uint64_t cells = out;
+            for (uint32_t k = 0; k < in; ++k) cells = times(cells, t[10]);
+            if (type == sig("mft1")) {
+                need = 48 + 256 * uint64_t(in + out) + cells;
+            } else {
+                need = 52 + 2 * (uint64_t(u16(offset + 48)) * in + uint64_t(u16(offset + 50)) * out) + 2 * cells;
+            }
+        } else if (type == sig("mAB ") || type == sig("mBA ")) {
+            const uint64_t clut = be32(t + 24);
+            if (clut == 0) continue;
+            if (clut > held || held - clut < 20) {
+                need = clut + 20;
+            } else {
+                uint64_t cells = out;
+                for (uint32_t k = 0; k < std::min<uint32_t>(in, 16); ++k) cells = times(cells, t[clut + k]);
+                need = clut + 20 + times(cells, std::max<uint32_t>(t[clut + 16], 1));
+            }
+        }
+        if (need > held) return std::string(reinterpret_cast<const char*>(entry), 4);
+    }
+    return "";
+}
+
 // No profile is this large; a link to a device or a huge file is not read to its end.
 constexpr uint64_t kMaxProfileBytes = uint64_t{256} << 20;
 
@@ -188,6 +240,11 @@ cmsHPROFILE open_file_profile(const std::string& path, HeaderFields& header, std
         return nullptr;
     }
     header = header_fields(file.bytes);
+    if (const std::string tag = oversized_table(file.bytes); !tag.empty()) {
+        error = "cannot open profile " + path + ": its " + tag +
+                " tag claims a colour table larger than the tag";
+        return nullptr;
+    }
     cmsHPROFILE h = cmsOpenProfileFromMemTHR(engine_context(), file.bytes.data(),
                                              static_cast<cmsUInt32Number>(file.bytes.size()));
     if (!h) error = "cannot open profile " + path;
@@ -213,10 +270,6 @@ const CachedProfile* get_profile(Engine& e, const std::string& ref, const std::s
 
 // ---- formats ---------------------------------------------------------------------------------
 
-constexpr uint32_t sig(const char (&s)[5]) {
-    return uint32_t(uint8_t(s[0])) << 24 | uint32_t(uint8_t(s[1])) << 16 |
-           uint32_t(uint8_t(s[2])) << 8 | uint32_t(uint8_t(s[3]));
-}
 
 // The colour spaces of the data going in and coming out, as LittleCMS pairs a chain of
 // profiles: a device profile reads device values, a profile met after the connection space

@@ -1,28 +1,74 @@
 #include "platform/files/atomic_write.h"
 
-#include <QSaveFile>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+#include <filesystem>
+
+#include "platform/files/new_file.h"
 
 namespace cw {
 
+namespace fs = std::filesystem;
+
+namespace {
+
+// A rename reaches the disk with the folder that holds the new name: synced too, so that a
+// power cut after the write finds the new file, not the old one or none. A failure here is
+// not reported: the file is in place and the old one gone, so "not written" would be false.
+void sync_folder_of(const fs::path& file) {
+    fs::path folder = file.parent_path();
+    if (folder.empty()) folder = ".";
+    const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0) return;
+    ::fsync(fd);
+    ::close(fd);
+}
+
+std::string write_all(int fd, const std::string& content) {
+    for (size_t done = 0; done < content.size();) {
+        const ssize_t w = ::write(fd, content.data() + done, content.size() - done);
+        if (w < 0 && errno == EINTR) continue;
+        if (w < 0) return std::strerror(errno);
+        done += size_t(w);
+    }
+    return "";
+}
+
+}  // namespace
+
+// Plain system calls on the path's bytes: a folder whose name is not UTF-8 is written to as it
+// is, not to a look-alike that a conversion to text would name.
 std::string write_file_atomic(const std::string& path, const std::string& content) {
-    QSaveFile f(QString::fromStdString(path));
-    // No fallback to writing in place when the folder is not writable: that would lose the
-    // old file on a failure half way.
-    f.setDirectWriteFallback(false);
-    // Unbuffered: a buffered QSaveFile loses a write error that only shows when the buffer is
-    // flushed at commit (a full disk), and would rename a truncated file over the old one.
-    if (!f.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
-        return f.errorString().toStdString();
-    if (f.write(content.data(), static_cast<qint64>(content.size())) !=
-        static_cast<qint64>(content.size())) {
-        std::string why = f.errorString().toStdString();
-        f.cancelWriting();
-        return why.empty() ? "write failed" : why;
+    // A link is written through: the file it names is replaced, the link stays.
+    std::error_code ec;
+    fs::path target(path);
+    if (fs::is_symlink(fs::symlink_status(target, ec))) {
+        const fs::path real = fs::weakly_canonical(target, ec);
+        if (!ec && !real.empty()) target = real;
     }
-    if (!f.commit()) {
-        std::string why = f.errorString().toStdString();
-        return why.empty() ? "rename failed" : why;
+    std::string tmp;
+    // A new file gets the usual rights (less the umask); a replaced one keeps its own.
+    const int fd = create_file_beside(target.string(), tmp, 0666);
+    if (fd < 0) return std::strerror(errno);
+    std::string why;
+    struct stat old;
+    if (::stat(target.c_str(), &old) == 0 && ::fchmod(fd, old.st_mode & 07777) != 0)
+        why = std::strerror(errno);
+    if (why.empty()) why = write_all(fd, content);
+    // The content is on the disk before its name is: a power cut between the two would
+    // otherwise leave an empty or torn file under the file's name.
+    if (why.empty() && ::fsync(fd) != 0) why = std::strerror(errno);
+    if (::close(fd) != 0 && why.empty()) why = std::strerror(errno);
+    if (why.empty() && ::rename(tmp.c_str(), target.c_str()) != 0) why = std::strerror(errno);
+    if (!why.empty()) {
+        ::unlink(tmp.c_str());
+        return why;
     }
+    sync_folder_of(target);
     return "";
 }
 

@@ -1,6 +1,7 @@
 // Files the program rewrites (settings, saved views) are replaced, never edited in place: the
 // new content goes to a temporary file in the same folder, which is then renamed over the old
-// one. A failure at any step leaves the old file as it was.
+// one. A failure at any step leaves the old file as it was. The file is synced to the disk
+// before the rename and its folder after it, so a power cut leaves the old file or the new one.
 #pragma once
 
 #include <string>

@@ -120,26 +120,30 @@ std::string user_private_folder(const std::string& name, std::string* why) {
     return base;
 }
 
-std::string copy_into_place(const std::string& src, const std::string& dst) {
-    std::string why;
-    const int in = open_regular_file(src, &why);
-    if (in < 0) return why;
-    const fs::path target(dst);
-    std::string tmp;
-    int out = -1;
-    for (int n = 0; n < 100 && out < 0; ++n) {
-        std::string leaf = target.filename().string();
+int create_file_beside(const std::string& target, std::string& tmp, unsigned mode) {
+    const fs::path at(target);
+    for (int n = 0; n < 100; ++n) {
+        std::string leaf = at.filename().string();
         leaf.insert(0, 1, '.');
         // Appended piece by piece: GCC 12 warns wrongly (-Wrestrict) on "." + std::string.
         leaf += '.';
         leaf += std::to_string(::getpid());
         leaf += '-';
         leaf += std::to_string(n);
-        tmp = (target.parent_path() / leaf).string();
+        tmp = (at.parent_path() / leaf).string();
         // O_EXCL with O_NOFOLLOW: a name that exists, a link above all, is never opened.
-        out = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
-        if (out < 0 && errno != EEXIST) break;
+        const int fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, mode);
+        if (fd >= 0 || errno != EEXIST) return fd;
     }
+    return -1;
+}
+
+std::string copy_into_place(const std::string& src, const std::string& dst) {
+    std::string why;
+    const int in = open_regular_file(src, &why);
+    if (in < 0) return why;
+    std::string tmp;
+    const int out = create_file_beside(dst, tmp);
     if (out < 0) {
         why = std::strerror(errno);
         ::close(in);

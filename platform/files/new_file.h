@@ -35,6 +35,11 @@ std::string user_private_folder(const std::string& name, std::string* why = null
 // (a link there is replaced, not followed). "" on success, else why not.
 std::string copy_into_place(const std::string& src, const std::string& dst);
 
+// Creates a new file beside `target` (same folder, a hidden name free at that moment) for
+// writing, never through a link, with `mode` less the umask: its descriptor, and its name in
+// `tmp`; -1 with errno set on failure. The caller renames it over `target` or unlinks it.
+int create_file_beside(const std::string& target, std::string& tmp, unsigned mode = 0600);
+
 // A fresh folder in the system's temporary folder that only this user can enter; it is
 // removed with everything in it when the object goes. path() is empty when it could not be
 // made (error() says why).

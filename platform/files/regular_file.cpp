@@ -51,40 +51,79 @@ std::string regular_file_problem(const std::string& path) {
     return "";
 }
 
-FileBytes read_regular_file(const std::string& path, uint64_t max_bytes, bool first_only) {
-    FileBytes out;
+namespace {
+
+// The file `path` opened for reading, with its size; -1 (the reason in `out.error`) when it is
+// no regular file or cannot be opened.
+int open_sized(const std::string& path, FileBytes& out, uint64_t& size) {
     const int fd = open_regular_file(path, &out.error);
-    if (fd < 0) return out;
     struct stat st;
-    const uint64_t size = ::fstat(fd, &st) == 0 && st.st_size > 0 ? uint64_t(st.st_size) : 0;
-    if (size > max_bytes && !first_only) {
-        ::close(fd);
-        out.error = "The file is larger than " + size_text(max_bytes);
-        return out;
-    }
-    out.bytes.reserve(std::min(size, max_bytes));
+    size = fd >= 0 && ::fstat(fd, &st) == 0 && st.st_size > 0 ? uint64_t(st.st_size) : 0;
+    return fd;
+}
+
+// Appends to `out.bytes` what the file holds from `offset` on, until it ends or `length`
+// bytes are read. On a failure the bytes are dropped and `out.error` says why.
+void read_at(int fd, uint64_t offset, uint64_t length, FileBytes& out) {
     char buf[1 << 16];
-    for (;;) {
-        const ssize_t n = ::read(fd, buf, sizeof buf);
+    while (out.bytes.size() < length) {
+        const size_t want = size_t(std::min<uint64_t>(sizeof buf, length - out.bytes.size()));
+        const ssize_t n = ::pread(fd, buf, want, off_t(offset + out.bytes.size()));
         if (n < 0 && errno == EINTR) continue;
         if (n < 0) {
             out.error = std::strerror(errno);
             out.bytes.clear();
-            break;
+            return;
         }
-        if (n == 0) break;
-        // A file that grows while it is read still stops at the limit.
-        if (out.bytes.size() + size_t(n) > max_bytes) {
-            if (first_only) {
-                out.bytes.append(buf, size_t(max_bytes - out.bytes.size()));
-                break;
-            }
-            out.error = "The file is larger than " + size_text(max_bytes);
-            out.bytes.clear();
-            break;
-        }
+        if (n == 0) return;
         out.bytes.append(buf, size_t(n));
     }
+}
+
+}  // namespace
+
+FileBytes read_regular_file(const std::string& path, uint64_t max_bytes, bool first_only) {
+    FileBytes out;
+    uint64_t size = 0;
+    const int fd = open_sized(path, out, size);
+    if (fd < 0) return out;
+    const std::string larger = "The file is larger than " + size_text(max_bytes);
+    if (size > max_bytes && !first_only) {
+        ::close(fd);
+        out.error = larger;
+        return out;
+    }
+    out.bytes.reserve(std::min(size, max_bytes));
+    // One byte beyond the limit tells a file that grew while it was read: it still stops there.
+    read_at(fd, 0, first_only ? max_bytes : max_bytes + (max_bytes < UINT64_MAX), out);
+    ::close(fd);
+    if (out.bytes.size() > max_bytes) {
+        out.error = larger;
+        out.bytes.clear();
+    }
+    return out;
+}
+
+std::optional<uint64_t> regular_file_size(const std::string& path, std::string* why) {
+    FileBytes out;
+    uint64_t size = 0;
+    const int fd = open_sized(path, out, size);
+    if (fd < 0) {
+        if (why) *why = out.error;
+        return std::nullopt;
+    }
+    ::close(fd);
+    return size;
+}
+
+FileBytes read_regular_file_part(const std::string& path, uint64_t offset, uint64_t length) {
+    FileBytes out;
+    uint64_t size = 0;
+    const int fd = open_sized(path, out, size);
+    if (fd < 0) return out;
+    // Only what the file holds is taken, however long the part asked for.
+    out.bytes.reserve(offset < size ? std::min(length, size - offset) : 0);
+    read_at(fd, offset, length, out);
     ::close(fd);
     return out;
 }

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -28,6 +29,14 @@ std::string regular_file_problem(const std::string& path);
 // with "The file is larger than <n> MB" (or bytes, for limits below 1 MB). With `first_only`
 // a larger file is not refused: its first `max_bytes` bytes are returned.
 FileBytes read_regular_file(const std::string& path, uint64_t max_bytes, bool first_only = false);
+
+// The size in bytes of the regular file `path`, or nothing with the reason in `why` (as
+// open_regular_file gives it).
+std::optional<uint64_t> regular_file_size(const std::string& path, std::string* why = nullptr);
+
+// Up to `length` bytes of the regular file `path` from byte `offset` on (fewer where the file
+// ends): the bytes before `offset` are never read.
+FileBytes read_regular_file_part(const std::string& path, uint64_t offset, uint64_t length);
 
 // Writes `bytes` into the file `path`, created or emptied. "" on success, else the system's
 // reason (a full disk: "No space left on device").

@@ -2,7 +2,9 @@
 // big-endian, kept as they are (no scaling to the header's maximum). The header is checked
 // before anything is allocated, and the file must hold every sample it announces.
 #include <bit>
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <memory>
 #include <new>
 
@@ -167,8 +169,15 @@ ImageIoOutcome pnm_write(const ImageArray& image, const std::string& path) {
                                "\n" + (image.is16() ? "65535" : "255") + "\n";
     bool ok = std::fwrite(header.data(), 1, header.size(), f.get()) == header.size();
     ok = ok && (image.is16() ? write_samples(f.get(), image.u16) : write_samples(f.get(), image.u8));
-    ok = std::fclose(f.release()) == 0 && ok;
-    return ok ? ImageIoOutcome{} : failure("Writing the file failed");
+    int error = ok ? 0 : errno;
+    // A full disk may show only when the last buffer goes out, at the close.
+    if (std::fclose(f.release()) != 0 && ok) {
+        ok = false;
+        error = errno;
+    }
+    if (ok) return {};
+    return failure(std::string("Writing the file failed: ") +
+                   (error != 0 ? std::strerror(error) : "the file is incomplete"));
 }
 
 }  // namespace cw::image_codec

@@ -165,6 +165,31 @@ ImageArray from_qimage(const QImage& img, bool grey, bool sixteen) {
 // a 74-byte BMP claiming 200 million pixels is refused.
 constexpr uint64_t kMaxExpansion = uint64_t{1} << 16;
 
+// The same for a BMP, whose header says how it is stored. Without compression it holds every
+// row of its pixels (at 1 bit a pixel a byte gives 8 pixels, 32 bytes of picture); run-length
+// coding (RLE8, RLE4) gives at most 255 pixels for 2 bytes. Other compressions take the
+// general limit. A BMP of 6 KB that claimed 54 million pixels took Qt half a minute.
+uint64_t bmp_max_expansion(const std::string& path) {
+    const FileBytes head = read_regular_file(path, 34, true);
+    if (!head.ok() || head.bytes.size() < 18) return kMaxExpansion;
+    auto le32 = [&](size_t at) {
+        uint32_t v = 0;
+        for (int i = 3; i >= 0; --i) v = v << 8 | uint8_t(head.bytes[at + i]);
+        return v;
+    };
+    const uint32_t header = le32(14);
+    if (header == 12) return 32;  // the oldest header has no compression
+    if (header < 40 || head.bytes.size() < 34) return kMaxExpansion;
+    switch (le32(30)) {
+        case 0:   // none
+        case 3:   // none, with bit fields
+        case 6: return 32;
+        case 1:   // RLE8
+        case 2: return 512;  // RLE4
+        default: return kMaxExpansion;
+    }
+}
+
 // Qt's allocation limit (in MB) for a file of `file_size` bytes: what the file can hold by the
 // rule above, and never more than a picture at our pixel limit in 16-bit RGBA. It holds for
 // the formats whose size Qt learns only while decoding too (a BMP stored top-down). Qt's
@@ -274,8 +299,9 @@ ImageReadResult qt_read(const std::string& path, const std::string& qt_format, i
     const QSize size = reader.size();
     if (size.isValid() && uint64_t(size.width()) * size.height() > kMaxPixels)
         return failure<ImageReadResult>(too_large_text(size.width(), size.height()));
+    const uint64_t expansion = reader.format() == "bmp" ? bmp_max_expansion(path) : kMaxExpansion;
     if (size.isValid() && uint64_t(size.width()) * size.height() * 4 >
-                              uint64_t(std::max<qint64>(file->size(), 1)) * kMaxExpansion)
+                              uint64_t(std::max<qint64>(file->size(), 1)) * expansion)
         return failure<ImageReadResult>("The file is far too small for the " +
                                         std::to_string(size.width()) + " x " +
                                         std::to_string(size.height()) + " pixels it declares");

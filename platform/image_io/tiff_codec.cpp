@@ -5,10 +5,12 @@
 #include <tiffio.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdarg>
 #include <cstdio>
 #include <cstring>
 #include <limits>
+#include <memory>
 #include <new>
 #include <optional>
 
@@ -23,6 +25,7 @@ constexpr size_t kMaxPages = 10000;
 struct TiffMessages {
     std::string path;
     std::string error;  // the first error: later ones follow from it
+    int system_error = 0;  // errno when it came: a failed write's reason (a full disk)
     std::vector<std::string> warnings;
 
     // libtiff names the function, or the file itself, as the message's module; the file's
@@ -36,9 +39,13 @@ struct TiffMessages {
 };
 
 int on_error(TIFF*, void* user, const char* module, const char* fmt, va_list ap) {
+    const int system_error = errno;
     auto* m = static_cast<TiffMessages*>(user);
     std::string text = m->text(module, fmt, ap);
-    if (m->error.empty()) m->error = text;
+    if (m->error.empty()) {
+        m->error = text;
+        m->system_error = system_error;
+    }
     return 1;  // handled: libtiff prints nothing
 }
 
@@ -77,6 +84,12 @@ public:
     // libtiff's own words for what went wrong, or `fallback`.
     std::string why(const std::string& fallback) const {
         return msgs_.error.empty() ? fallback : msgs_.error;
+    }
+    // The same, with the system's reason when a call failed meanwhile (libtiff says only
+    // "Write error" when the disk is full). errno is cleared before the file is opened.
+    std::string why_written(const std::string& fallback) const {
+        const int e = msgs_.error.empty() ? errno : msgs_.system_error;
+        return e != 0 ? why(fallback) + ": " + std::strerror(e) : why(fallback);
     }
     const std::vector<std::string>& warnings() const { return msgs_.warnings; }
 
@@ -445,26 +458,69 @@ ImageReadResult read_palette(TIFF* tif, const Page& p) {
     return res;
 }
 
+// Whether libtiff turns the rows round when it delivers them top row first: the orientations
+// whose first stored row is the picture's bottom one.
+bool stored_bottom_up(uint16_t orientation) {
+    return orientation == ORIENTATION_BOTRIGHT || orientation == ORIENTATION_BOTLEFT ||
+           orientation == ORIENTATION_RIGHTBOT || orientation == ORIENTATION_LEFTBOT;
+}
+
+struct RgbaImage {
+    TIFFRGBAImage img{};
+    bool begun = false;
+    ~RgbaImage() {
+        if (begun) TIFFRGBAImageEnd(&img);
+    }
+};
+
 // Anything else libtiff can turn into 8-bit RGB (YCbCr, CIE L*a*b*, old JPEG, RGB of
-// fewer than 8 bits, ...).
+// fewer than 8 bits, ...). Read one strip or one row of tiles at a time, each appended to the
+// result, so that memory follows the rows really decoded: a file that claims a huge picture
+// and holds damaged data is refused after its first strip, not after the whole picture's
+// memory was taken. (The band buffer is not filled beforehand either: an untouched page costs
+// nothing.)
 ImageReadResult read_via_rgba(TIFF* tif, const Page& p) {
     char why[1024] = "";
-    if (!TIFFRGBAImageOK(tif, why))
+    RgbaImage r;
+    if (!TIFFRGBAImageOK(tif, why) || !(r.begun = TIFFRGBAImageBegin(&r.img, tif, 1, why) == 1))
         return failure<ImageReadResult>(std::string("This TIFF image cannot be read: ") + why);
-    std::vector<uint32_t> raster(size_t(p.width) * p.height);
-    if (!TIFFReadRGBAImageOriented(tif, p.width, p.height, raster.data(), ORIENTATION_TOPLEFT, 1))
-        return failure<ImageReadResult>("");
+    r.img.req_orientation = ORIENTATION_TOPLEFT;
+    uint32_t band = 0;
+    if (p.tiled) TIFFGetField(tif, TIFFTAG_TILELENGTH, &band);
+    else TIFFGetFieldDefaulted(tif, TIFFTAG_ROWSPERSTRIP, &band);
+    band = std::clamp<uint32_t>(band, 1, p.height);
+    const uint32_t bands = (p.height - 1) / band + 1;
+    // Rows stored bottom up come back turned round within each band: the bands are then
+    // taken from the last one.
+    const bool bottom_up = stored_bottom_up(r.img.orientation);
     const int chans = p.grey() ? 1 : 3;
-    Image8 img = blank_image<uint8_t>(p.height, p.width, chans);
-    for (size_t i = 0; i < raster.size(); ++i) {
-        uint8_t* px = img.pixel(i);
-        px[0] = static_cast<uint8_t>(TIFFGetR(raster[i]));
-        if (chans == 3) {
-            px[1] = static_cast<uint8_t>(TIFFGetG(raster[i]));
-            px[2] = static_cast<uint8_t>(TIFFGetB(raster[i]));
+    const size_t width = p.width;
+    auto raster = std::make_unique_for_overwrite<uint32_t[]>(width * band);
+    std::vector<uint8_t> data;
+    data.reserve(width * p.height * chans);
+    for (uint32_t k = 0; k < bands; ++k) {
+        const uint32_t b = bottom_up ? bands - 1 - k : k;
+        const uint32_t rows = std::min(band, p.height - b * band);
+        r.img.row_offset = static_cast<int>(b * band);
+        r.img.col_offset = 0;
+        if (!TIFFRGBAImageGet(&r.img, raster.get(), p.width, rows)) return failure<ImageReadResult>("");
+        const size_t n = width * rows;
+        data.resize(data.size() + n * chans);
+        uint8_t* out = data.data() + data.size() - n * chans;
+        for (size_t i = 0; i < n; ++i, out += chans) {
+            out[0] = static_cast<uint8_t>(TIFFGetR(raster[i]));
+            if (chans == 3) {
+                out[1] = static_cast<uint8_t>(TIFFGetG(raster[i]));
+                out[2] = static_cast<uint8_t>(TIFFGetB(raster[i]));
+            }
         }
     }
     ImageReadResult res;
+    Image8 img;
+    img.rows = static_cast<int>(p.height);
+    img.cols = static_cast<int>(p.width);
+    img.chans = chans;
+    img.data = std::move(data);
     res.image = std::move(img);
     return res;
 }
@@ -476,6 +532,10 @@ std::string refusal(const Page& p) {
     if (p.sample_format != SAMPLEFORMAT_UINT && p.sample_format != SAMPLEFORMAT_VOID)
         return "TIFF images of signed or complex samples are not supported";
     if (p.photometric == PHOTOMETRIC_SEPARATED) return "CMYK TIFF images are not supported";
+    // Refused before any memory is taken: libtiff would only fail once the whole picture's
+    // buffer had been made and filled.
+    if (!TIFFIsCODECConfigured(p.compression))
+        return "TIFF images compressed as " + compression_name(p.compression) + " are not supported";
     if (p.bps != 1 && p.bps != 2 && p.bps != 4 && p.bps != 8 && p.bps != 16)
         return "TIFF images of " + std::to_string(p.bps) + " bits per sample are not supported";
     return "";
@@ -491,7 +551,12 @@ uint64_t max_expansion(uint16_t compression) {
         case COMPRESSION_ADOBE_DEFLATE:
         case COMPRESSION_DEFLATE: return 1100;     // deflate's limit is 1032
         case COMPRESSION_LZW: return 4096;         // a 12-bit code gives at most 4096 bytes
-        default: return uint64_t{1} << 16;         // fax, JPEG, ZSTD, ...: generous
+        // A block of 8 x 8 samples takes 2 bits at least in a baseline JPEG: a flat picture
+        // with 4 x 4 chroma subsampling gives about 700 bytes a byte, a flat one from libtiff's
+        // own writer about 190.
+        case COMPRESSION_JPEG:
+        case COMPRESSION_OJPEG: return 1024;
+        default: return uint64_t{1} << 16;         // fax, ZSTD, ...: generous
     }
 }
 
@@ -683,16 +748,17 @@ ImageIoOutcome tiff_write(const std::vector<const ImageArray*>& pages, const std
         total += uint64_t(p.rows()) * p.cols() * p.chans() * (p.is16() ? 2 : 1);
     }
     // Classic TIFF offsets stop at 4 GB; BigTIFF beyond that.
+    errno = 0;
     TiffFile f(path, total > (uint64_t{3} << 30) ? "w8" : "w");
-    if (!f.get()) return failure(f.why("Cannot create the TIFF file"));
+    if (!f.get()) return failure(f.why_written("Cannot create the TIFF file"));
     const int n = static_cast<int>(pages.size());
     for (int i = 0; i < n; ++i) {
         const ImageArray& p = *pages[i];
         bool ok = p.is16() ? write_page(f.get(), p.u16, compression, options, i, n)
                            : write_page(f.get(), p.u8, compression, options, i, n);
-        if (!ok) return failure(f.why("Writing the TIFF file failed"));
+        if (!ok) return failure(f.why_written("Writing the TIFF file failed"));
     }
-    if (!f.close()) return failure(f.why("Writing the TIFF file failed"));
+    if (!f.close()) return failure(f.why_written("Writing the TIFF file failed"));
     return {};
 }
 

@@ -10,6 +10,7 @@
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <future>
 
 #include "image_input/raw_convert.h"
@@ -170,6 +171,38 @@ TEST_F(HostileRaw, ASampleFileBeyondThePixelLimitIsRefusedUnread) {
     EXPECT_TRUE(got.im_orig.empty());
     ASSERT_EQ(boxes().size(), 1u);
     EXPECT_EQ(boxes()[0].lines.at(1), "It holds more samples than the limit of 300 megapixels");
+}
+
+// A 1 x 1 picture behind 500,000,000 skipped samples (a sparse file of 1 GB): the skipped
+// samples are passed over, not read, and the pixel limit holds for the picture alone.
+TEST_F(HostileRaw, SkippedSamplesAreNeverRead) {
+    write_file(ini, "[rdraw]\nwidth = 1\nheight = 1\nprecision = uint16\nnskip = 500000000\n");
+    const uint64_t skipped_bytes = uint64_t{500000000} * 2;
+    write_file(at("far.rrr"), "");
+    fs::resize_file(at("far.rrr"), skipped_bytes);
+    {
+        std::ofstream(at("far.rrr"), std::ios::binary | std::ios::app) << std::string("\x34\x12", 2);
+    }
+    ASSERT_EQ(fs::file_size(at("far.rrr")), skipped_bytes + 2);
+    LoadedImage got;
+    const long grown = test::peak_growth_mb([&] {
+        got = read_image(at("far.rrr"), true, true, ini);
+        if (got.im_orig.empty()) std::_Exit(1);
+    });
+    EXPECT_GE(grown, 0) << "the reader ended normally with the picture";
+    EXPECT_LT(grown, 50) << "MB taken for one sample";
+    got = read_image(at("far.rrr"), true, true, ini);
+    Image16 want(1, 1, 1);
+    want.data = {0x1234};
+    EXPECT_EQ(got.im_orig.u16, want);
+    EXPECT_TRUE(boxes().empty());
+
+    // Skips past the end: refused with the file's count, nothing read.
+    write_file(ini, "[rdraw]\nwidth = 1\nnskip = 2000000000\n");
+    got = read_image(at("far.rrr"), true, true, ini);
+    EXPECT_TRUE(got.im_orig.empty());
+    ASSERT_EQ(boxes().size(), 1u);
+    EXPECT_EQ(boxes()[0].lines.at(1), "It holds 500000001 samples, fewer than the 2000000000 to skip at its start");
 }
 
 TEST_F(HostileRaw, AFifoAsRawFileSampleFileOrSensorDumpIsRefusedAtOnce) {

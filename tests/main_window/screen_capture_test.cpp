@@ -7,8 +7,10 @@
 #include <QTimer>
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <algorithm>
 #include <chrono>
+#include <cstring>
 #include <filesystem>
 #include <functional>
 #include <regex>
@@ -22,6 +24,7 @@
 #include "platform/shell/desktop.h"
 #include "tests/main_window/main_window_fixture.h"
 #include "tests/support/dialog_support.h"
+#include "tests/support/file_size_limit.h"
 
 namespace cw::test {
 namespace {
@@ -211,6 +214,22 @@ TEST_F(ScreenCapture, AFailedWriteShowsAnErrorBoxAndWritesNoKeys) {
     EXPECT_FALSE(fs::exists(gone));
     EXPECT_EQ(read_file(h.file_ini), settings);
     for (const std::string& line : log_.lines()) EXPECT_EQ(line.find("Plot written"), std::string::npos);
+}
+
+// The disk fills up during the write: the box gives the system's reason, no keys are written.
+TEST_F(ScreenCapture, AFullDiskIsReportedWithTheSystemsReason) {
+    const std::string settings = read_file(h.file_ini);
+    {
+        FileSizeLimit full(1024);  // far less than the picture
+        save_as("shot");
+    }
+    const auto boxes = dialogs_.of_kind("wait");
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(boxes[0].title, "Screen not saved");
+    EXPECT_EQ(boxes[0].lines, (std::vector<std::string>{"The picture could not be written to", shots_ + "shot.png",
+                                                        std::string("Writing the image failed: ") + std::strerror(EFBIG)}));
+    EXPECT_TRUE(pictures().empty()) << "nothing is left behind";
+    EXPECT_EQ(read_file(h.file_ini), settings);
 }
 
 TEST_F(ScreenCapture, TheResultsFolderBesideBoxOneIsCreatedOnConsent) {

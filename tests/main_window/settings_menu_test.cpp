@@ -10,6 +10,8 @@
 
 #include "main_window/profile_boxes.h"
 #include "main_window/record_io.h"
+#include "main_window/startup.h"
+#include "main_window/state/gamut_keys.h"
 #include "platform/graphics/model/graphics.h"
 #include "platform/graphics/widget/axes_control.h"
 #include "platform/shell/desktop.h"
@@ -227,6 +229,42 @@ TEST_F(SettingsMenu, LoadFailuresLeaveTheSettingsAndTheWindowAsTheyWere) {
     EXPECT_FALSE(readsettings(gone, saved_));
     EXPECT_EQ(error_boxes(), 3u);
     EXPECT_FALSE(fs::exists(gone));
+}
+
+// Files whose damage lies behind the key the menu reads itself: the whole file is read as the
+// start reads it, so none of them replaces the settings, which the next start still reads.
+TEST_F(SettingsMenu, LoadRefusesAFileDamagedAnywhereWithTheStartsMessage) {
+    const struct {
+        const char* name;
+        const char* text;
+    } cases[] = {
+        {"in section gamut, which the start reads",
+         "[settings]\nsettingfolder = /x/\n[gamut]\npltype = 5\nthis line is no key line\n"},
+        {"between the folder and section gamut",
+         "[settings]\nsettingfolder = /x/\n[recent]\n[broken\n[gamut]\npltype = 5\n"},
+        {"behind section gamut, where only later reads go",
+         "[gamut]\npltype = 5\n[settings]\nsettingfolder = /x/\n[recent]\nno key line\n"},
+    };
+    const std::string before = settings_bytes();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string chosen = saved_ + "damaged.ini";
+        write_file(chosen, c.text);
+        dialogs_.files.push_back({"damaged.ini", saved_});
+        const size_t boxes_before = dialogs_.of_kind("wait").size();
+        choose("retrieve_set");
+        const auto boxes = dialogs_.of_kind("wait");
+        ASSERT_EQ(boxes.size(), boxes_before + 1);
+        EXPECT_EQ(boxes.back().title, "Bad data in chromaweave.ini");
+        EXPECT_EQ(boxes.back().lines, read_failure_message(chosen)) << "naming the chosen file";
+        EXPECT_EQ(boxes.back().icon, MsgIcon::Error);
+        EXPECT_TRUE(log_.contains("There is a corrupted line in chromaweave.ini. Full path:"));
+        EXPECT_EQ(settings_bytes(), before) << "the settings are left as they were";
+        EXPECT_EQ(h.pltype, 0) << "nothing reloaded";
+        MainWindowState next;
+        next.file_ini = h.file_ini;
+        EXPECT_TRUE(read_gamut_keys(next, {"/", 10})) << "the next start reads the settings";
+    }
 }
 
 TEST_F(SettingsMenu, LoadIntoAMissingFolderMakesItAfterANotice) {

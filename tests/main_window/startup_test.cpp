@@ -200,6 +200,26 @@ TEST_F(Startup, CorruptedLineShowsItsMessageAndEndsTheStart) {
     EXPECT_EQ(read_text(settings_file()), text) << "the file is left as it was";
 }
 
+// A settings file at the read limit without the text size: the start's write of it would pass
+// the limit, so it is refused with a console line and the next start still reads the file.
+TEST_F(Startup, ASettingsFileAtTheReadLimitIsNotGrownPastIt) {
+    std::string text = "[gamut]\npltype = 3\n";
+    text += "; " + std::string((size_t{16} << 20) - text.size() - 3, 'x') + "\n";
+    ASSERT_EQ(text.size(), size_t{16} << 20);
+    write_settings(text);
+    for (int run = 1; run <= 2; ++run) {
+        SCOPED_TRACE(run);
+        log_.clear();
+        start();
+        ASSERT_TRUE(alive) << "the program starts";
+        EXPECT_TRUE(log_.contains("Settings not written: Error writing keys to file: '" + settings_file() +
+                                  "' : it would grow beyond 16 MB"));
+        EXPECT_TRUE(dialogs_.of_kind("wait").empty()) << "no message box";
+        EXPECT_EQ(read_text(settings_file()), text) << "the file is left as it was";
+        destroy_all_windows();
+    }
+}
+
 TEST_F(Startup, SettingsInTheCurrentFolderMoveToTheSettingsFolder) {
     test::write_file((cwd_ / "chromaweave.ini").string(), "[gamut]\nmon_intent = 3\n");
     MainWindowState h = start();

@@ -6,6 +6,7 @@
 #include <filesystem>
 
 #include "fuzz/image_reader_check.h"
+#include "platform/colour_engine/icctrans.h"
 #include "tests/support/fixtures.h"
 #include "tests/support/memory_probe.h"
 
@@ -39,6 +40,50 @@ TEST(ImageFuzzRegressions, EveryFoundInputIsReadOrRefusedCheaply) {
 TEST(ImageFuzzRegressions, ATinyBmpClaimingMillionsOfPixelsIsRefused) {
     const ImageReadResult r = read_image_file(found("bmp_74_bytes_declaring_3x67108869").string());
     EXPECT_EQ(r.error, "The file is far too small for the 3 x 67108869 pixels it declares");
+}
+
+// A 6370-byte BMP without compression declaring 10814720 x 5 pixels of 8 bits, which its rows
+// cannot hold: Qt decoded 54 million pixels (over 20 s under the fuzzer's sanitizers).
+TEST(ImageFuzzRegressions, AnUncompressedBmpClaimingMoreRowsThanItHoldsIsRefused) {
+    const ImageReadResult r = read_image_file(found("bmp_6370_bytes_declaring_10814720x5").string());
+    EXPECT_EQ(r.error, "The file is far too small for the 10814720 x 5 pixels it declares");
+}
+
+// The colour engine's finding (fuzz/regressions/colour_engine/, a mode byte and a profile): an
+// abstract L*a*b* profile of 1972 bytes whose lut8 tags claim a grid of 255 points a side
+// (50 MB). LittleCMS took and zeroed that memory for every transform tried: now the profile
+// is refused before LittleCMS reads it.
+TEST(ColourEngineFuzzRegressions, ATableLargerThanItsTagIsRefusedAtOnce) {
+    TempDir dir;
+    const std::string found = read_file(fs::path(CW_SOURCE_DIR) / "fuzz" / "regressions" / "colour_engine" /
+                                        "lab_proof_lut8_grid_255_in_1972_bytes");
+    const std::string profile = (dir / "proof.icc").string();
+    write_file(profile, found.substr(1));  // mode 2: the proofing profile
+    EngineResult r;
+    const long grown = peak_growth_mb([&] { r = icctrans(ColorArray(1, 2, 3, 0.5), "-t0 -i *sRGB -p " + profile + " -o *Lab -r1"); });
+    EXPECT_GE(grown, 0);
+    EXPECT_LT(grown, 20) << "MB";
+    r = icctrans(ColorArray(1, 2, 3, 0.5), "-t0 -i *sRGB -p " + profile + " -o *Lab -r1");
+    EXPECT_FALSE(r.ok());
+    EXPECT_NE(r.error.find("cannot open profile " + profile + ": its A2B0 tag claims a colour table larger than the tag"),
+              std::string::npos)
+        << r.error;
+}
+
+// Every profile the system holds passes that check and opens.
+TEST(ColourEngineFuzzRegressions, TheSystemsProfilesHoldTheirTables) {
+    int n = 0;
+    std::error_code ec;
+    for (auto it = fs::recursive_directory_iterator("/usr/share/color/icc", ec); !ec && it != fs::recursive_directory_iterator();
+         it.increment(ec)) {
+        const std::string ext = it->path().extension().string();
+        if (!it->is_regular_file() || (ext != ".icc" && ext != ".icm")) continue;
+        SCOPED_TRACE(it->path().string());
+        const EngineResult r = icctrans(ColorArray(1, 1, 3, 0.5), "-t0 -i *sRGB -o *Lab -p " + it->path().string());
+        EXPECT_EQ(r.error.find("claims a colour table"), std::string::npos) << r.error;
+        ++n;
+    }
+    EXPECT_GT(n, 10);
 }
 
 }  // namespace

@@ -18,6 +18,7 @@
 #include "platform/shell/desktop.h"
 #include "platform/shell/process.h"
 #include "tests/support/fixtures.h"
+#include "tests/support/image_fixtures.h"
 #include "tests/support/memory_probe.h"
 
 namespace cw::test {
@@ -69,6 +70,13 @@ TEST(HostileFiles, ReadsStopAtTheirLimit) {
     EXPECT_EQ(read_regular_file((dir / "a").string(), 1000).bytes.size(), 1000u);
     EXPECT_EQ(read_regular_file((dir / "a").string(), 999).error, "The file is larger than 999 bytes");
     EXPECT_EQ(read_regular_file((dir / "a").string(), 10, true).bytes, std::string(10, 'x'));
+    // A part: only the bytes asked for, fewer where the file ends, none beyond it.
+    write_file(dir / "b", "0123456789");
+    EXPECT_EQ(regular_file_size((dir / "b").string()), 10u);
+    EXPECT_EQ(read_regular_file_part((dir / "b").string(), 3, 4).bytes, "3456");
+    EXPECT_EQ(read_regular_file_part((dir / "b").string(), 8, 100).bytes, "89");
+    EXPECT_EQ(read_regular_file_part((dir / "b").string(), 50, 100).bytes, "");
+    EXPECT_EQ(read_regular_file_part("/dev/zero", 0, 100).error, "Not a regular file");
     // A device claims no size and never ends: the limit holds while reading too.
     const FileBytes zero = read_regular_file("/dev/zero", 1 << 20);
     EXPECT_EQ(zero.error, "Not a regular file");
@@ -99,6 +107,47 @@ TEST(HostileFiles, ATinyTiffClaimingGigabytesTakesNoMemory) {
         const ImageInfoResult info = image_file_info(hostile(c.file));
         ASSERT_EQ(info.info.size(), 1u);
         EXPECT_EQ(info.info[0].BitDepth, 48);
+    }
+}
+
+// JPEG-compressed TIFFs of 16 KB that declare 300 megapixels: no realistic JPEG packs 900 MB
+// into 16 KB, so they are refused before any memory is taken. A file whose strips could hold
+// its picture but do not decode is refused at its first strip, before the picture's memory is
+// taken.
+TEST(HostileFiles, ACompressedTiffClaimingMoreThanItsStripsHoldTakesNoMemory) {
+    TempDir dir;
+    // 8000 x 8000 YCbCr JPEG in 16 strips of 12,000 bytes that are not JPEG data (the 192 MB
+    // of samples fit 192,000 bytes at the ratio a JPEG reaches).
+    std::vector<test::TiffTag> tags = test::tiff_basic_tags(8000, 8000, {8, 8, 8}, 6);
+    for (test::TiffTag& t : tags)
+        if (t.id == 259) t.values = {7};  // JPEG
+    tags.push_back({278, 4, {500}, ""});
+    const std::string junk_strips = (dir / "junk_strips.tif").string();
+    write_file(junk_strips, test::handmade_tiff(tags, std::vector<std::string>(16, std::string(12000, '\x5a'))));
+    const struct {
+        std::string file;
+        std::string error;  // "" for libtiff's own words
+        int bits;
+    } cases[] = {
+        {hostile("tiff_65535x4577_jpeg_16_kb.tif"), "The TIFF file does not hold the data of its 65535 x 4577 pixels", 24},
+        {hostile("tiff_17320x17320_ojpeg_16_kb.tif"), "The TIFF file does not hold the data of its 17320 x 17320 pixels", 24},
+        {hostile("tiff_17320x17320_unknown_compression_29_kb.tif"), "TIFF images compressed as Unknown (59398) are not supported", 24},
+        {junk_strips, "", 24},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.file);
+        ImageReadResult r;
+        const long grown = peak_growth_mb([&] { r = read_image_file(c.file); });
+        EXPECT_GE(grown, 0);
+        EXPECT_LT(grown, 50) << "MB taken for a file of " << fs::file_size(c.file) << " bytes";
+        r = read_image_file(c.file);
+        EXPECT_FALSE(r.ok());
+        EXPECT_TRUE(r.image.empty());
+        if (!c.error.empty()) EXPECT_EQ(r.error, c.error);
+        else EXPECT_FALSE(r.error.empty());
+        const ImageInfoResult info = image_file_info(c.file);
+        ASSERT_EQ(info.info.size(), 1u);
+        EXPECT_EQ(info.info[0].BitDepth, c.bits);
     }
 }
 

@@ -4,10 +4,13 @@
 #include <QImage>
 #include <tiffio.h>
 
+#include <cerrno>
+#include <cstring>
 #include <filesystem>
 
 #include "platform/colour_engine/icctrans.h"
 #include "platform/image_io/image_io.h"
+#include "tests/support/file_size_limit.h"
 #include "tests/support/fixtures.h"
 #include "tests/support/image_fixtures.h"
 
@@ -413,6 +416,82 @@ TEST(ImageIo, UncompressedStripsComeBackInEveryLayout) {
     }
 }
 
+// Pictures that libtiff turns into RGB itself: YCbCr JPEG and CIE L*a*b*, in strips and in
+// tiles. Each is written with libtiff in every orientation, its last strip or row of tiles
+// short.
+struct ConvertedLayout {
+    const char* name;
+    uint16_t compression, photometric;
+    uint32_t band;  // rows per strip, or the tile size when tiled
+    bool tiled;
+};
+
+void write_converted(const std::string& path, const ConvertedLayout& l, uint16_t orientation) {
+    const Image8 img = pattern8(37, 45, 3);
+    test::LibtiffPage page;
+    page.width = uint32_t(img.cols);
+    page.height = uint32_t(img.rows);
+    page.compression = l.compression;
+    page.photometric = l.photometric;
+    page.orientation = orientation;
+    page.band = l.band;
+    page.tiled = l.tiled;
+    ASSERT_TRUE(test::libtiff_write(path, page, img.data));
+}
+
+// Read a strip or a row of tiles at a time, such pictures come back as libtiff's own read of
+// the whole picture gives them, turned to the top-left orientation.
+TEST(ImageIo, PicturesLibtiffConvertsComeBackAsItsWholeReadGivesThem) {
+    TempDir dir;
+    const ConvertedLayout layouts[] = {
+        {"YCbCr JPEG in strips", COMPRESSION_JPEG, PHOTOMETRIC_YCBCR, 16, false},
+        {"YCbCr JPEG in tiles", COMPRESSION_JPEG, PHOTOMETRIC_YCBCR, 16, true},
+        {"YCbCr JPEG in one strip", COMPRESSION_JPEG, PHOTOMETRIC_YCBCR, 37, false},
+        {"CIE L*a*b* in strips", COMPRESSION_NONE, PHOTOMETRIC_CIELAB, 5, false},
+        {"CIE L*a*b* in tiles", COMPRESSION_NONE, PHOTOMETRIC_CIELAB, 32, true},
+    };
+    for (const ConvertedLayout& l : layouts)
+        for (uint16_t orientation = ORIENTATION_TOPLEFT; orientation <= ORIENTATION_LEFTBOT; ++orientation) {
+            SCOPED_TRACE(std::string(l.name) + ", orientation " + std::to_string(orientation));
+            const std::string path = (dir / "converted.tif").string();
+            write_converted(path, l, orientation);
+            TIFF* t = TIFFOpen(path.c_str(), "r");
+            ASSERT_NE(t, nullptr);
+            std::vector<uint32_t> raster(45 * 37);
+            ASSERT_EQ(TIFFReadRGBAImageOriented(t, 45, 37, raster.data(), ORIENTATION_TOPLEFT, 1), 1);
+            TIFFClose(t);
+            Image8 want(37, 45, 3);
+            for (size_t i = 0; i < raster.size(); ++i) {
+                want.data[3 * i] = uint8_t(TIFFGetR(raster[i]));
+                want.data[3 * i + 1] = uint8_t(TIFFGetG(raster[i]));
+                want.data[3 * i + 2] = uint8_t(TIFFGetB(raster[i]));
+            }
+            const ImageReadResult r = read_image_file(path, "tif");
+            ASSERT_TRUE(r.ok()) << r.error;
+            EXPECT_EQ(r.image.u8, want);
+        }
+}
+
+// A picture of one colour packs tighter than any other: written by libtiff as YCbCr JPEG, it
+// stays within the ratio a JPEG may claim and is read.
+TEST(ImageIo, AFlatJpegTiffIsRead) {
+    TempDir dir;
+    const std::string path = (dir / "flat.tif").string();
+    const uint32_t w = 2048, h = 1024;
+    test::LibtiffPage page;
+    page.width = w;
+    page.height = h;
+    page.compression = COMPRESSION_JPEG;
+    page.photometric = PHOTOMETRIC_YCBCR;
+    std::vector<uint8_t> rows(size_t(w) * h * 3);
+    for (size_t i = 0; i < rows.size(); i += 3) rows[i] = 200, rows[i + 1] = 120, rows[i + 2] = 40;
+    ASSERT_TRUE(test::libtiff_write(path, page, rows));
+    const ImageReadResult r = read_image_file(path, "tif");
+    ASSERT_TRUE(r.ok()) << r.error << " (" << fs::file_size(path) << " bytes)";
+    EXPECT_EQ(r.image.u8.rows, int(h));
+    EXPECT_NEAR(r.image.u8(500, 1000, 0), 200, 3);
+}
+
 TEST(ImageIo, CmykFloatAndSignedTiffsAreRefused) {
     auto cmyk = test::tiff_basic_tags(1, 1, {8, 8, 8, 8}, 5);
     auto real = test::tiff_basic_tags(1, 1, {32}, 1);
@@ -515,6 +594,35 @@ TEST(ImageIo, QtPalettesBilevelAndAlphaFollowTheRules) {
 }
 
 // ---- PPM/PGM headers -----------------------------------------------------------------------
+
+// A BMP of one colour in runs (RLE8) packs about 500 pixels into a byte: read, though a BMP
+// without compression that claimed as much would be refused.
+TEST(ImageIo, ARunLengthBmpOfOneColourIsRead) {
+    TempDir dir;
+    const int w = 1000, h = 40;
+    std::string rows;
+    for (int r = 0; r < h; ++r) {
+        for (int left = w; left > 0; left -= 255) rows += bytes_of({std::min(left, 255), 7});
+        rows += bytes_of({0, 0});  // end of the row
+    }
+    rows += bytes_of({0, 1});  // end of the picture
+    std::string palette(1024, '\0');
+    palette[7 * 4] = char(200), palette[7 * 4 + 1] = char(100), palette[7 * 4 + 2] = char(50);  // B, G, R
+    auto le32 = [](uint32_t v) { return bytes_of({int(v & 255), int(v >> 8 & 255), int(v >> 16 & 255), int(v >> 24)}); };
+    const uint32_t offset = 14 + 40 + 1024;
+    const std::string bmp = "BM" + le32(offset + uint32_t(rows.size())) + le32(0) + le32(offset) +  //
+                            le32(40) + le32(w) + le32(h) + bytes_of({1, 0, 8, 0}) + le32(1) +      //
+                            le32(uint32_t(rows.size())) + le32(2835) + le32(2835) + le32(256) + le32(0) +
+                            palette + rows;
+    const auto path = dir / "runs.bmp";
+    test::write_file(path, bmp);
+    const ImageReadResult r = read_image_file(path.string());
+    ASSERT_TRUE(r.ok()) << r.error << " (" << bmp.size() << " bytes)";
+    ASSERT_EQ(r.image.u8.rows, h);
+    ASSERT_EQ(r.image.u8.cols, w);
+    EXPECT_EQ(r.image.u8(h - 1, w - 1, 0), 50);
+    EXPECT_EQ(r.image.u8(0, 0, 2), 200);
+}
 
 TEST(ImageIo, PnmHeadersWithCommentsAndBigEndianSamples) {
     TempDir dir;
@@ -709,6 +817,29 @@ TEST(ImageIo, FailedWritesLeaveTheOldFile) {
     int files = 0;
     for ([[maybe_unused]] const auto& e : fs::directory_iterator(dir.path())) ++files;
     EXPECT_EQ(files, 1);
+}
+
+// A full disk during a write: the system's reason, not "Unknown error", and the old file kept.
+TEST(ImageIo, AWriteOnAFullDiskGivesTheSystemsReason) {
+    TempDir dir;
+    const std::string reason = std::strerror(EFBIG);  // what the stand-in for a full disk gives
+    Image8 noise(120, 160, 3);  // no format packs it into the space left
+    uint32_t seed = 1;
+    for (uint8_t& v : noise.data) v = uint8_t((seed = seed * 1664525u + 1013904223u) >> 24);
+    for (const char* ext : {"png", "jpg", "bmp", "ppm", "tif"}) {
+        SCOPED_TRACE(ext);
+        const std::string path = (dir / (std::string("shot.") + ext)).string();
+        test::write_file(path, "old content");
+        ImageIoOutcome w;
+        {
+            test::FileSizeLimit full(2048);
+            w = write_image_file(noise, path);
+        }
+        EXPECT_FALSE(w.ok());
+        EXPECT_NE(w.error.find(reason), std::string::npos) << w.error;
+        EXPECT_EQ(w.error.find("Unknown error"), std::string::npos) << w.error;
+        EXPECT_EQ(test::read_file(path), "old content");
+    }
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <optional>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include "platform/files/atomic_write.h"
@@ -193,6 +194,30 @@ TEST(AtomicWrite, ReplacesTheWholeFileOrLeavesItAlone) {
         EXPECT_NE(write_file_atomic(file.string(), "new"), "");
         EXPECT_EQ(read_file(file), "short\n");
     }
+}
+
+TEST(AtomicWrite, WritesTheFileItIsNamedThroughAnyLinkKeepingItsRights) {
+    namespace fs = std::filesystem;
+    TempDir dir;
+    // A folder named by bytes that are not UTF-8: written there, not to a look-alike.
+    const std::string odd = (dir / "odd caps \xe9\xff").string();
+    ASSERT_EQ(::mkdir(odd.c_str(), 0700), 0);
+    const std::string file = odd + "/chromaweave.ini";
+    EXPECT_EQ(write_file_atomic(file, "a\n"), "");
+    EXPECT_EQ(read_file(file), "a\n");
+    int entries = 0;
+    for ([[maybe_unused]] auto& e : fs::directory_iterator(dir.path())) ++entries;
+    EXPECT_EQ(entries, 1);
+
+    // A replaced file keeps its rights; a link to it stays a link to the new content.
+    ASSERT_EQ(::chmod(file.c_str(), 0640), 0);
+    const fs::path link = dir / "settings.ini";
+    fs::create_symlink(file, link);
+    EXPECT_EQ(write_file_atomic(link.string(), "b\n"), "");
+    EXPECT_TRUE(fs::is_symlink(link));
+    EXPECT_EQ(read_file(file), "b\n");
+    EXPECT_EQ(fs::status(file).permissions() & fs::perms::all,
+              fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
 }
 
 }  // namespace

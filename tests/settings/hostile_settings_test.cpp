@@ -69,6 +69,32 @@ TEST(HostileSettings, ALinkToADeviceOrAHugeFileIsNotReadToItsEnd) {
     EXPECT_EQ(std::get<Matrix>(ini_read(huge, kRead).values[0]).data[0], 3);
 }
 
+// A settings file of exactly 16 MB: a write that keeps it within the limit goes through, one
+// that would pass the limit is refused and leaves the file as it was, so it stays readable.
+TEST(HostileSettings, AWriteNeverGrowsAFilePastTheReadLimit) {
+    TempDir dir;
+    const std::string file = (dir / "chromaweave.ini").string();
+    const std::string head = "[gamut]\nfontsize = 10\n";
+    std::string text = head;
+    const std::string filler = "; " + std::string(77, 'x') + "\n";
+    while (text.size() + filler.size() <= (size_t{16} << 20)) text += filler;
+    text += "; " + std::string((size_t{16} << 20) - text.size() - 3, 'y') + "\n";
+    ASSERT_EQ(text.size(), size_t{16} << 20);
+    write_file(file, text);
+
+    ini_write(file, {{"gamut", "", "fontsize", ini_number(12)}});  // the same length
+    EXPECT_EQ(fs::file_size(file), size_t{16} << 20);
+    EXPECT_EQ(text_of(ini_read(file, {{"gamut", "", "fontsize", "", std::string()}}).values[0]), "12");
+
+    const std::string kept = read_file(file);
+    const std::string msg = "Error writing keys to file: '" + file + "' : it would grow beyond 16 MB, "
+                            "more than a settings file may hold; it is left as it was.";
+    EXPECT_EQ(error_of([&] { ini_write(file, {{"gamut", "", "pltres", ini_number(3)}}); }), msg);
+    EXPECT_EQ(error_of([&] { ini_write(file, {{"gamut", "", "fontsize", ini_number(100)}}); }), msg);
+    EXPECT_EQ(read_file(file), kept) << "the file is left as it was";
+    EXPECT_EQ(error_of([&] { ini_read(file, kRead); }), "(no error)") << "and still read";
+}
+
 // Keys that the reader would take for something else are refused by the writer; before,
 // each write appended them once more and no read ever found them.
 TEST(HostileSettings, KeysThatCannotBeReadBackAreRefused) {

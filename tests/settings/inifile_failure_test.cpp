@@ -12,6 +12,7 @@
 
 #include "settings/inifile.h"
 #include "tests/settings/ini_error.h"
+#include "tests/support/file_size_limit.h"
 #include "tests/support/fixtures.h"
 
 namespace cw {
@@ -19,6 +20,7 @@ namespace {
 
 namespace fs = std::filesystem;
 using test::error_of;
+using test::FileSizeLimit;
 using test::read_file;
 using test::TempDir;
 using test::write_file;
@@ -32,26 +34,6 @@ std::vector<std::string> names_in(const fs::path& dir) {
     std::sort(out.begin(), out.end());
     return out;
 }
-
-// Files may not grow past `bytes` while alive (the disk is "full"); root is bound too.
-class FileSizeLimit {
-public:
-    explicit FileSizeLimit(rlim_t bytes) {
-        old_handler_ = std::signal(SIGXFSZ, SIG_IGN);
-        getrlimit(RLIMIT_FSIZE, &old_);
-        rlimit lim = old_;
-        lim.rlim_cur = bytes;
-        setrlimit(RLIMIT_FSIZE, &lim);
-    }
-    ~FileSizeLimit() {
-        setrlimit(RLIMIT_FSIZE, &old_);
-        std::signal(SIGXFSZ, old_handler_);
-    }
-
-private:
-    rlimit old_{};
-    void (*old_handler_)(int);
-};
 
 TEST(IniFileFailure, FullDiskDuringWriteKeepsOldFile) {
     TempDir dir;

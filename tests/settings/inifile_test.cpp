@@ -195,6 +195,20 @@ TEST_F(IniFile, UnrecognisedLineStopsTheLookupOnlyWhenReached) {
     EXPECT_EQ(all.keys[0].key, "x");
 }
 
+TEST_F(IniFile, CheckReadsToTheLastLine) {
+    // Behind every key a read wants, in a section of its own, at the very end: found.
+    write_file(file, "; top\n[a]\nx=1\n{s}\nk=v\n[b]\ny=2\n\n[c]\njunk line");
+    EXPECT_EQ(ini_read(file, {{"a", "", "x", "", ""}}).values[0], IniValue("1"));
+    EXPECT_EQ(error_of([&] { ini_check(file); }),
+              "Error parsing the file for keys: " + file + ": unknown string found at line 10");
+    write_file(file, "; top\n[a]\nx=1\n{s}\nk=v\n[b]\ny=2\n\n[c]\n");
+    EXPECT_EQ(error_of([&] { ini_check(file); }), "(no error)");
+    // What a read refuses before any line, the check refuses too.
+    std::filesystem::resize_file(file, (uint64_t{16} << 20) + 1);
+    EXPECT_EQ(error_of([&] { ini_check(file); }),
+              "File: '" + file + "' is larger than 16 MB; it is not a settings file.");
+}
+
 struct WriteCase {
     const char* name;
     const char* before;

@@ -1,5 +1,7 @@
 #include "tests/support/image_fixtures.h"
 
+#include <tiffio.h>
+
 #include <algorithm>
 
 namespace cw::test {
@@ -143,6 +145,56 @@ std::string handmade_gif(int width, int height, const std::vector<Rgb>& palette,
     out += '\0';
     out += ';';
     return out;
+}
+
+bool libtiff_write(const std::string& path, const LibtiffPage& page, const std::vector<uint8_t>& rows) {
+    const size_t rowbytes = (size_t(page.width) * page.samples * page.bits + 7) / 8;
+    if (rows.size() < rowbytes * page.height) return false;
+    TIFF* t = TIFFOpen(path.c_str(), "w");
+    if (!t) return false;
+    TIFFSetField(t, TIFFTAG_IMAGEWIDTH, page.width);
+    TIFFSetField(t, TIFFTAG_IMAGELENGTH, page.height);
+    TIFFSetField(t, TIFFTAG_BITSPERSAMPLE, page.bits);
+    TIFFSetField(t, TIFFTAG_SAMPLESPERPIXEL, page.samples);
+    TIFFSetField(t, TIFFTAG_PLANARCONFIG, PLANARCONFIG_CONTIG);
+    TIFFSetField(t, TIFFTAG_COMPRESSION, page.compression);
+    TIFFSetField(t, TIFFTAG_PHOTOMETRIC, page.photometric);
+    TIFFSetField(t, TIFFTAG_ORIENTATION, page.orientation);
+    if (page.compression == COMPRESSION_JPEG && page.photometric == PHOTOMETRIC_YCBCR)
+        TIFFSetField(t, TIFFTAG_JPEGCOLORMODE, JPEGCOLORMODE_RGB);
+    if (page.compression == COMPRESSION_JPEG && page.jpeg_quality > 0)
+        TIFFSetField(t, TIFFTAG_JPEGQUALITY, page.jpeg_quality);
+    const size_t entries = size_t(1) << page.bits;
+    if (page.colour_map.size() == 3 * entries) {
+        const uint16_t* map = page.colour_map.data();
+        TIFFSetField(t, TIFFTAG_COLORMAP, map, map + entries, map + 2 * entries);
+    }
+    bool ok = true;
+    if (!page.tiled) {
+        TIFFSetField(t, TIFFTAG_ROWSPERSTRIP, page.band);
+        std::vector<uint8_t> row(rowbytes);  // libtiff may change what it is handed
+        for (uint32_t r = 0; r < page.height && ok; ++r) {
+            std::copy_n(rows.begin() + std::ptrdiff_t(r * rowbytes), rowbytes, row.begin());
+            ok = TIFFWriteScanline(t, row.data(), r, 0) == 1;
+        }
+    } else {
+        TIFFSetField(t, TIFFTAG_TILEWIDTH, page.band);
+        TIFFSetField(t, TIFFTAG_TILELENGTH, page.band);
+        // Whole bytes only: tiles start on a byte.
+        const size_t pixel = size_t(page.samples) * page.bits / 8, tile_row = page.band * pixel;
+        std::vector<uint8_t> tile(tile_row * page.band);
+        for (uint32_t y = 0; y < page.height && ok; y += page.band)
+            for (uint32_t x = 0; x < page.width && ok; x += page.band) {
+                std::fill(tile.begin(), tile.end(), 0);
+                const size_t n = std::min<size_t>(page.band, page.width - x) * pixel;
+                for (uint32_t r = 0; r < page.band && y + r < page.height; ++r)
+                    std::copy_n(rows.begin() + std::ptrdiff_t((y + r) * rowbytes + x * pixel), n,
+                                tile.begin() + std::ptrdiff_t(r * tile_row));
+                ok = TIFFWriteTile(t, tile.data(), x, y, 0, 0) >= 0;
+            }
+    }
+    TIFFClose(t);
+    return ok;
 }
 
 Image8 pattern8(int rows, int cols, int chans) {

@@ -30,6 +30,22 @@ std::string handmade_tiff(std::vector<TiffTag> tags, const std::vector<std::stri
 std::vector<TiffTag> tiff_basic_tags(uint32_t width, uint32_t height,
                                      const std::vector<uint32_t>& bits, uint16_t photometric);
 
+// A page written by libtiff, for the layouts that only libtiff makes (JPEG, tiles,
+// orientations, CIE L*a*b*, palette, bilevel). Numbers are libtiff's tag values.
+struct LibtiffPage {
+    uint32_t width = 0, height = 0;
+    uint16_t samples = 3, bits = 8;
+    uint16_t compression = 1, photometric = 2, orientation = 1;
+    uint32_t band = 16;    // rows per strip, or the side of a square tile
+    bool tiled = false;
+    int jpeg_quality = 0;  // 0: libtiff's own
+    std::vector<uint16_t> colour_map;  // palette: the reds, greens and blues of 2^bits entries
+};
+
+// Writes `rows` (the samples packed as the file stores them, row after row) as `page`; YCbCr
+// JPEG is handed over as RGB. False when libtiff refuses.
+bool libtiff_write(const std::string& path, const LibtiffPage& page, const std::vector<uint8_t>& rows);
+
 using Rgb = std::array<uint8_t, 3>;
 
 // A GIF89a of one frame with a global palette of up to 256 colours; `indices` row by row.

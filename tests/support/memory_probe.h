@@ -3,28 +3,68 @@
 // child.
 #pragma once
 
+#include <malloc.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <cstdint>
+#include <cstdio>
+#include <cstring>
 #include <functional>
 
 namespace cw::test {
 
+namespace detail {
+
+// A field of /proc/self/status in kB ("VmHWM", "VmRSS"), or -1.
+inline long status_kb(const char* field) {
+    std::FILE* f = std::fopen("/proc/self/status", "r");
+    if (!f) return -1;
+    char line[256];
+    long kb = -1;
+    const size_t n = std::strlen(field);
+    while (std::fgets(line, sizeof line, f))
+        if (std::strncmp(line, field, n) == 0 && line[n] == ':') {
+            kb = std::atol(line + n + 1);
+            break;
+        }
+    std::fclose(f);
+    return kb;
+}
+
+// Starts the peak resident size afresh at the present size; false where the system cannot.
+inline bool reset_peak() {
+    std::FILE* f = std::fopen("/proc/self/clear_refs", "w");
+    if (!f) return false;
+    const bool ok = std::fputs("5", f) >= 0;
+    return std::fclose(f) == 0 && ok;
+}
+
+}  // namespace detail
+
 // The growth of the peak resident size, in MB, while `work` runs in a forked child; -1 when
-// the child did not end normally. The child only runs `work` and leaves at once.
+// the child did not end normally. The child only runs `work` and leaves at once. Memory that
+// the parent freed and kept is handed back first: the work could reuse it unseen.
 inline long peak_growth_mb(const std::function<void()>& work) {
     int fd[2];
     if (::pipe(fd) != 0) return -1;
     const pid_t pid = ::fork();
     if (pid == 0) {
         ::close(fd[0]);
-        rusage before{}, after{};
-        ::getrusage(RUSAGE_SELF, &before);
-        work();
-        ::getrusage(RUSAGE_SELF, &after);
-        const long grown = (after.ru_maxrss - before.ru_maxrss) / 1024;
+        ::malloc_trim(0);
+        long grown = 0;
+        if (detail::reset_peak() && detail::status_kb("VmHWM") >= 0) {
+            const long before = detail::status_kb("VmHWM");
+            work();
+            grown = (detail::status_kb("VmHWM") - before) / 1024;
+        } else {
+            rusage before{}, after{};
+            ::getrusage(RUSAGE_SELF, &before);
+            work();
+            ::getrusage(RUSAGE_SELF, &after);
+            grown = (after.ru_maxrss - before.ru_maxrss) / 1024;
+        }
         [[maybe_unused]] ssize_t n = ::write(fd[1], &grown, sizeof grown);
         ::_exit(0);
     }

@@ -1,0 +1,141 @@
+// Crafted inputs against what a user waits for and the memory taken at the peak (counter
+// `peak_MB`, the growth of the resident size while one read runs in a child process):
+// - JPEG-compressed TIFFs of 16 KB that declare 300 megapixels, refused; their peer is a real
+//   24-megapixel YCbCr JPEG TIFF, read by the program a strip at a time and by libtiff's own
+//   whole-picture read into one buffer (one thread each);
+// - a raw sample file whose 1 x 1 picture stands behind 500,000,000 skipped samples (a sparse
+//   file of 1 GB); its peer is the same picture with nothing skipped.
+#include <benchmark/benchmark.h>
+#include <tiffio.h>
+
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <memory>
+
+#include "image_input/read_image.h"
+#include "platform/image_io/image_io.h"
+#include "tests/support/fixtures.h"
+#include "tests/support/image_fixtures.h"
+#include "tests/support/memory_probe.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+std::string hostile(const std::string& name) {
+    return (fs::path(CW_SOURCE_DIR) / "tests" / "hostile" / name).string();
+}
+
+void peak(benchmark::State& state, const std::function<void()>& once) {
+    state.counters["peak_MB"] = double(cw::test::peak_growth_mb(once));
+}
+
+// ---- TIFF --------------------------------------------------------------------------------
+
+void BM_RefuseJpegTiffClaim(benchmark::State& state) {
+    const std::string path = hostile(state.range(0) == 0 ? "tiff_65535x4577_jpeg_16_kb.tif"
+                                                         : "tiff_17320x17320_ojpeg_16_kb.tif");
+    for (auto _ : state) {
+        cw::ImageReadResult r = cw::read_image_file(path, "");
+        if (r.ok()) return state.SkipWithError("the crafted file was read");
+        benchmark::DoNotOptimize(r.error.data());
+    }
+    peak(state, [&] { cw::read_image_file(path, ""); });
+}
+// 0: 65535 x 4577 JPEG, 1: 17320 x 17320 old-style JPEG.
+BENCHMARK(BM_RefuseJpegTiffClaim)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// A 24-megapixel photograph-like picture as YCbCr JPEG in strips of 16 rows, as libtiff writes.
+struct JpegTiff {
+    cw::test::TempDir dir;
+    std::string path = (dir / "photo_jpeg.tif").string();
+    static constexpr uint32_t kRows = 4000, kCols = 6000;
+    JpegTiff() {
+        cw::test::LibtiffPage page;
+        page.width = kCols;
+        page.height = kRows;
+        page.compression = COMPRESSION_JPEG;
+        page.photometric = PHOTOMETRIC_YCBCR;
+        page.jpeg_quality = 90;
+        std::vector<uint8_t> rows(size_t(kRows) * kCols * 3);
+        uint32_t seed = 12345;
+        for (size_t i = 0; i < rows.size(); ++i) {
+            seed = seed * 1664525u + 1013904223u;
+            const size_t r = i / (size_t(kCols) * 3), c = i / 3 % kCols, k = i % 3;
+            rows[i] = uint8_t((r / 16 + c / 24 + k * 80) % 230 + (seed >> 29));
+        }
+        if (!cw::test::libtiff_write(path, page, rows)) path.clear();
+    }
+};
+
+JpegTiff& jpeg_tiff() {
+    static JpegTiff f;
+    return f;
+}
+
+void BM_ReadJpegTiff24MP(benchmark::State& state) {
+    const std::string& path = jpeg_tiff().path;
+    if (path.empty()) return state.SkipWithError("could not write the benchmark file");
+    for (auto _ : state) {
+        cw::ImageReadResult r = cw::read_image_file(path, "");
+        if (!r.ok()) return state.SkipWithError(r.error.c_str());
+        benchmark::DoNotOptimize(r.image.u8.data.data());
+    }
+    peak(state, [&] { cw::read_image_file(path, ""); });
+}
+BENCHMARK(BM_ReadJpegTiff24MP)->Unit(benchmark::kMillisecond)->MinTime(5)->UseRealTime();
+
+// The peer: libtiff's whole-picture RGBA read of the same file into one new buffer, nothing
+// more (no 3-channel picture made from it).
+bool libtiff_rgba_read(const std::string& path) {
+    TIFF* tif = TIFFOpen(path.c_str(), "r");
+    if (!tif) return false;
+    std::unique_ptr<uint32_t[]> raster(new uint32_t[size_t(JpegTiff::kRows) * JpegTiff::kCols]);
+    const bool ok = TIFFReadRGBAImageOriented(tif, JpegTiff::kCols, JpegTiff::kRows, raster.get(),
+                                              ORIENTATION_TOPLEFT, 1) == 1;
+    benchmark::DoNotOptimize(raster.get());
+    TIFFClose(tif);
+    return ok;
+}
+
+void BM_LibtiffRgbaJpegTiff24MP(benchmark::State& state) {
+    const std::string& path = jpeg_tiff().path;
+    if (path.empty()) return state.SkipWithError("could not write the benchmark file");
+    for (auto _ : state)
+        if (!libtiff_rgba_read(path)) return state.SkipWithError("libtiff cannot read the file");
+    peak(state, [&] { libtiff_rgba_read(path); });
+}
+BENCHMARK(BM_LibtiffRgbaJpegTiff24MP)->Unit(benchmark::kMillisecond)->MinTime(5)->UseRealTime();
+
+// ---- raw samples -------------------------------------------------------------------------
+
+// A settings file and a sample file of one 16-bit sample behind `skip` samples (sparse).
+struct SkippedSamples {
+    cw::test::TempDir dir;
+    std::string ini = (dir / "chromaweave.ini").string();
+    std::string path;
+    explicit SkippedSamples(uint64_t skip) {
+        path = (dir / ("far" + std::to_string(skip) + ".rrr")).string();
+        cw::test::write_file(ini, "[rdraw]\nwidth = 1\nheight = 1\nprecision = uint16\nnskip = " +
+                                      std::to_string(skip) + "\n");
+        cw::test::write_file(path, "");
+        fs::resize_file(path, skip * 2);
+        std::ofstream(path, std::ios::binary | std::ios::app) << std::string("\x34\x12", 2);
+    }
+};
+
+// Arg: the samples skipped (500,000,000, or none for the peer).
+void BM_RawSamplesBehindASkip(benchmark::State& state) {
+    const SkippedSamples f(uint64_t(state.range(0)));
+    auto read = [&] { return cw::read_image(f.path, true, true, f.ini); };
+    for (auto _ : state) {
+        cw::LoadedImage r = read();
+        if (r.im_orig.empty()) return state.SkipWithError("the picture was not read");
+        benchmark::DoNotOptimize(r.im_orig.u16.data.data());
+    }
+    peak(state, [&] { read(); });
+}
+BENCHMARK(BM_RawSamplesBehindASkip)->Arg(500000000)->Arg(0)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+}  // namespace
