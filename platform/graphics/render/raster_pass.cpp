@@ -720,6 +720,39 @@ void clip_to_limits(RBatch& b, const Unproject& unproject, Limits lim) {
                  b.dots.end());
 }
 
+void clear_batch(RBatch& b) {
+    b.verts.clear();
+    b.tris.clear();
+    b.segs.clear();
+    b.dots.clear();
+    b.outline.clear();
+}
+
+bool lines_only(const RBatch& b) { return b.tris.empty() && b.outline.empty(); }
+
+// Appends an object's batch to the frame's. Consecutive objects of lines and dots alone share
+// one batch (thousands of one-dot objects would otherwise cost a batch each on every row
+// band), as long as the draw order stays: a batch draws its segments before its dots, so a
+// batch with dots takes no more segments.
+void add_batch(std::vector<RBatch>& batches, const RBatch& b) {
+    if (!batches.empty() && lines_only(b) && lines_only(batches.back()) &&
+        (batches.back().dots.empty() || b.segs.empty())) {
+        RBatch& into = batches.back();
+        const auto base = static_cast<std::uint32_t>(into.verts.size());
+        into.verts.insert(into.verts.end(), b.verts.begin(), b.verts.end());
+        for (RSegment s : b.segs) {
+            s.v = {s.v[0] + base, s.v[1] + base};
+            into.segs.push_back(s);
+        }
+        for (RDot d : b.dots) {
+            d.v += base;
+            into.dots.push_back(d);
+        }
+        return;
+    }
+    batches.push_back(b);
+}
+
 std::vector<Light> lights_of(const Object& ax, const View3D& v) {
     std::vector<Light> out;
     const V3 target = v.to_box(v.target[0], v.target[1], v.target[2]);
@@ -827,17 +860,18 @@ std::vector<Handle> rasterise_3d(QImage& target, const AxesFrame& frame) {
     const Limits limits{{L.x.lo, L.y.lo, L.z.lo}, {L.x.hi, L.y.hi, L.z.hi}};
     std::vector<RBatch> batches;
     std::vector<Handle> drawn;
+    RBatch b;  // one object's primitives; reused, so its lists keep their room
     for (Handle h : ax->children) {
         const Object* o = lookup(h);
         if (!o || !o->on("Visible")) continue;
-        RBatch b;
+        clear_batch(b);
         if (o->type == ObjectType::Surface) add_surface(c, *o, b);
         else if (o->type == ObjectType::Patch) add_patch(c, *o, b);
         else if (o->type == ObjectType::Line && depth_lines) add_line(c, *o, b);
         else continue;
         if (o->value("Clipping").empty() || o->on("Clipping")) clip_to_limits(b, unproject, limits);
         drawn.push_back(h);
-        batches.push_back(std::move(b));
+        add_batch(batches, b);
     }
     if (batches.empty()) return drawn;
     // the same place as the box's planes and edges
