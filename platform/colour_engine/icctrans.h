@@ -32,8 +32,8 @@ struct EngineResult {
 
 EngineResult icctrans(const ColorArray& data, const std::string& options);
 
-// How many threads icctrans shares `pixels` among: one for small arrays, up to one per core
-// for large ones (the benchmarks split their peer's work the same way).
+// How many threads icctrans shares `pixels` among: one for small arrays, up to one per usable
+// CPU (usable_cpus) for large ones (the benchmarks split their peer's work the same way).
 int transform_threads(size_t pixels);
 
 // Counters since start (or the last clear), for tests and benchmarks.
