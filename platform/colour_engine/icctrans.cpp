@@ -465,7 +465,8 @@ EngineResult transform_data(const ColorArray& data, const std::string& options) 
                   o->input + " takes " + std::to_string(in_chans);
         return r;
     }
-    ColorArray out(data.rows, data.cols, out_chans);
+    // (every pixel is written below: a buffer that a caller let go of serves as it is)
+    ColorArray out = unfilled(data.rows, data.cols, out_chans);
     // Large arrays are split among threads: a float transform keeps no per-call state, so
     // LittleCMS runs one transform on several threads at once. Errors are collected per
     // thread.
