@@ -526,7 +526,7 @@ void paint_axes(QImage& img, QPainter& p, const Object& ax, double fig_w, double
     const double below = ap.labels(ticks, visible && L.two_d);
     for (Handle h : ax.children) {
         const Object* o = lookup(h);
-        if (!o || !o->on("Visible")) continue;
+        if (!o || (o->type != ObjectType::Legend && o->type != ObjectType::Colorbar) || !o->on("Visible")) continue;
         if (o->type == ObjectType::Legend) ap.legend(*o);
         if (o->type == ObjectType::Colorbar && h == L.colorbar) ap.colorbar(*o, below);
     }
