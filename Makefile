@@ -1,5 +1,7 @@
 # Quick start: `make run` starts the program, `make test` runs every test.
+# `make install` installs the program under PREFIX (default /usr/local).
 BUILD ?= build
+PREFIX ?= /usr/local
 JOBS ?= $(shell nproc)
 # The unit tests under AddressSanitizer and UndefinedBehaviorSanitizer, and the fuzz harnesses:
 # each in a build folder of its own, with clang 16.
@@ -11,31 +13,48 @@ GENERATOR = $$(command -v ninja >/dev/null && echo -G Ninja)
 # rounds otherwise: they run in the normal build.
 SAN_SKIP = MetricMaps.HueDistanceBelowItsOffsetPrintsTwoNumbersAndShowsZero
 
-.PHONY: all deps configure build run test test-sanitizers fuzz bench clean
+.PHONY: all deps deps-test configure configure-test build build-test run install test \
+        test-sanitizers tidy fuzz bench clean
 
 all: build
 
+# The program's packages; the test toolchain besides.
 deps:
 	scripts/install-deps
+deps-test:
+	scripts/install-deps test
 
+# A new build folder builds the program alone; the test targets switch its tests on.
 configure: deps
 	@if [ ! -f $(BUILD)/CMakeCache.txt ]; then \
-	  cmake -S . -B $(BUILD) $$(command -v ninja >/dev/null && echo -G Ninja) \
-	        -DCMAKE_BUILD_TYPE=Release; \
+	  cmake -S . -B $(BUILD) $(GENERATOR) -DCMAKE_BUILD_TYPE=Release -DBUILD_TESTING=OFF; \
+	fi
+
+configure-test: deps-test
+	@if [ ! -f $(BUILD)/CMakeCache.txt ]; then \
+	  cmake -S . -B $(BUILD) $(GENERATOR) -DCMAKE_BUILD_TYPE=Release -DBUILD_TESTING=ON; \
+	elif ! grep -q '^BUILD_TESTING:BOOL=ON$$' $(BUILD)/CMakeCache.txt; then \
+	  cmake $(BUILD) -DBUILD_TESTING=ON; \
 	fi
 
 build: configure
 	cmake --build $(BUILD) -j $(JOBS)
 
+build-test: configure-test
+	cmake --build $(BUILD) -j $(JOBS)
+
 run: build
 	$(BUILD)/bin/chromaweave
 
-test: build
+install: build
+	cmake --install $(BUILD) --prefix $(PREFIX)
+
+test: build-test
 	cd $(BUILD) && ctest --output-on-failure -j $(JOBS)
 
 # Only the unit-test binaries and the tool they run; the window tests under xvfb stay with
 # the normal build.
-test-sanitizers: deps
+test-sanitizers: deps-test
 	@if [ ! -f $(SAN_BUILD)/CMakeCache.txt ]; then \
 	  CC=clang-16 CXX=clang++-16 cmake -S . -B $(SAN_BUILD) $(GENERATOR) -DCMAKE_BUILD_TYPE=None \
 	        -DCW_SANITIZE=ON -DCW_XVFB_TESTS=OFF; \
@@ -46,14 +65,22 @@ test-sanitizers: deps
 	  ASAN_SYMBOLIZER_PATH=/usr/bin/llvm-symbolizer-16 \
 	  ctest --output-on-failure -j $(JOBS) -LE xvfb -E '$(SAN_SKIP)'
 
-fuzz: deps
+# The static checks of .clang-tidy over the program's own sources (the tests left out), with the
+# normal build's compile commands and generated headers. Compiler warnings stay with the
+# compilers' own builds (-w): only the chosen checks speak here.
+TIDY_DIRS = platform|settings|colour|image_input|plot|print_test|main_window|tools
+tidy: build-test
+	run-clang-tidy-16 -p $(BUILD) -j $(JOBS) -quiet -extra-arg=-w \
+	  -header-filter='^$(CURDIR)/($(TIDY_DIRS))/' '^$(CURDIR)/($(TIDY_DIRS))/.*\.cpp$$'
+
+fuzz: deps-test
 	@if [ ! -f $(FUZZ_BUILD)/CMakeCache.txt ]; then \
 	  CC=clang-16 CXX=clang++-16 cmake -S . -B $(FUZZ_BUILD) $(GENERATOR) -DCMAKE_BUILD_TYPE=None -DCW_FUZZ=ON; \
 	fi
 	cmake --build $(FUZZ_BUILD) -j $(JOBS) --target fuzz_all
 	fuzz/run-fuzzers $(FUZZ_BUILD) $(FUZZ_SECONDS)
 
-bench: configure
+bench: configure-test
 	cmake --build $(BUILD) -j $(JOBS) --target cw_bench
 	$(BUILD)/bin/cw_bench
 	@for s in bench/*.sh; do [ -x "$$s" ] && "$$s" $(BUILD) || true; done

@@ -5,6 +5,7 @@
 set -euo pipefail
 build=${1:-build}
 program=$(cd "$build" && pwd)/bin/chromaweave
+version=$(sed -n 's/^CMAKE_PROJECT_VERSION:STATIC=//p' "$build/CMakeCache.txt")
 runs=${RUNS:-5}
 goal_ms=1500
 
@@ -19,14 +20,14 @@ fullname_2 = /usr/share/color/icc/compatibleWithAdobeRGB1998.icc
 profile_2 = 7
 INI
 
-XDG_CONFIG_HOME=$cfg QT_QPA_PLATFORM=xcb PROGRAM=$program RUNS=$runs GOAL=$goal_ms \
+XDG_CONFIG_HOME=$cfg QT_QPA_PLATFORM=xcb PROGRAM=$program RUNS=$runs GOAL=$goal_ms TITLE="^Chromaweave ${version//./\\.}" \
   xvfb-run -a -s "-screen 0 1600x1000x24 -nolisten tcp" bash -c '
     best=""
     for i in $(seq "$RUNS"); do
       start=$(date +%s%N)
       "$PROGRAM" > /dev/null 2>&1 &
       pid=$!
-      until xdotool search --onlyvisible --name "^Chromaweave 1\.3\.7" > /dev/null; do
+      until xdotool search --onlyvisible --name "$TITLE" > /dev/null; do
         kill -0 "$pid" 2> /dev/null || { echo "the program ended before its window showed"; exit 1; }
         sleep 0.01
       done

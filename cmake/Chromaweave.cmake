@@ -60,9 +60,13 @@ function(cw_test_suite folder)
     endif()
     target_link_libraries(test_${name} PRIVATE ${ARG_LIBS} cw_test_support)
     target_compile_definitions(test_${name} PRIVATE
-      CW_SOURCE_DIR="${CMAKE_SOURCE_DIR}" CW_BINARY_DIR="${CMAKE_BINARY_DIR}")
+      CW_SOURCE_DIR="${CMAKE_SOURCE_DIR}" CW_BINARY_DIR="${CMAKE_BINARY_DIR}"
+      CW_PROJECT_VERSION="${PROJECT_VERSION}")
+    # Listing the tests starts the binary (and for window tests an X server): on a busy machine
+    # that takes far longer than CMake's 5 s.
     gtest_discover_tests(test_${name}
       DISCOVERY_MODE PRE_TEST
+      DISCOVERY_TIMEOUT 120
       WORKING_DIRECTORY ${CMAKE_BINARY_DIR}
       PROPERTIES LABELS ${name} ENVIRONMENT "QT_QPA_PLATFORM=offscreen" TIMEOUT 180)
   endif()
@@ -70,11 +74,13 @@ function(cw_test_suite folder)
     add_executable(test_${name}_xvfb ${xvfb_srcs})
     target_link_libraries(test_${name}_xvfb PRIVATE ${ARG_LIBS} cw_test_support)
     target_compile_definitions(test_${name}_xvfb PRIVATE
-      CW_SOURCE_DIR="${CMAKE_SOURCE_DIR}" CW_BINARY_DIR="${CMAKE_BINARY_DIR}")
+      CW_SOURCE_DIR="${CMAKE_SOURCE_DIR}" CW_BINARY_DIR="${CMAKE_BINARY_DIR}"
+      CW_PROJECT_VERSION="${PROJECT_VERSION}")
     set_target_properties(test_${name}_xvfb PROPERTIES
       CROSSCOMPILING_EMULATOR ${CMAKE_SOURCE_DIR}/scripts/xvfb-wrap)
     gtest_discover_tests(test_${name}_xvfb
       DISCOVERY_MODE PRE_TEST
+      DISCOVERY_TIMEOUT 120
       WORKING_DIRECTORY ${CMAKE_BINARY_DIR})
     # Discovery flattens a list-valued property, so the two labels are set by a file of our
     # own that ctest reads after the discovered tests.

@@ -64,7 +64,7 @@ std::optional<std::string> stamps_of(const std::string& tool, const std::string&
 
 IccContents geticcontents(const std::string& rootdir, const std::string& fullname) {
     IccContents result = defaults();
-    std::string tool = (rootdir.empty() ? program_folder() : rootdir) + "cmddumpprofile";
+    std::string tool = (rootdir.empty() ? program_folder(ProgramFiles::tools) : rootdir) + "cmddumpprofile";
     std::vector<std::string> args = {fullname};
     std::string command = command_line_text(tool, args);
     log_line(command);

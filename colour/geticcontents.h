@@ -14,7 +14,7 @@ struct IccContents {
 };
 
 // Runs the dump tool `cmddumpprofile` of the folder `rootdir` (the program folder, with its
-// trailing separator; empty: the running program's folder) on the profile `fullname` and
+// trailing separator; empty: the program's tool folder, platform/shell/folders.h) on the profile `fullname` and
 // parses what it prints: each header line is a label padded to 18 characters with the value
 // from the 19th character. The command line is printed on the console first.
 //

@@ -268,7 +268,7 @@ std::string processing_csps(const RawConverterSettings& dcraw) {
 }
 
 DcrawHelpPages dcraw_help_pages() {
-    return {program_folder() + "docs/camera_raw.html", "https://www.dechifro.org/dcraw/",
+    return {help_page_path("camera_raw.html"), "https://www.dechifro.org/dcraw/",
             "https://manpages.debian.org/dcraw", "https://www.libraw.org/download"};
 }
 

@@ -99,7 +99,7 @@ std::string checked_switches(const std::string& key, const std::string& stored,
 }
 
 void conversion_error(const std::vector<std::string>& lines, const std::string& console) {
-    dialogs().show_message(lines, "Raw Conversion Error", MsgIcon::Error, false);
+    dialogs().show_message(lines, "Raw Conversion Error", MsgIcon::Error, true);
     log_line("Raw conversion failed: " + console);
 }
 
@@ -143,7 +143,7 @@ void write_copy(const ImageArray& image, const std::string& wanted, const std::s
     if (w.ok()) {
         log_line("Save " + placed);
     } else {
-        dialogs().show_message({"Cannot save " + wanted, w.error}, "File Error", MsgIcon::Error, false);
+        dialogs().show_message({"Cannot save " + wanted, w.error}, "File Error", MsgIcon::Error, true);
         log_line("File error: cannot save " + wanted + ": " + w.error);
     }
 }
@@ -299,7 +299,7 @@ RawConversion convert_raw(const RawConvertCall& call, RawConverterSettings) {
         conversion_error({"Cannot convert " + call.fullname, why}, why);
         return out;
     }
-    const std::string folder = rootdir().empty() ? program_folder() : rootdir();
+    const std::string folder = rootdir().empty() ? program_folder(ProgramFiles::tools) : rootdir();
     const std::string exe = find_converter(program, folder);
     if (exe.empty()) {
         conversion_error({"Cannot find the raw converter " + program + " (" + dcraw.dcrstr +
@@ -383,7 +383,7 @@ RawConversion convert_raw(const RawConvertCall& call, RawConverterSettings) {
             out.rdfname = placed.path;
         } else {
             dialogs().show_message({"Cannot keep the converted file " + fileroot + found, placed.error},
-                                   "File Error", MsgIcon::Warn, false);
+                                   "File Error", MsgIcon::Warn, true);
             log_line("File error: cannot keep " + fileroot + found + ": " + placed.error);
         }
     }

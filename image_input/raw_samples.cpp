@@ -36,7 +36,7 @@ std::vector<std::string> words(const std::string& text, size_t at_most) {
 }
 
 void refuse(const std::vector<std::string>& lines) {
-    dialogs().show_message(lines, "File Error", MsgIcon::Error, false);
+    dialogs().show_message(lines, "File Error", MsgIcon::Error, true);
     log_line("File error: " + join(lines, " "));
 }
 

@@ -41,7 +41,7 @@ bool is_raw_tiff(const std::string& path) {
 }
 
 void file_error(const std::vector<std::string>& lines, const std::string& console) {
-    dialogs().show_message(lines, "File Error", MsgIcon::Error, false);
+    dialogs().show_message(lines, "File Error", MsgIcon::Error, true);
     log_line("File error: " + console);
 }
 
@@ -131,7 +131,7 @@ LoadedImage read_all_files(const std::string& fullname, bool nomsg, bool askraw,
             dialogs().show_message(
                 {"Valid extensions: tif, tiff, jpg, jpeg, png, bmp, hdf, pcx, xwd, ppm, pgm.",
                  "Read will fail if " + base + filext + " is not an image file."},
-                "Unknown file format: " + fext, MsgIcon::Warn, false);
+                "Unknown file format: " + fext, MsgIcon::Warn, true);
             readstat = true;
         }
 
@@ -156,7 +156,7 @@ LoadedImage read_all_files(const std::string& fullname, bool nomsg, bool askraw,
         if (strncmpi(out.fmt, "tif", 3) && readraw != 1 && valinfo &&
             upper(out.im_info[0].Compression) == "LZW") {
             dialogs().show_message({"LZW file compression is not supported"}, "File Error",
-                                   MsgIcon::Error, false);
+                                   MsgIcon::Error, true);
             log_line("File error: LZW file compression is not supported");
             // Nothing of the files before it is returned either.
             return LoadedImage{{}, out.im_info, out.fmt};

@@ -3,6 +3,7 @@
 #include "main_window/flows.h"
 #include "main_window/record_io.h"
 #include "main_window/state/gamut_keys.h"
+#include "main_window/view_buttons.h"
 #include "platform/ui/dialogs.h"
 #include "platform/ui/root.h"
 #include "plot/bigplot.h"
@@ -50,7 +51,7 @@ MainWindowState intent_changed(MainWindowState h, bool left) {
     store(h);
 
     const int out = left ? 2 : 4;
-    if (h.actival[0] == out || h.actival[1] == out || chained)
+    if (view_shows_box(h, out) || chained)
         h = bigplot(h, h.pltin, h.pltout, {1, 1});
     return h;
 }

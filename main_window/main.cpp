@@ -14,6 +14,7 @@ int main(int argc, char** argv) {
     QApplication app(argc, argv);
     cw::clear_vector_state();  // the application's set-up leaves the AVX state dirty
     cw::install_qt_dialogs();
+    cw::set_program_identity();
     std::vector<std::string> words;
     const QStringList args = QApplication::arguments();
     for (qsizetype i = 1; i < args.size(); ++i) words.push_back(args[i].toStdString());

@@ -5,6 +5,7 @@
 #include "main_window/record_io.h"
 #include "main_window/services.h"
 #include "platform/core/text.h"
+#include "platform/shell/folders.h"
 #include "platform/ui/root.h"
 #include "plot/bigplot.h"
 #include "settings/shell_open.h"
@@ -61,6 +62,8 @@ void setfonts(const MainWindowState& h) {
     set_default_axes_font_size(h.dfz);
     write_gamut(h, {{"fontsize", ini_number(h.dfz)}});
     for (const auto& [tag, less] : font_size_table()) h[tag].set_font_size(h.dfz - less);
+    // Exit, Help, the preview and the plot controls stay within the window at every size.
+    h.window.fit_minimum_to_layout();
 }
 
 namespace {
@@ -68,6 +71,9 @@ void set_font_choice(MainWindowState h, double dfz) {
     h.dfz = dfz;
     setfonts(h);
     store(h);
+    // The plot's texts take their sizes as they are drawn: the shown view is drawn anew.
+    const int in = h.pltin, out = h.pltout;
+    if (in != 0 || out != 0) bigplot(std::move(h), in, out, {1, 0});
 }
 }  // namespace
 

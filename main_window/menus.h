@@ -21,6 +21,8 @@ void documentation_Callback(Control hObject, const Event& e, MainWindowState han
 void troubleshooting_Callback(Control hObject, const Event& e, MainWindowState handles);
 void help_Callback(Control hObject, const Event& e, MainWindowState handles);
 
+// The font menu: `dfz` 8, 10 or 12 applied by setfonts and stored; a shown view is drawn
+// anew, its texts at the new size.
 void Small_fonts_Callback(Control hObject, const Event& e, MainWindowState handles);
 void Normal_fonts_Callback(Control hObject, const Event& e, MainWindowState handles);
 void Large_fonts_Callback(Control hObject, const Event& e, MainWindowState handles);
@@ -29,7 +31,7 @@ void Large_fonts_Callback(Control hObject, const Event& e, MainWindowState handl
 const std::vector<std::pair<std::string, int>>& font_size_table();
 
 // Applies `dfz`: the platform's default text and axes sizes, the key `fontsize`, and the
-// sizes of the controls of the table.
+// sizes of the controls of the table, and the window's minimum size for them.
 void setfonts(const MainWindowState& handles);
 
 MainWindowState Monitor_profile_Callback(Control hObject, const Event& e,

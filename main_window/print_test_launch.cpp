@@ -13,6 +13,7 @@
 #include "platform/core/log.h"
 #include "platform/graphics/model/graphics.h"
 #include "platform/ui/figure_window.h"
+#include "plot/bigplot.h"
 
 namespace cw {
 
@@ -33,20 +34,22 @@ void show_print_test_colours(const MainWindowState& h) {
     h["frame_printest2"].set_background_color(kPrintTestFrameColour);
 }
 
-// What a cancel puts back when a print test was shown before this one started.
-struct ShownPrintTest {
-    ColorArray outarg2;
-    std::string prtitle;
-    std::array<Rgb, 4> colours{};
-};
+// A main-window callback run on the control `tag`: the control is taken before the record is
+// moved into the call.
+using Callback = MainWindowState (*)(Control, const Event&, MainWindowState);
+MainWindowState run_on(Callback fn, const std::string& tag, const Event& e, MainWindowState h) {
+    const Control c = h[tag];
+    return fn(c, e, std::move(h));
+}
 
 // Steps 3 to 8 of the launch: the settings under which a summary compares with the target.
 MainWindowState force_print_test_settings(MainWindowState h, const Event& e) {
     if (h.pltype == 11 || h.pltype == 12) {
         h.pltype = 1;
-        h["popupmenu_pltype"].set_value(1);
-        h = maketarg(h["popupmenu_pltype"], std::move(h));
-        h = initialize_mappings(h["popupmenu_pltype"], e, std::move(h));
+        Control pltype = h["popupmenu_pltype"];
+        pltype.set_value(1);
+        h = maketarg(pltype, std::move(h));
+        h = initialize_mappings(pltype, e, std::move(h));
     }
     if (h.satvar < 0.995) {
         h.satvar = 1;
@@ -63,17 +66,81 @@ MainWindowState force_print_test_settings(MainWindowState h, const Event& e) {
     h["popupmenu_gamutmap_L"].set_value(5);  // no transform
     if (h.cmyk(2)) {
         // Entry 2 is a profile built into the colour engine.
-        h["popupmenu_P2"].set_value(2);
+        Control box2 = h["popupmenu_P2"];
+        box2.set_value(2);
         h.profile(2) = 2;
         h.cmyk(2) = 0;
-        h = geticc(h["popupmenu_P2"], 2, std::move(h));
+        h = geticc(box2, 2, std::move(h));
     }
-    h = popupmenu_gamutmap_L_Callback(h["popupmenu_gamutmap_L"], e, std::move(h));
+    h = run_on(popupmenu_gamutmap_L_Callback, "popupmenu_gamutmap_L", e, std::move(h));
     for (int box : {1, 2}) {
         const std::string tag = "popupmenu_P" + std::to_string(box);
         if (h[tag].value() == 1) h[tag].set_value(2);
-        h = box == 1 ? popupmenu_P1_Callback(h[tag], e, std::move(h))
-                     : popupmenu_P2_Callback(h[tag], e, std::move(h));
+        h = run_on(box == 1 ? popupmenu_P1_Callback : popupmenu_P2_Callback, tag, e, std::move(h));
+    }
+    return h;
+}
+
+// Controls whose Value the launch may change: the plot type, the four boxes (a replay sets
+// them all), the left intent and the zone slider.
+constexpr std::array<const char*, 7> kValueControls{"popupmenu_pltype", "popupmenu_P1", "popupmenu_P2",
+                                                    "popupmenu_P3",     "popupmenu_P4", "popupmenu_gamutmap_L",
+                                                    "slider_sat"};
+
+// The main window as the launch found it: what a print test that ends without a summary puts
+// back (the print test shown before, if any, with it).
+struct BeforeLaunch {
+    MainWindowState record;
+    std::array<double, kValueControls.size()> values{};
+    std::array<Rgb, kControls.size()> colours{};
+    std::string satvar_text, edit_text;
+    Rgb slider_colour, sat_text_colour;
+    std::string sat_text_weight;
+};
+
+BeforeLaunch before_launch(const MainWindowState& h) {
+    BeforeLaunch b;
+    b.record = h;
+    for (size_t i = 0; i < kValueControls.size(); ++i) b.values[i] = h[kValueControls[i]].value();
+    for (size_t i = 0; i < kControls.size(); ++i) b.colours[i] = h[kControls[i]].background_color();
+    b.satvar_text = h["text_satvar"].string();
+    b.edit_text = h["edit_printest"].string();
+    b.slider_colour = h["slider_sat"].background_color();
+    b.sat_text_colour = h["text_sat"].foreground_color();
+    b.sat_text_weight = h["text_sat"].font_weight();
+    return b;
+}
+
+// Puts back the record, the controls and the settings keys the launch changed. `now` is the
+// record at the end: when the launch redrew the plot (under the forced settings), the view is
+// drawn again from the record put back.
+MainWindowState put_back(const BeforeLaunch& b, const MainWindowState& now) {
+    MainWindowState h = b.record;
+    for (size_t i = 0; i < kValueControls.size(); ++i) h[kValueControls[i]].set_value(b.values[i]);
+    for (int n = 1; n <= 4; ++n) show_last_file(h, n);
+    for (size_t i = 0; i < kControls.size(); ++i) h[kControls[i]].set_background_color(b.colours[i]);
+    h["text_satvar"].set_string(b.satvar_text);
+    h["edit_printest"].set_string(b.edit_text);
+    h["slider_sat"].set_background_color(b.slider_colour);
+    h["text_sat"].set_foreground_color(b.sat_text_colour);
+    h["text_sat"].set_font_weight(b.sat_text_weight);
+    // The keys the launch's choices wrote, as the record now holds them.
+    write_gamut(h, {{"gamutmap_L", ini_number(h["popupmenu_gamutmap_L"].value())},
+                    {"profile_1", ini_number(h.profile(1))},
+                    {"profile_2", ini_number(h.profile(2))},
+                    {"fullname_1", h.fullname(1)},
+                    {"fullname_2", h.fullname(2)},
+                    {"cmyk", ini_numbers({double(h.cmyk(1)), double(h.cmyk(2)), double(h.cmyk(3)),
+                                          double(h.cmyk(4))})}});
+    store(h);
+    const bool redrawn = now.lastm != 0 || now.lastn != 0;  // the launch zeroed them
+    if (redrawn) {
+        h.lastm = 0;  // a full drawing over what the launch drew
+        h.lastn = 0;
+        h.imgstate[0] = 0;
+        const int in = h.pltin, out = h.pltout;
+        h = bigplot(std::move(h), in, out, {1, 1});
+        store(h);
     }
     return h;
 }
@@ -82,10 +149,7 @@ MainWindowState force_print_test_settings(MainWindowState h, const Event& e) {
 
 MainWindowState pushbutton_printest_Callback(Control, const Event& e, MainWindowState h) {
     const gfx::Handle axes_before = current_axes(h);
-    const bool was_shown = h.printest.on == 1;
-    ShownPrintTest shown{h.outarg2, h.prtitle, {}};
-    for (size_t i = 0; i < kControls.size(); ++i) shown.colours[i] = h[kControls[i]].background_color();
-    const double saved_intent = h["popupmenu_gamutmap_L"].value();
+    const BeforeLaunch before = before_launch(h);
 
     h.printest.on = 1;
     h.lastm = 0;
@@ -95,28 +159,12 @@ MainWindowState pushbutton_printest_Callback(Control, const Event& e, MainWindow
     store(h);
 
     const PrintTestResult ptout = main_window_dialogs().printestg(h.file_ini);
-    if (ptout.title == kPrintTestCancelled) {
-        h["popupmenu_gamutmap_L"].set_value(saved_intent);
-        if (was_shown) {
-            // The print test shown before stays: its summary, title and colours, in its mode.
-            h = popupmenu_gamutmap_L_Callback(h["popupmenu_gamutmap_L"], e, std::move(h));
-            h.outarg2 = std::move(shown.outarg2);
-            h.prtitle = shown.prtitle;
-            h["edit_printest"].set_string(h.prtitle);
-            for (size_t i = 0; i < kControls.size(); ++i) h[kControls[i]].set_background_color(shown.colours[i]);
-        } else {
-            h.printest.on = 0;
-            for (const char* tag : kControls) h[tag].set_background_color(h.defbg);
-            h = popupmenu_gamutmap_L_Callback(h["popupmenu_gamutmap_L"], e, std::move(h));
-        }
-        store(h);
-        return h;
-    }
+    if (ptout.title == kPrintTestCancelled) return put_back(before, h);
 
     h.prtitle = ptout.title;
     h.outarg2 = ptout.outarg2;
     store(h);
-    h = pushbutton_view_L_Callback(h["pushbutton_view_L"], e, std::move(h));
+    h = run_on(pushbutton_view_L_Callback, "pushbutton_view_L", e, std::move(h));
     h["edit_printest"].set_string(h.prtitle);
     show_print_test_colours(h);
 

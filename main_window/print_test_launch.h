@@ -3,9 +3,11 @@
 //
 // Before the print test the button forces the settings under which the summary compares with
 // the synthetic target: no image plot type, neutral variable zones, the left intent "No
-// transform", box 2 not CMYK and boxes 1 and 2 off their browse entries; these stay after a
-// cancel. A print test that ends without a summary puts the left intent back, and the print
-// test shown before it, if any, with it.
+// transform", box 2 not CMYK and boxes 1 and 2 off their browse entries; these stay with the
+// summary. A print test that ends without a summary (no file, no region, a failed search, a
+// failure) puts the main window back as the button found it: the record, the controls the
+// launch set, the settings keys its choices wrote, the print test shown before (if any) and,
+// when the launch redrew the plot, the view.
 #pragma once
 
 #include "main_window/state/main_window_state.h"

@@ -5,9 +5,11 @@
 
 #include "colour/geticcontents.h"
 #include "main_window/flows.h"
+#include "main_window/profile_rules.h"
 #include "main_window/record_io.h"
 #include "main_window/services.h"
-#include "platform/colour_engine/icctrans.h"
+#include "main_window/view_buttons.h"
+#include "platform/colour_engine/transform_options.h"
 #include "platform/core/log.h"
 #include "platform/core/text.h"
 #include "platform/ui/dialogs.h"
@@ -24,17 +26,16 @@ std::string popup_tag(int n) { return "popupmenu_P" + std::to_string(n); }
 std::string box_key(const char* stem, int n) { return stem + std::to_string(n); }
 
 bool is_cmyk(const ProfileHeader& p) { return p.dataCS && strcmpi(*p.dataCS, "CmykData"); }
-// A dump without the data colour space and the class: nothing can be checked.
-bool unreadable(const ProfileHeader& p) { return !p.dataCS && !p.type; }
 
 IniValue cmyk_vector(const MainWindowState& h) {
     return ini_numbers({double(h.cmyk(1)), double(h.cmyk(2)), double(h.cmyk(3)),
                         double(h.cmyk(4))});
 }
 
-// The settings keys of one choice: the recent list (a file from the chooser), the box's file
-// and the CMYK flags, its Value. They go in one write once the choice is settled, so a choice
-// costs one atomic rewrite of the file, and a failed write loses none of them.
+// The settings keys of one choice: the recent list (an accepted file from the chooser or the
+// recent list), the box's file and the CMYK flags, its Value. They go in one write once the
+// choice is settled, so a choice costs one atomic rewrite of the file, and a failed write
+// loses none of them. A refused choice writes nothing.
 struct ChoiceKeys {
     std::vector<IniWriteRow> rows;
     bool recent_list = false;  // a failure then also says so in a warning, as the list's own write does
@@ -43,12 +44,31 @@ struct ChoiceKeys {
         rows.push_back(gamut_row(box_key("fullname_", n), h.fullname(n)));
         rows.push_back(gamut_row("cmyk", cmyk_vector(h)));
     }
+    // The accepted file goes to the front of the recent list.
+    void recent(const MainWindowState& h, const std::string& path) {
+        const std::vector<IniWriteRow> list = recent_add_rows(h.file_ini, "recent", path);
+        rows.insert(rows.begin(), list.begin(), list.end());
+        recent_list = true;
+    }
     void write(const MainWindowState& h) const {
         if (rows.empty()) return;
         if (recent_list) write_with_recent_list(h.file_ini, rows);
         else write_settings(h, rows);
     }
 };
+
+// A box's choice as the record holds it: what a refused choice leaves in place.
+struct BoxChoice {
+    std::string fullname, fulltemp, fullsave, iccname;
+    std::vector<std::string> iccdesc;
+    ProfileHeader iccout;
+    int cmyk = 0, cmyksave = 0, profile = kChooseFile;
+};
+
+BoxChoice choice_of(const MainWindowState& h, int n) {
+    return {h.fullname(n), h.fulltemp(n), h.fullsave(n), h.iccname(n), h.iccdesc(n),
+            h.iccout(n),   h.cmyk(n),     h.cmyksave(n), h.profile(n)};
+}
 
 // The previous accepted file (or nothing) comes back into the box.
 void restore_previous(MainWindowState& h, int n) {
@@ -58,42 +78,36 @@ void restore_previous(MainWindowState& h, int n) {
     h.cmyk(n) = h.cmyksave(n);
 }
 
-// A file that cannot be used: the previous choice is restored (through its blank-free copy)
-// and nothing is written.
-MainWindowState refuse(MainWindowState h, int n, const std::vector<std::string>& message) {
-    restore_previous(h, n);
-    h.fulltemp(n) = blank_free_copy(h.fullsave(n));
-    h[popup_tag(n)].set_value(kLastFile);
-    dialogs().timed_message(message, "Bad profile choice", MsgIcon::Warn, 1);
+// A choice that cannot be used: the box keeps its previous choice, file or built-in, and its
+// popup shows it again; nothing is written. One line is read in a second, two need longer.
+MainWindowState refuse(MainWindowState h, int n, const BoxChoice& before,
+                       const std::vector<std::string>& message) {
+    h.fullname(n) = before.fullname;
+    h.fulltemp(n) = before.fulltemp;
+    h.fullsave(n) = before.fullsave;
+    h.iccname(n) = before.iccname;
+    h.iccdesc(n) = before.iccdesc;
+    h.iccout(n) = before.iccout;
+    h.cmyk(n) = before.cmyk;
+    h.cmyksave(n) = before.cmyksave;
+    h.profile(n) = before.profile;
+    h[popup_tag(n)].set_value(before.profile);
+    dialogs().timed_message(message, "Bad profile choice", MsgIcon::Warn, message.size() > 1 ? 2 : 1);
     return h;
-}
-
-// What the colour engine says against a box's profile ("" when it can use it). Every view
-// reads a box's profile into L*a*b*, and the flows write into an output box's profile; a
-// profile that fails here would fail every redraw.
-std::string engine_complaint(const std::string& ref, int n) {
-    EngineResult r = icctrans(ColorArray(), "-t0 -i " + ref + " -o *Lab");
-    if (r.ok() && (n == 2 || n == 4)) r = icctrans(ColorArray(), "-t0 -i *Lab -o " + ref);
-    return r.error;
 }
 
 // Accepts the file now in fullname/fulltemp of box n: its header and the colour engine decide.
 // False when refused (the record then holds the previous choice). On acceptance fulltemp is
 // the blank-free name the engine reads and `keys` hold the file's keys.
-bool accept_file(MainWindowState& h, int n, ChoiceKeys& keys) {
+bool accept_file(MainWindowState& h, int n, ChoiceKeys& keys, const BoxChoice& before) {
     IccContents c = geticcontents(h.rootdir, h.fulltemp(n));
-    if (unreadable(c.iccout)) {
-        h = refuse(h, n, {"Profile header cannot be read:", h.iccname(n)});
-        return false;
+    std::vector<std::string> why = box_header_refusal(n, h.iccname(n), c.iccout);
+    if (why.empty()) {
+        h.fulltemp(n) = blank_free_copy(h.fullname(n));
+        why = box_engine_refusal(n, h.iccname(n), h.fulltemp(n));
     }
-    if ((n == 1 || n == 3) && is_cmyk(c.iccout)) {
-        h = refuse(h, n, {"CMYK profile not allowed for 1 or 3"});
-        return false;
-    }
-    h.fulltemp(n) = blank_free_copy(h.fullname(n));
-    if (const std::string why = engine_complaint(h.fulltemp(n), n); !why.empty()) {
-        log_line("Profile refused by the colour engine: " + why);
-        h = refuse(h, n, {"Cannot read this profile:", h.iccname(n)});
+    if (!why.empty()) {
+        h = refuse(std::move(h), n, before, why);
         return false;
     }
     h.iccdesc(n) = c.iccdesc;
@@ -103,6 +117,39 @@ bool accept_file(MainWindowState& h, int n, ChoiceKeys& keys) {
     keys.box_file(h, n);
     return true;
 }
+
+// The chooser's rules on the choice a replay put into box n (its header is read already).
+std::vector<std::string> stored_refusal(const MainWindowState& h, int n) {
+    const std::string& ref = h.fulltemp(n);
+    if (is_builtin_ref(ref)) return box_header_refusal(n, ref, builtin_header(ref));
+    std::vector<std::string> why = box_header_refusal(n, h.iccname(n), h.iccout(n));
+    if (why.empty()) why = box_engine_refusal(n, h.iccname(n), ref);
+    return why;
+}
+
+// Stored choices that a replay refused: the message's lines and the settings that forget them.
+struct StoredRefusals {
+    std::vector<std::string> lines;
+    std::vector<IniWriteRow> rows;
+    bool boxes = false, monitor = false;
+
+    void add(const std::string& what, const std::string& path, const std::vector<std::string>& why) {
+        const std::string line = what + ": " + path + " (" + join(why, " ") + ")";
+        log_line("Stored profile refused: " + line);
+        lines.push_back(line);
+    }
+    // One message for all of them, and one write.
+    void report(const MainWindowState& h) {
+        if (lines.empty()) return;
+        if (boxes) rows.push_back(gamut_row("cmyk", cmyk_vector(h)));
+        write_settings(h, rows);
+        std::vector<std::string> message{"These stored profile choices were refused and removed from the settings:"};
+        message.insert(message.end(), lines.begin(), lines.end());
+        if (boxes) message.push_back("Their boxes are empty now.");
+        if (monitor) message.push_back("The monitor profile is *sRGB now.");
+        dialogs().message_wait(message, "Stored profiles refused", MsgIcon::Warn);
+    }
+};
 
 // Header fields of the box's profile as it now stands.
 void read_header(MainWindowState& h, int n) {
@@ -124,7 +171,7 @@ void read_header(MainWindowState& h, int n) {
     }
 }
 
-MainWindowState resolve_choice(Control hObject, int n, MainWindowState h,
+MainWindowState resolve_choice(Control hObject, int n, MainWindowState h, const BoxChoice& before,
                                bool* refused = nullptr);
 
 // Box n as before any choice: no profile, entry 7 saying so, the popup on its first entry.
@@ -143,10 +190,13 @@ MainWindowState empty_box(MainWindowState h, int n) {
     return h;
 }
 
-MainWindowState box_callback(Control hObject, MainWindowState h, int n) {
+// A box callback; `refusals` collect what a replay refuses (nullptr: reported at once).
+MainWindowState box_callback(Control hObject, MainWindowState h, int n,
+                             StoredRefusals* refusals = nullptr) {
     if (h.satupdate != 1) {
         Control pop = h[popup_tag(n)];
         if (!pop) pop = hObject;
+        const BoxChoice before = choice_of(h, n);
         if (h.initialize == 1) {
             pop.set_value(h.profile(n));
         } else {
@@ -160,14 +210,21 @@ MainWindowState box_callback(Control hObject, MainWindowState h, int n) {
         store(h);
         // geticc without its own store (a whole copy of the record): the record is stored
         // once the flow has run.
-        h = resolve_choice(pop, n, std::move(h));
-        // A stored choice the engine can no longer read is dropped before any flow runs it.
-        if (h.initialize == 1 && !h.fulltemp(n).empty()) {
-            if (const std::string why = engine_complaint(h.fulltemp(n), n); !why.empty()) {
-                log_line("Stored profile of box " + std::to_string(n) +
-                         " cannot be read: " + h.fullname(n) + " (" + why + ")");
+        h = resolve_choice(pop, n, std::move(h), before);
+        // A stored choice meets the chooser's rules before any flow runs it; one that fails
+        // them leaves its box empty and the settings.
+        const bool chained = n == 3 && h.profile(3) == kBox3Chain;
+        if (h.initialize == 1 && !h.fulltemp(n).empty() && !chained) {
+            if (const std::vector<std::string> why = stored_refusal(h, n); !why.empty()) {
+                StoredRefusals alone;
+                StoredRefusals& r = refusals ? *refusals : alone;
+                r.add("Box " + std::to_string(n), h.fullname(n), why);
+                r.rows.push_back(gamut_row(box_key("fullname_", n), std::string()));
+                r.rows.push_back(gamut_row(box_key("profile_", n), ini_number(kChooseFile)));
+                r.boxes = true;
                 h = empty_box(std::move(h), n);
                 store(h);
+                alone.report(h);
                 return h;
             }
         }
@@ -176,7 +233,7 @@ MainWindowState box_callback(Control hObject, MainWindowState h, int n) {
     else h = update_R(std::move(h), n == 4 ? 1 : 0, all_columns());
     store(h);
 
-    auto shown = [&](int box) { return h.actival[0] == box || h.actival[1] == box; };
+    auto shown = [&](int box) { return view_shows_box(h, box); };
     const bool uses_box = shown(n) || (n == 1 && shown(2)) || (n == 3 && shown(4));
     if (h.initialize != 1 && (uses_box || h.profile(3) == kBox3Chain)) {
         const int in = h.pltin, out = h.pltout;
@@ -207,25 +264,25 @@ void show_last_file(const MainWindowState& h, int n) {
 
 namespace {
 
-// geticc up to its final store; `refused` is set on a refusal, which stores nothing.
-MainWindowState resolve_choice(Control hObject, int n, MainWindowState h, bool* refused) {
+// geticc up to its final store; `refused` is set on a refusal, which stores and writes
+// nothing. `before`: the box's choice before this one.
+MainWindowState resolve_choice(Control hObject, int n, MainWindowState h, const BoxChoice& before,
+                               bool* refused) {
     Control pop = h[popup_tag(n)];
     if (!pop) pop = hObject;
     const std::vector<std::string> entries = pop.strings();
     const int value = h.profile(n);
     bool header_read = false;
     ChoiceKeys keys;
-    // A refused file is still written to the recent list, and nothing else.
     auto refusal = [&] {
         if (refused) *refused = true;
-        keys.write(h);
     };
 
     if (h.initialize == 1) {
         h.iccname(n) = file_name_of(h.fullname(n));
         show_last_file(h, n);
-        // A refused chooser or recent-list choice left its Value in the record: the box shows
-        // its last file, as the tail below records.
+        // A chooser or recent-list Value in the record (settings of older versions kept it
+        // after a refusal): the box shows its last file, as the tail below records.
         const bool chooser = h.profile(n) == kChooseFile || h.profile(n) == recent_entry(n);
         pop.set_value(chooser ? kLastFile : h.profile(n));
         if (n == 3 && h.profile(3) == kBox3Chain) {
@@ -245,12 +302,11 @@ MainWindowState resolve_choice(Control hObject, int n, MainWindowState h, bool* 
             h.iccname(n) = files.names[0];
             h.fullname(n) = files.folder + files.names[0];
             h.fulltemp(n) = h.fullname(n);
-            keys.rows = recent_add_rows(h.file_ini, "recent", h.fullname(n));
-            keys.recent_list = true;
-            if (!accept_file(h, n, keys)) {
+            if (!accept_file(h, n, keys, before)) {
                 refusal();
                 return h;
             }
+            keys.recent(h, h.fullname(n));
             header_read = true;
         }
         pop.set_value(kLastFile);
@@ -260,8 +316,9 @@ MainWindowState resolve_choice(Control hObject, int n, MainWindowState h, bool* 
         take_box2_profile(h);
     } else if (value == recent_entry(n)) {
         const std::string title = "Select ICC profile (" + std::to_string(n) + ").";
+        // The list changes only once the file is accepted.
         std::string fname =
-            main_window_dialogs().recentfiles(h.file_ini, "recent", "get",
+            main_window_dialogs().recentfiles(h.file_ini, "recent", "choose",
                                               "ICC Profile " + std::to_string(n),
                                               h.iccfolder + "*.*", title);
         if (fname.empty()) {
@@ -270,10 +327,11 @@ MainWindowState resolve_choice(Control hObject, int n, MainWindowState h, bool* 
             h.iccname(n) = file_name_of(fname);
             h.fullname(n) = fname;
             h.fulltemp(n) = fname;
-            if (!accept_file(h, n, keys)) {
+            if (!accept_file(h, n, keys, before)) {
                 refusal();
                 return h;
             }
+            keys.recent(h, fname);
             header_read = true;
         }
         pop.set_value(kLastFile);
@@ -281,6 +339,11 @@ MainWindowState resolve_choice(Control hObject, int n, MainWindowState h, bool* 
         const size_t at = static_cast<size_t>(std::max(value, 1) - 1);
         const std::string name = at < entries.size() ? strtok(entries[at]).first : "";
         if (starts_with(name, "*")) {
+            if (const auto why = box_header_refusal(n, name, builtin_header(name)); !why.empty()) {
+                h = refuse(std::move(h), n, before, why);
+                refusal();
+                return h;
+            }
             h.fulltemp(n) = h.fullname(n) = h.iccname(n) = name;
             h.cmyk(n) = 0;
             keys.box_file(h, n);
@@ -309,7 +372,8 @@ MainWindowState resolve_choice(Control hObject, int n, MainWindowState h, bool* 
 
 MainWindowState geticc(Control hObject, int n, MainWindowState h) {
     bool refused = false;
-    h = resolve_choice(hObject, n, std::move(h), &refused);
+    const BoxChoice before = choice_of(h, n);
+    h = resolve_choice(hObject, n, std::move(h), before, &refused);
     if (!refused) store(h);
     return h;
 }
@@ -332,15 +396,21 @@ MainWindowState set_montemp(MainWindowState h) {
     return h;
 }
 
-MainWindowState initialize_mappings(Control hObject, const Event& e, MainWindowState h) {
+MainWindowState initialize_mappings(Control hObject, const Event&, MainWindowState h) {
     h.initialize = 1;
+    StoredRefusals refusals;
     if (h.satupdate == 0) {
+        // The monitor profile meets the monitor dialog's rules; a refused one gives way to the
+        // built-in sRGB.
+        if (const auto why = monitor_refusal(h.rootdir, h.monprof); !why.empty()) {
+            refusals.add("Monitor", h.monprof, why);
+            refusals.rows.push_back(gamut_row("monprof", std::string("*sRGB")));
+            refusals.monitor = true;
+            h.monprof = "*sRGB";
+        }
         h = set_montemp(std::move(h));
         store(h);
     }
-    using BoxCallback = MainWindowState (*)(Control, const Event&, MainWindowState);
-    const BoxCallback box[] = {popupmenu_P1_Callback, popupmenu_P2_Callback,
-                               popupmenu_P3_Callback, popupmenu_P4_Callback};
     for (int n = 1; n <= 4; ++n) {
         const std::string& name = h.fullname(n);
         if (name.empty()) continue;
@@ -351,10 +421,11 @@ MainWindowState initialize_mappings(Control hObject, const Event& e, MainWindowS
             continue;
         }
         Control pop = h[popup_tag(n)];
-        h = box[n - 1](pop ? pop : hObject, e, std::move(h));
+        h = box_callback(pop ? pop : hObject, std::move(h), n, &refusals);
     }
     h.initialize = 0;
     store(h);
+    refusals.report(h);
     return h;
 }
 

@@ -25,7 +25,10 @@ MainWindowState popupmenu_P2_Callback(Control hObject, const Event& e, MainWindo
 MainWindowState popupmenu_P3_Callback(Control hObject, const Event& e, MainWindowState handles);
 MainWindowState popupmenu_P4_Callback(Control hObject, const Event& e, MainWindowState handles);
 
-// Replays the choices held in the record for all four boxes, without dialogs or drawing.
+// Replays the choices held in the record for all four boxes and the monitor profile, without
+// choosers or drawing. A stored choice meets the choosers' rules (profile_rules.h): a refused
+// one empties its box (the monitor profile becomes "*sRGB") and leaves the settings file, and
+// one message lists them all.
 MainWindowState initialize_mappings(Control hObject, const Event& e, MainWindowState handles);
 
 // Rebuilds `montemp`, the monitor profile's blank-free name.

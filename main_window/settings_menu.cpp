@@ -23,6 +23,7 @@
 #include "platform/shell/desktop.h"
 #include "platform/ui/dialogs.h"
 #include "platform/ui/root.h"
+#include "plot/bigplot.h"
 #include "settings/inifile.h"
 
 namespace cw {
@@ -68,7 +69,7 @@ bool refuse_non_ini(const std::string& name) {
     const std::string ext = extension_of(name);
     if (ext == "ini") return false;
     dialogs().show_message({"WARNING: .ini file required. You selected " + ext},
-                           "Unknown file format: " + ext, MsgIcon::Warn, false);
+                           "Unknown file format: " + ext, MsgIcon::Warn, true);
     return true;
 }
 
@@ -246,6 +247,10 @@ MainWindowState reload_settings(Control hObject, const Event& e, MainWindowState
     set_startup_controls(r);
     r = initialize_mappings(hObject, e, std::move(r));
     setfonts(r);
+    store(r);
+    // The view shown follows the new settings, or is cleared when its boxes lost their profiles.
+    const int in = r.pltin, out = r.pltout;
+    r = bigplot(std::move(r), in, out, {1, 1});
     store(r);
     return r;
 }

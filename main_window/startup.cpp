@@ -14,6 +14,7 @@
 #include "platform/core/log.h"
 #include "platform/core/numfmt.h"
 #include "platform/core/text.h"
+#include "platform/core/version.h"
 #include "platform/graphics/model/graphics.h"
 #include "platform/graphics/widget/axes_control.h"
 #include "platform/image_io/image_io.h"
@@ -87,7 +88,7 @@ bool write_first_run(MainWindowState& h, const std::string& cwd, std::string& wh
 
 // A picture of the images folder, or nothing (with a console line) when it cannot be read.
 Image8 read_picture(const MainWindowState& h, const std::string& name) {
-    const std::string path = h.rootdir + h.imfile + "/" + name;
+    const std::string path = program_folder(ProgramFiles::data) + h.imfile + "/" + name;
     ImageReadResult r = read_image_file(path, "png");
     if (!r.ok() || r.image.is16() || r.image.empty()) {
         log_line("Picture not shown: " + path + (r.error.empty() ? "" : " (" + r.error + ")"));
@@ -227,11 +228,11 @@ void chromaweave_OpeningFcn(Window hObject, const Event& e, MainWindowState h,
         h.diag = 1;
         log_line("Chromaweave diagnostic mode");
     }
-    h.version = "1.3.7";
+    h.version = kVersName;
     hObject.set_title("Chromaweave " + h.version + "  ");
 
     setroot();
-    h.rootdir = lumdir("root").value_or(program_folder());
+    h.rootdir = lumdir("root").value_or(program_folder(ProgramFiles::tools));
     h.defbg = default_control_background();
     h = gray_buttons(std::move(h));
     for (const char* tag :
@@ -297,6 +298,13 @@ void chromaweave_OpeningFcn(Window hObject, const Event& e, MainWindowState h,
 void chromaweave_OutputFcn(const MainWindowState* h) {
     if (h && h->window) Window(h->window).destroy();
     destroy_all_windows();
+}
+
+void set_program_identity() {
+    ApplicationIdentity id{kProgName, kOrganisation, kVersName, "chromaweave", {}};
+    for (int size : {48, 128, 256})
+        id.icon_files.push_back(program_folder() + "images/chromaweave_" + std::to_string(size) + ".png");
+    set_application_identity(id);
 }
 
 int chromaweave(const std::vector<std::string>& words) {

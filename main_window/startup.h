@@ -13,6 +13,15 @@ namespace cw {
 // The address of the colour engine's site, named in the welcome text.
 inline constexpr const char* kLittleCmsSite = "https://www.littlecms.com";
 
+// The maker's name: the organisation the desktop is told, and the name of the settings
+// folder (platform/shell/folders.h).
+inline constexpr const char* kOrganisation = "Lumicor";
+
+// Tells the desktop who the program is: its name, organisation, version, desktop entry
+// (chromaweave.desktop) and window icon (the images/chromaweave_<size>.png pictures). The
+// process entry calls it before the main window opens.
+void set_program_identity();
+
 // The main function: `words` are the command-line words left after Qt took its own. Opens
 // the main window, runs the start-up and serves the window until the user ends the run.
 // Returns the process's exit status.

@@ -106,6 +106,10 @@ MainWindowState gray_buttons(MainWindowState h) {
     return h;
 }
 
+bool view_shows_box(const MainWindowState& h, int box) {
+    return h.actival[0] == box || h.actival[1] == box || h.pltin == box || h.pltout == box;
+}
+
 MainWindowState pushbutton_view_L_Callback(Control, const Event&, MainWindowState h) {
     return show_flow(std::move(h), 0);
 }

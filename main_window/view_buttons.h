@@ -19,6 +19,11 @@ inline constexpr Rgb kWorkflowColour{0.95, 0.7, 0.95};
 // Clears the view highlights.
 MainWindowState gray_buttons(MainWindowState handles);
 
+// Whether the view on screen shows box `box`: the view last drawn (`actival`) or the one asked
+// for last (`pltin`, `pltout`), which a failed drawing left cleared with its reason. A change
+// of such a box redraws the view.
+bool view_shows_box(const MainWindowState& handles, int box);
+
 MainWindowState pushbutton_view_L_Callback(Control hObject, const Event& e,
                                            MainWindowState handles);
 MainWindowState pushbutton_view_R_Callback(Control hObject, const Event& e,
@@ -37,7 +42,5 @@ MainWindowState inp_raw_Callback(Control hObject, const Event& e, MainWindowStat
 MainWindowState inp_mapped_Callback(Control hObject, const Event& e, MainWindowState handles);
 MainWindowState out_raw_Callback(Control hObject, const Event& e, MainWindowState handles);
 MainWindowState out_mapped_Callback(Control hObject, const Event& e, MainWindowState handles);
-
-// Set-up of the popups: white on this platform's windows as on the original's.
 
 }  // namespace cw

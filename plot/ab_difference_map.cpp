@@ -121,9 +121,10 @@ bool ab_difference_map(MainWindowState& h, const PlotContext& ctx) {
     for (int r = 0; r < map_rows; ++r)
         for (int k = 0; k < 3; ++k) cmap(r, k) = look.lines[static_cast<size_t>(k)];
     gfx::colormap(fig, cmap);
-    if (!cp.C.empty() && !cp.lines.empty()) gfx::clabel(cp.C, cp.lines, {{"Color", look.ccolor}});
 
+    // The texts first: the contour labels keep clear of them.
     draw_ab_labels(ax, h, ctx, axl, look.canvas);
+    if (!cp.C.empty() && !cp.lines.empty()) gfx::clabel(cp.C, cp.lines, {{"Color", look.ccolor}});
     gfx::title(ax, ab_difference_title(h.lightvar), {{"FontWeight", "bold"}, {"FontSize", h.dfz - 1}});
     gfx::xlabel(ax, "a*\n" + m.pltitle, {{"FontWeight", "bold"}});
     gfx::ylabel(ax, "b*", {{"FontWeight", "bold"}});

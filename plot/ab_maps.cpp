@@ -9,6 +9,7 @@
 #include "colour/smoothing.h"
 #include "platform/core/numfmt.h"
 #include "platform/graphics/model/graphics.h"
+#include "platform/graphics/model/text_boxes.h"
 #include "platform/graphics/widget/axes_control.h"
 #include "platform/numerics/geometry.h"
 #include "plot/preview.h"
@@ -339,15 +340,18 @@ void draw_ab_labels(gfx::Handle ax, const MainWindowState& h, const PlotContext&
                                {"Color", look.text_colour},
                                {"Interpreter", "none"},
                                {"Clipping", "on"}};
-    gfx::text(ax, x, 0.03 * axl[2] + 0.97 * axl[3], "Input:  " + h.iccname(ctx.mplt), name);
-    gfx::text(ax, x, 0.06 * axl[2] + 0.94 * axl[3], "Output: " + h.iccname(ctx.nplt), name);
-    gfx::text(ax, (1 - look.date_x) * axl[0] + look.date_x * axl[1], 0.97 * axl[2] + 0.03 * axl[3],
-              ctx.daterun,
-              {{"HorizontalAlignment", "center"},
-               {"FontSize", h.dfz - 2},
-               {"FontWeight", look.font_weight},
-               {"Color", look.date_colour},
-               {"Clipping", "on"}});
+    const gfx::Handle texts[] = {
+        gfx::text(ax, x, 0.03 * axl[2] + 0.97 * axl[3], "Input:  " + h.iccname(ctx.mplt), name),
+        gfx::text(ax, x, 0.06 * axl[2] + 0.94 * axl[3], "Output: " + h.iccname(ctx.nplt), name),
+        gfx::text(ax, (1 - look.date_x) * axl[0] + look.date_x * axl[1], 0.97 * axl[2] + 0.03 * axl[3],
+                  ctx.daterun,
+                  {{"HorizontalAlignment", "center"},
+                   {"FontSize", h.dfz - 2},
+                   {"FontWeight", look.font_weight},
+                   {"Color", look.date_colour},
+                   {"Clipping", "on"}})};
+    // A larger text size widens the legend beneath the date: the texts step aside.
+    for (gfx::Handle t : texts) gfx::move_into_view(t);
 }
 
 }  // namespace cw

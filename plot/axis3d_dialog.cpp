@@ -167,7 +167,7 @@ Axis3dResult chromaweave_axis3d_OutputFcn(const Axis3dRecord& h) {
 
 }  // namespace
 
-std::string axis3d_help_page() { return program_folder() + "docs/display_3d.html"; }
+std::string axis3d_help_page() { return help_page_path("display_3d.html"); }
 
 Axis3dResult chromaweave_axis3d(int axis3d, double bk3d, const std::string& lightpos, int wire,
                                 int pltres, int OpenGL, double transface, int vol) {

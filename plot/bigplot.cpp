@@ -1,5 +1,6 @@
 #include "plot/bigplot.h"
 
+#include <any>
 #include <cstdlib>
 #include <string>
 
@@ -60,14 +61,49 @@ void interaction_modes(const MainWindowState& h, gfx::Handle ax) {
     gfx::rotate3d(ax, !h.hzoom);
 }
 
-// The box whose profile a 2-D drawing needs and lacks (0 when both are there). The 3-D gamut
-// views draw a box without a profile as a collapsed gamut, and the image views and the header
-// view check their boxes themselves.
-int missing_profile_box(const MainWindowState& h, const PlotContext& ctx) {
-    if (h.pltype < 3 || h.pltype > 10) return 0;
-    if (h.inprof.empty()) return ctx.mplt;
-    if (h.outprof.empty()) return ctx.nplt;
+// The box of the view whose profile the drawing needs and lacks (0 when none lacks it). The
+// 3-D gamut views draw an output box without a profile as a collapsed gamut, and the profile
+// information shows whatever the boxes hold.
+int box_without_profile(const MainWindowState& h, int mplt, int nplt) {
+    if (h.pltype < 1 || h.pltype > 12) return 0;
+    if (h.fulltemp(mplt).empty()) return mplt;
+    if (h.pltype > 2 && h.fulltemp(nplt).empty()) return nplt;
     return 0;
+}
+
+// A drawing that failed. What it was to redraw is cleared, the volumes with the plot, so that
+// nothing of an earlier drawing stands as if it were this one; a cleared plot shows `title`
+// alone. The window's record forgets the last drawing, also for callers that store nothing
+// after the call: the next request of any control redraws plot and preview whole, at their
+// own limits (a zoom taken from the cleared axes would keep the new drawing at 0..1), and
+// the image cache describes no drawing.
+MainWindowState failed_drawing(MainWindowState h, std::array<int, 2> cleared,
+                               const std::string& title = "") {
+    h.pltOK = 0;
+    h.imgstate[0] = 0;
+    if (cleared[0]) {
+        const gfx::Handle ax = axes_of(h["axes1"]);
+        prepare_axes1(h, ax);
+        if (ax) {
+            gfx::set(ax, "Visible", "off");
+            gfx::title(ax, title, {{"FontWeight", "bold"}, {"FontSize", h.dfz}});
+        }
+        h["text_vol"].set_string("");
+    }
+    if (const gfx::Handle ax2 = axes_of(h["axes2"]); cleared[1] && ax2) gfx::cla(ax2);
+    h.lastplot = 0;
+    h.lastm = 0;
+    h.lastn = 0;
+    if (auto slot = h.window.record_slot()) {
+        if (auto* stored = std::any_cast<MainWindowState>(slot.get())) {
+            stored->pltOK = 0;
+            stored->imgstate[0] = 0;
+            stored->lastplot = 0;
+            stored->lastm = 0;
+            stored->lastn = 0;
+        }
+    }
+    return h;
 }
 
 }  // namespace
@@ -136,10 +172,18 @@ MainWindowState bigplot(MainWindowState h, int mplt, int nplt, std::array<int, 2
 
     const ViewCapture cap = capture_view(h, pltupdate[0]);
     h = set_plot_controls(std::move(h));
-    if (!plot_source_data(h, ctx)) return h;
+    if (const int box = box_without_profile(h, mplt, nplt); box != 0) {
+        // Sending an empty profile name to the engine would show its failure box for what is
+        // only a box the user has not filled yet. A chained box 3 lacks box 2's profile.
+        log_line("handles.fulltemp(" + std::to_string(box) + ") missing");
+        const int named = box == 3 && h.profile(3) == 8 ? 2 : box;
+        return failed_drawing(std::move(h), {1, 1},
+                              "Box " + std::to_string(named) + " needs a profile to draw this view");
+    }
+    if (!plot_source_data(h, ctx)) return failed_drawing(std::move(h), pltupdate);
 
     if (pltupdate[1]) {
-        if (!draw_preview(h, ctx)) return h;
+        if (!draw_preview(h, ctx)) return failed_drawing(std::move(h), pltupdate);
         if (ax1) {
             gfx::make_current(ax1);
             if (h.plt3d) interaction_modes(h, ax1);
@@ -148,24 +192,13 @@ MainWindowState bigplot(MainWindowState h, int mplt, int nplt, std::array<int, 2
     if (!pltupdate[0]) return h;
 
     prepare_axes1(h, ax1);
-    if (const int box = missing_profile_box(h, ctx); box != 0) {
-        // Sending an empty profile name to the engine would show its failure box for what is
-        // only a box the user has not filled yet.
-        log_line("handles.fulltemp(" + std::to_string(box) + ") missing");
-        h.pltOK = 0;
-        return h;
-    }
     const PlotBranch branch = plot_branch(h.pltype);
     if (!branch) {
         log_line("Plot type " + std::to_string(h.pltype) + " is not available yet");
     } else {
         if (h.pltype <= 2) gamut_preamble(h, ax1, ctx);
-        if (!branch(h, ctx)) {
-            // Nothing usable was drawn: the image cache describes no drawing now.
-            h.pltOK = 0;
-            h.imgstate[0] = 0;
-            return h;
-        }
+        // Nothing usable was drawn: the image cache describes no drawing now.
+        if (!branch(h, ctx)) return failed_drawing(std::move(h), pltupdate);
     }
     return common_end(std::move(h), mplt, nplt, cap);
 }

@@ -10,6 +10,7 @@
 #include "colour/smoothing.h"
 #include "platform/core/numfmt.h"
 #include "platform/graphics/model/graphics.h"
+#include "platform/graphics/model/text_boxes.h"
 #include "platform/graphics/widget/axes_control.h"
 #include "platform/numerics/hsv.h"
 #include "platform/numerics/interp.h"
@@ -24,7 +25,6 @@ constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
 constexpr int kHues = 256;
 constexpr int kRingPad = 4;   // entries borrowed from the other end before smoothing
 constexpr int kRingKeep = 2;  // of them, kept on each side so the curve closes
-constexpr int kRingLength = kHues + 2 * kRingKeep;
 
 const std::array<Rgb, 6> kLevelColours = {
     Rgb{0, 0, 0}, Rgb{0, 0, 1}, Rgb{0, 0.6, 0}, Rgb{0.8, 0, 0}, Rgb{0.6, 0.4, 0}, Rgb{0.4, 0.4, 0.4}};
@@ -101,13 +101,13 @@ void draw_text_block(gfx::Handle ax, const std::array<double, 4>& a, const MainW
     const double x = 0.03 * a[0] + 0.97 * a[1];
     const auto at = [&](double f) { return f * a[2] + (1 - f) * a[3]; };
     const auto put = [&](double y, const std::string& s, bool tex) {
-        gfx::text(ax, x, y, s,
-                  {{"HorizontalAlignment", "right"},
-                   {"FontWeight", "bold"},
-                   {"Color", Rgb{1, 1, 1}},
-                   {"FontSize", h.dfz - 2},
-                   {"Interpreter", tex ? "tex" : "none"},
-                   {"Clipping", "on"}});
+        gfx::move_into_view(gfx::text(ax, x, y, s,
+                                      {{"HorizontalAlignment", "right"},
+                                       {"FontWeight", "bold"},
+                                       {"Color", Rgb{1, 1, 1}},
+                                       {"FontSize", h.dfz - 2},
+                                       {"Interpreter", tex ? "tex" : "none"},
+                                       {"Clipping", "on"}}));
     };
     put(at(0.03), "Input:  " + h.iccname(ctx.mplt), false);
     put(at(0.06), "Output: " + h.iccname(ctx.nplt), false);
@@ -295,7 +295,7 @@ std::string white_point_text(const ColorArray& grey_xyz) {
 
 bool chromaticity(MainWindowState& h, const PlotContext& ctx) {
     const gfx::Handle ax = axes_of(h["axes1"]);
-    if (!ax) return true;
+    if (!ax) return false;
     const ChromaSpace space = chroma_space(h.pltype);
     const bool uv = is_uv(space);
     const bool boundary = boundary_view(h.xycolor);
@@ -366,12 +366,15 @@ bool chromaticity(MainWindowState& h, const PlotContext& ctx) {
                        {"Marker", "o"},
                        {"MarkerEdgeColor", Rgb{0.5, 0.5, 0.5}},
                        {"MarkerFaceColor", Rgb{faces.pixel(i)[0], faces.pixel(i)[1], faces.pixel(i)[2]}}});
-        for (size_t i = 0; i < marks.size(); ++i)
-            gfx::text(ax, mx[i] + marks[i].dx, my[i] + marks[i].dy, num2str_sig(marks[i].nm, 3),
-                      {{"FontSize", h.dfz - 1},
-                       {"Color", marks[i].colour},
-                       {"HorizontalAlignment", marks[i].right ? "right" : "left"},
-                       {"Clipping", "on"}});
+        for (size_t i = 0; i < marks.size(); ++i) {
+            const gfx::Handle t = gfx::text(ax, mx[i] + marks[i].dx, my[i] + marks[i].dy, num2str_sig(marks[i].nm, 3),
+                                            {{"FontSize", h.dfz - 1},
+                                             {"Color", marks[i].colour},
+                                             {"HorizontalAlignment", marks[i].right ? "right" : "left"},
+                                             {"Clipping", "on"}});
+            // Near the plot's edge or the legend a larger text steps aside, whole and seen.
+            gfx::move_into_view(t);
+        }
     }
 
     for (int k = boundary ? 6 : 2; k <= 6; ++k)

@@ -6,6 +6,7 @@
 
 #include "colour/smoothing.h"
 #include "platform/core/numfmt.h"
+#include "platform/graphics/contour/contour.h"
 #include "platform/graphics/model/graphics.h"
 #include "platform/graphics/model/plot3d.h"
 #include "platform/graphics/widget/axes_control.h"
@@ -23,6 +24,7 @@ namespace {
 
 constexpr int kSide = 256;
 constexpr double kFlatMap = 0.0001;  // a smoothed map varying less gets no 3-D contours
+constexpr double kRoundingNoise = 0.05;  // contour levels closer to zero are not drawn
 const Rgb kBlack{0, 0, 0};
 const Rgb kProfileGrey{0.1, 0.1, 0.1};
 
@@ -95,6 +97,15 @@ Matrix lifted(const HlData& d, double lift, bool inverted) {
 
 std::vector<double> sample_numbers() { return linspace(1, kSide, kSide); }
 
+// Contour lines of `z` at its levels (none when it has none), in 2-D or lying at their height.
+gfx::ContourPlot contour_of(gfx::Handle ax, const Matrix* x, const Matrix* y, const Matrix& z, bool lifted) {
+    const std::vector<double> levels = hl_levels(z);
+    if (levels.empty()) return {};
+    const gfx::Options black = {{"Color", kBlack}};
+    if (lifted) return x ? gfx::contour3(ax, *x, *y, z, levels, black) : gfx::contour3(ax, z, levels, black);
+    return x ? gfx::contour(ax, *x, *y, z, levels, black) : gfx::contour(ax, z, levels, black);
+}
+
 gfx::Options surface_options(const std::string& flight) {
     return {{"FaceColor", "interp"},
             {"EdgeColor", "none"},
@@ -116,7 +127,9 @@ void lit_surface(MainWindowState& h, gfx::Handle ax, const Matrix& x, const Matr
     gfx::rotate3d(gfx::ancestor_figure(ax), true);
 }
 
-void view1(gfx::Handle ax, const MainWindowState& h, const HlData& d) {
+// Each view draws its contour lines and returns them; they are labelled once the frame and
+// its texts stand, so that the labels keep clear of those texts.
+gfx::ContourPlot view1(gfx::Handle ax, const MainWindowState& h, const HlData& d) {
     gfx::set(ax, "YDir", "reverse");
     gfx::image(ax, to_image8(d.rgbdata));
     gfx::hold(ax, true);
@@ -128,21 +141,19 @@ void view1(gfx::Handle ax, const MainWindowState& h, const HlData& d) {
                       {{"HorizontalAlignment", "center"}, {"Color", Rgb{g, g, g}}, {"Clipping", "on"}});
         }
     const double lift = 0.1 * d.bumpup;
-    const gfx::ContourPlot cp =
-        gfx::contour(ax, map(d.tempsm, [lift](double v) { return v + lift; }), {}, {{"Color", kBlack}});
-    gfx::clabel(cp.C, cp.lines);
+    const gfx::ContourPlot cp = contour_of(ax, nullptr, nullptr, map(d.tempsm, [lift](double v) { return v + lift; }), false);
     gfx::set(ax, "YDir", "reverse");
+    return cp;
 }
 
-void view2(MainWindowState& h, gfx::Handle ax, const HlData& d) {
+gfx::ContourPlot view2(MainWindowState& h, gfx::Handle ax, const HlData& d) {
     gfx::set(ax, "YDir", "reverse");
     const GridPair g = meshgrid(sample_numbers(), sample_numbers());
     lit_surface(h, ax, g.first, g.second, d);
     const bool inverted = h.HLinvert == 1;
-    if (d.tempsmax - min_all(d.tempsm) > kFlatMap) {
-        const gfx::ContourPlot cp = gfx::contour3(ax, lifted(d, d.bumpup, inverted), {}, {{"Color", kBlack}});
-        gfx::clabel(cp.C, cp.lines);
-    }
+    gfx::ContourPlot cp;
+    if (d.tempsmax - min_all(d.tempsm) > kFlatMap)
+        cp = contour_of(ax, nullptr, nullptr, lifted(d, d.bumpup, inverted), true);
     gfx::set(ax, "YDir", "reverse");
     if (h.difplt == 13 || h.difplt == 14) {
         const Matrix z = lifted(d, d.bumpup, inverted);
@@ -153,9 +164,10 @@ void view2(MainWindowState& h, gfx::Handle ax, const HlData& d) {
             gfx::plot3(ax, std::vector<double>(kSide, c), rows, zc, {{"Color", kBlack}});
         }
     }
+    return cp;
 }
 
-void view3(gfx::Handle ax, const MainWindowState& h, const HlData& d) {
+gfx::ContourPlot view3(gfx::Handle ax, const MainWindowState& h, const HlData& d) {
     const Matrix hue = plane(d.reflch, 2), L = plane(d.reflch, 0);
     gfx::surf(ax, hue, L, Matrix(hue.rows, hue.cols, 1, 0.0), d.rgbdata,
               {{"EdgeColor", "none"}, {"FaceColor", "flat"}});
@@ -168,20 +180,16 @@ void view3(gfx::Handle ax, const MainWindowState& h, const HlData& d) {
                       {{"HorizontalAlignment", "center"}, {"Color", Rgb{g, g, g}}, {"Clipping", "on"}});
         }
     const double lift = 0.1 * d.bumpup;
-    const gfx::ContourPlot cp =
-        gfx::contour(ax, hue, L, map(d.tempsm, [lift](double v) { return v + lift; }), {}, {{"Color", kBlack}});
-    gfx::clabel(cp.C, cp.lines);
+    return contour_of(ax, &hue, &L, map(d.tempsm, [lift](double v) { return v + lift; }), false);
 }
 
-void view4(MainWindowState& h, gfx::Handle ax, const HlData& d) {
+gfx::ContourPlot view4(MainWindowState& h, gfx::Handle ax, const HlData& d) {
     const Matrix hue = plane(d.reflch, 2), L = plane(d.reflch, 0);
     lit_surface(h, ax, hue, L, d);
     const bool inverted = h.HLinvert == 1;
-    if (d.tempsmax - min_all(d.tempsm) > kFlatMap) {
-        const gfx::ContourPlot cp =
-            gfx::contour3(ax, hue, L, lifted(d, d.bumpup, inverted), {}, {{"Color", kBlack}});
-        gfx::clabel(cp.C, cp.lines);
-    }
+    gfx::ContourPlot cp;
+    if (d.tempsmax - min_all(d.tempsm) > kFlatMap)
+        cp = contour_of(ax, &hue, &L, lifted(d, d.bumpup, inverted), true);
     if (h.difplt == 13 || h.difplt == 14) {
         // The map on a regular h*-L* grid; outside the samples' hull the gridding gives NaN,
         // which breaks a line there.
@@ -196,6 +204,7 @@ void view4(MainWindowState& h, gfx::Handle ax, const HlData& d) {
                        {{"Color", kProfileGrey}});
         }
     }
+    return cp;
 }
 
 void set_ticks(gfx::Handle ax, const char* axis, const TickTable& t) {
@@ -333,6 +342,13 @@ double hl_axes_grey(double hslight) { return 0.9 * hslight + 0.6 * (1 - hslight)
 
 double hl_mark_grey(double hslight, double lightness) { return 0.85 * hslight + 0.008 * (1 - hslight) * lightness; }
 
+std::vector<double> hl_levels(const Matrix& map) {
+    std::vector<double> out;
+    for (double level : auto_contour_levels(map))
+        if (std::abs(level) >= kRoundingNoise) out.push_back(level);
+    return out;
+}
+
 std::vector<int> hl_profile_columns() {
     std::vector<int> out;
     for (int k = 0; k < 12; ++k) out.push_back(static_cast<int>(round_half_away(1 + k * 21.333333333333332)));
@@ -351,13 +367,15 @@ bool hl_difference_map(MainWindowState& h, const PlotContext& ctx) {
     gfx::cla(ax);
     gfx::set(ax, "Visible", "on");
     inset_axes(ax, 0.1, 0.08, 0.85, 0.84);
+    gfx::ContourPlot cp;
     switch (view) {
-        case 2: view2(h, ax, *d); break;
-        case 3: view3(ax, h, *d); break;
-        case 4: view4(h, ax, *d); break;
-        default: view1(ax, h, *d); break;
+        case 2: cp = view2(h, ax, *d); break;
+        case 3: cp = view3(ax, h, *d); break;
+        case 4: cp = view4(h, ax, *d); break;
+        default: cp = view1(ax, h, *d); break;
     }
     frame(h, ax, ctx, *d, view);
+    gfx::clabel(cp.C, cp.lines);
     return true;
 }
 

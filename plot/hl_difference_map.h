@@ -58,6 +58,11 @@ double hl_axes_grey(double hslight);
 // the image is lighter, all 0.85 on a white background (`hslight` 1).
 double hl_mark_grey(double hslight, double lightness);
 
+// The contour levels of a map: round automatic levels within its range, less those within
+// 0.05 of zero (in the map's unit), where a near-identical flow shows only the rounding of
+// its conversions. Empty: no contour lines.
+std::vector<double> hl_levels(const Matrix& map);
+
 // The 12 hue columns of view 2's profile lines: round(1 + k * 256/12), k = 0..11.
 std::vector<int> hl_profile_columns();
 

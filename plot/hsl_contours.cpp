@@ -5,6 +5,7 @@
 
 #include "colour/hsl.h"
 #include "colour/smoothing.h"
+#include "platform/core/log.h"
 #include "platform/core/numfmt.h"
 #include "platform/graphics/model/graphics.h"
 #include "platform/graphics/widget/axes_control.h"
@@ -39,7 +40,11 @@ std::optional<HslMaps> hsl_maps(const MainWindowState& h, const PlotContext& ctx
         // The nominal is the input box's device RGB; four-channel (CMYK) values are no RGB,
         // so the target's own zone, where every flow starts, stands in for them.
         ColorArray nominal = zone_of(ctx.intarg, zone);
-        if (nominal.chans != 3) nominal = zone_of(h.ftarg, zone);
+        if (nominal.chans != 3) {
+            log_line("Delta: box " + std::to_string(ctx.mplt) +
+                     " holds CMYK values, so the differences are measured from the test target's own colours");
+            nominal = zone_of(h.ftarg, zone);
+        }
         ColorArray s_nom = rgb2hsl(nominal);
         if (s_nom.empty() || !s_nom.same_shape(s_hsl)) return std::nullopt;
         unwrap_hue(s_nom);

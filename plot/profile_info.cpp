@@ -28,7 +28,7 @@ std::string header_block(const std::vector<std::string>& desc) {
 
 bool profile_info(MainWindowState& h, const PlotContext& ctx) {
     const gfx::Handle ax = axes_of(h["axes1"]);
-    if (!ax) return true;
+    if (!ax) return false;
     gfx::set(ax, "Visible", "off");
     // Names and header lines are shown literally: no TeX for their underscores.
     const gfx::Options title = {{"FontSize", h.dfz}, {"FontWeight", "Bold"}, {"Interpreter", "none"}};

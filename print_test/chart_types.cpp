@@ -122,9 +122,9 @@ RegionSettings read_region_settings(const std::string& file_ini) {
     return s;
 }
 
-std::string sfr_help_page() { return program_folder() + "docs/sfr_regions.html"; }
-std::string star_help_page() { return program_folder() + "docs/star_regions.html"; }
-std::string index_help_page() { return program_folder() + "docs/index.html"; }
+std::string sfr_help_page() { return help_page_path("sfr_regions.html"); }
+std::string star_help_page() { return help_page_path("star_regions.html"); }
+std::string index_help_page() { return help_page_path("index.html"); }
 
 SizeVerdict sfr_size_test(int x_sel, int y_sel, int SFRROI_filt) {
     const int smax = SFRROI_filt != 0 ? 800 : 1200;

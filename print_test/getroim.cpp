@@ -5,9 +5,11 @@
 
 #include "platform/core/log.h"
 #include "platform/core/numfmt.h"
+#include "platform/core/on_failure.h"
 #include "platform/core/parallel.h"
 #include "platform/core/text.h"
 #include "platform/graphics/model/graphics.h"
+#include "platform/graphics/render/text_fit.h"
 #include "platform/graphics/widget/window_loops.h"
 #include "platform/shell/folders.h"
 #include "platform/ui/figure_window.h"
@@ -31,6 +33,20 @@ gfx::Options title_style(double dfz) {
     return {{"FontWeight", "bold"}, {"Color", kTitleColour}, {"Interpreter", "none"}, {"FontSize", dfz}};
 }
 
+// The title with its lines broken to the width of the picture's place, so that a long one
+// (a rejection message before the request) is read whole at the window's narrowest; the
+// picture moves down when the lines need more room above it than its usual place leaves.
+void fitted_title(gfx::Handle ax, const std::string& text, double dfz, const Window& win) {
+    const Position size = win.position();
+    const double width = std::max(1.0, double(size[2])), height = std::max(1.0, double(size[3]));
+    const double lines = gfx::wrap_text(gfx::title(ax, text, title_style(dfz)), kAxesPosition[2] * width);
+    // The renderer sets a title 6 pixels above the plot box; 4 more keep it off the edge.
+    const double room = (lines + 10) / height;
+    std::vector<double> pos = kAxesPosition;
+    pos[3] = std::max(0.2, std::min(pos[3], 1 - pos[1] - room));
+    gfx::set(ax, "Position", pos);
+}
+
 // The rectangle given by the region's `ul` and `lr`, as four lines along its edges.
 void outline(gfx::Handle ax, const RoiCorners& r, Rgb colour) {
     const double x0 = r.ul[0], y0 = r.ul[1], x1 = r.lr[0], y1 = r.lr[1];
@@ -42,15 +58,14 @@ void outline(gfx::Handle ax, const RoiCorners& r, Rgb colour) {
 }
 
 // One pass's picture: the image, the regions chosen earlier in blue, and the title.
-void draw_pass(gfx::Handle ax, const DisplayCopy& copy, const std::vector<RoiCorners>& earlier,
-               double dfz, const std::array<std::string, 2>& title) {
+void draw_pass(const Window& win, gfx::Handle ax, const DisplayCopy& copy,
+               const std::vector<RoiCorners>& earlier, double dfz, const std::array<std::string, 2>& title) {
     gfx::make_current(ax);
     show_display_copy(ax, copy);
-    gfx::set(ax, {{"FontSize", dfz}, {"XTick", std::vector<double>{}}, {"YTick", std::vector<double>{}},
-                  {"Position", kAxesPosition}});
+    gfx::set(ax, {{"FontSize", dfz}, {"XTick", std::vector<double>{}}, {"YTick", std::vector<double>{}}});
     gfx::axis(ax, "image");
     for (const RoiCorners& r : earlier) outline(ax, r, kEarlierColour);
-    gfx::title(ax, title[0] + "\n" + title[1], title_style(dfz));
+    fitted_title(ax, title[0] + "\n" + title[1], dfz, win);
 }
 
 // A data coordinate rounded to a whole pixel, halves away from zero; no number at all counts
@@ -125,7 +140,7 @@ bool printest_aspect_ok(const RoiCorners& region) {
     return asprat > 1.39 && asprat < 1.69;
 }
 
-std::string print_test_help_page() { return program_folder() + "docs/print_test.html"; }
+std::string print_test_help_page() { return help_page_path("print_test.html"); }
 
 namespace {
 
@@ -173,6 +188,10 @@ RoiSelection getroim(const ImageArray& array, const std::string& filename, const
     std::vector<RoiCorners> accepted;  // regions 1..nroi-1
 
     Window win;
+    // A failure (an allocation on a large image) leaves no window behind.
+    const OnFailure close_window([&win] {
+        if (win) win.destroy();
+    });
     gfx::Handle ax;
     DisplayCopy copy;
     auto cancel = [&] {
@@ -220,13 +239,14 @@ RoiSelection getroim(const ImageArray& array, const std::string& filename, const
                                 std::max(1, int(kAxesPosition[3] * pos.height)));
         }
         gfx::set_current_figure(figure_of(win));
-        draw_pass(ax, copy, accepted, dfz, selection_title(display_name, rmsg, filename, W, H));
+        draw_pass(win, ax, copy, accepted, dfz, selection_title(display_name, rmsg, filename, W, H));
         drawnow();
 
         const RegionGesture g = read_region(win);
         if (g.kind == RegionGesture::Kind::OtherWindow) {
             out.hfigr = {kRoiElsewhere, kRoiWindowClosed};
             out.im_crop.clear();
+            out.window = win;
             return out;
         }
         // Closing the window while it waits gives up the selection.
@@ -303,7 +323,7 @@ RoiSelection getroim(const ImageArray& array, const std::string& filename, const
 
         if (roi_sel == 1) {
             gfx::set_current_figure(figure_of(win));
-            gfx::title(ax, selected_title(region, W, H), title_style(dfz));
+            fitted_title(ax, selected_title(region, W, H), dfz, win);
             for (const RoiCorners& r : accepted) outline(ax, r, kEarlierColour);
             outline(ax, region, kAcceptedColour);
             if (type.crop) out.im_crop[nroi - 1] = crop.empty() ? crop_region(array, region, imdiv) : std::move(crop);

@@ -27,6 +27,7 @@
 
 #include "platform/core/array.h"
 #include "platform/image_io/image_io.h"
+#include "platform/ui/window.h"
 #include "print_test/roi.h"
 #include "settings/placement.h"
 
@@ -54,6 +55,9 @@ struct RoiSelection {
     int expressrun = 0;  // 1 when a region dialog answered "Yes, Continue in Express mode"
     double fillf = 0.5;  // as given, or as the corner-adjustment dialog changed it
     double distort = 0;  // likewise
+    // The selection window when input in another window abandoned the selection
+    // (kRoiElsewhere): left open for the caller to close. Invalid otherwise.
+    Window window;
 };
 
 // `array` the whole image (uint8 or uint16, one or three planes); `filename` the name shown in

@@ -128,7 +128,7 @@ void register_callbacks() {
 
 std::string chartbundle_file() { return user_settings_folder() + "/chartbundle.ini"; }
 
-std::string step_chart_help_page() { return program_folder() + "docs/step_chart.html"; }
+std::string step_chart_help_page() { return help_page_path("step_chart.html"); }
 
 MultiStepResult multi_step_params(const StepChartParams& sfrin) {
     register_callbacks();

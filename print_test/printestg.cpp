@@ -1,6 +1,8 @@
 #include "print_test/printestg.h"
 
+#include <exception>
 #include <filesystem>
+#include <new>
 #include <system_error>
 
 #include "image_input/read_image.h"
@@ -49,9 +51,15 @@ void write_folders(const std::string& file_ini, const PrintTestFolders& f) {
     }
 }
 
-}  // namespace
+// The words for a failure the print test could not go on from.
+std::string failure_text(const std::exception& e) {
+    if (dynamic_cast<const std::bad_alloc*>(&e))
+        return "Not enough memory for this picture (" + std::string(e.what()) + ")";
+    return e.what();
+}
 
-PrintTestResult printestg(const std::string& file_ini) {
+// The print test from the chooser to the summary; it may throw.
+PrintTestResult run_print_test(const std::string& file_ini) {
     PrintTestResult ptout;
     const PrintTestFolders stored = read_folders(file_ini);
     const std::string& pathorig = stored.folder;
@@ -79,8 +87,9 @@ PrintTestResult printestg(const std::string& file_ini) {
 
     const double im255 = im.im_orig.is16() ? 65535 : 255;
     RoiSelection sel = getroim(im.im_orig, imgfname, "", "printest", im255, file_ini);
+    // A selection abandoned for another window left its window open: the print test is over.
+    if (sel.window) sel.window.destroy();
     if (sel.im_crop.empty() || sel.im_crop[0].empty()) return ptout;
-    // getroim closes its window at a normal end; nothing is left open here.
     im = LoadedImage();  // only the crop is needed from here on
 
     ptout.title = imgfname;
@@ -93,6 +102,25 @@ PrintTestResult printestg(const std::string& file_ini) {
     }
     ptout.outarg2 = std::move(*summary);
     return ptout;
+}
+
+}  // namespace
+
+PrintTestResult printestg(const std::string& file_ini) {
+    std::string failure;
+    try {
+        return run_print_test(file_ini);
+    } catch (const std::exception& e) {
+        failure = failure_text(e);
+    } catch (...) {
+        failure = "An unknown failure";
+    }
+    log_line("Print test stopped: " + failure);
+    try {
+        dialogs().message_wait({"The print test could not go on:", failure}, "Print test failed", MsgIcon::Warn);
+    } catch (...) {  // the console line above has said it
+    }
+    return PrintTestResult();
 }
 
 }  // namespace cw

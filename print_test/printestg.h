@@ -33,6 +33,9 @@ inline constexpr const char* kPrintTestChooserTitle = "Print test image file (JP
 
 // Runs the print test with the settings file `file_ini` (the main window's). Every way it can
 // end returns a result; the user has seen the reason of every failure in a box of its own.
+// Nothing is thrown: a failure on the way (an allocation for a large scan, above all) closes
+// the windows the print test opened, shows one warning box "Print test failed" that names it
+// and gives the cancelled result. A selection abandoned for another window closes its window.
 PrintTestResult printestg(const std::string& file_ini);
 
 }  // namespace cw

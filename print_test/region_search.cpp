@@ -12,6 +12,7 @@
 #include "colour/hsl.h"
 #include "colour/smoothing.h"
 #include "platform/core/numfmt.h"
+#include "platform/core/on_failure.h"
 #include "platform/core/parallel.h"
 #include "platform/ui/dialogs.h"
 
@@ -414,8 +415,11 @@ template <class Crop>
 std::optional<ColorArray> locate(Crop&& im_crop) {
     Dialogs& d = dialogs();
     ProgressId bar = d.progress_open(kLocatingRegions, 0);
+    const OnFailure close_bar([&] {
+        if (bar) d.progress_close(bar);
+    });
     const RegionSearch found = search_regions(std::forward<Crop>(im_crop), [&](double f) {
-        d.progress_close(bar);
+        d.progress_close(std::exchange(bar, 0));
         bar = d.progress_open(kLocatingRegions, f);
     });
     if (found.failure) {

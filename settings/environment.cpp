@@ -13,12 +13,16 @@ namespace cw {
 namespace {
 std::string g_compvers;
 std::string g_rootdir;
+std::string g_datadir;
 constexpr const char* kBuildDate = "1-Dec-2009";
 }  // namespace
 
 void setroot() {
     g_compvers.assign(1, strncmpi(qVersion(), "6", 1) ? '3' : '4');
-    g_rootdir = program_folder();  // already ends with "/"
+    // Installed, the tools and the pictures lie in folders of their own; in the build tree
+    // both are the executable's folder. Both already end with "/".
+    g_rootdir = program_folder(ProgramFiles::tools);
+    g_datadir = program_folder(ProgramFiles::data);
 }
 
 const std::string& compvers() { return g_compvers; }
@@ -27,7 +31,7 @@ const std::string& rootdir() { return g_rootdir; }
 std::optional<std::string> lumdir(const std::string& dirtype) {
     if (g_compvers != "3") return std::string();
     if (strncmpi(dirtype, "root", 4)) return g_rootdir;
-    if (strncmpi(dirtype, "image", 5)) return g_rootdir + "images/";
+    if (strncmpi(dirtype, "image", 5)) return g_datadir + "images/";
     if (strncmpi(dirtype, "inst", 4)) return g_rootdir + "installation/";
     return std::nullopt;
 }

@@ -11,13 +11,14 @@ namespace cw {
 void setroot();
 // "3" on this platform (its version text starts with "6"); empty before setroot.
 const std::string& compvers();
-// The program folder with a trailing "/" (the folder of the running executable); empty
-// before setroot.
+// The program folder with a trailing "/": the folder of the program's tools, which is the
+// executable's own in the build tree (platform/shell/folders.h); empty before setroot.
 const std::string& rootdir();
 
 // A folder of the program by type, each word compared on its first characters ignoring case:
-// "root" (4) the program folder, "image" (5) its images/ folder, "inst" (4) its installation/
-// folder; every result ends with "/". nullopt for any other type ("img", "ro").
+// "root" (4) the program folder, "image" (5) the images/ folder of the program's data, "inst"
+// (4) the program folder's installation/ folder; every result ends with "/". nullopt for any
+// other type ("img", "ro").
 std::optional<std::string> lumdir(const std::string& dirtype);
 
 // The program runs as the installed program, not inside a development session.

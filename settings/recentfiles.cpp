@@ -160,20 +160,17 @@ std::string recentfiles(const std::string& fileini, const std::string& section,
     std::vector<std::string> entries = read_slots(fileini, section);
     if (strcmpi(fnag, "add")) {
         push_front(entries, newname);
-    } else if (strcmpi(fnag, "get")) {
+    } else if (strcmpi(fnag, "get") || strcmpi(fnag, "choose")) {
         RecentList readin{entries, {}, newname};
         for (const std::string& s : entries)
             readin.fileonly.push_back(std::filesystem::path(s).filename().string());
         RecentChoice c = readrecent(readin, path_ui, browsetext);
         if (c.output == "Cancel") return "";
-        if (!c.addname.empty()) {
-            fname = c.addname;
-            push_front(entries, fname);
-        } else {
-            const int n = std::clamp(c.newnum, 1, kSlots);
-            fname = entries[n - 1];
-            to_front(entries, n, fname);
-        }
+        const int n = std::clamp(c.newnum, 1, kSlots);
+        fname = c.addname.empty() ? entries[n - 1] : c.addname;
+        if (strcmpi(fnag, "choose")) return fname;
+        if (c.addname.empty()) to_front(entries, n, fname);
+        else push_front(entries, fname);
     }
     write_with_recent_list(fileini, slot_rows(section, entries));
     return fname;

@@ -11,7 +11,9 @@ namespace cw {
 
 // "add" (case-blind) puts `newname` at the front; "get" opens the chooser with `newname` as
 // its subtitle, `path_ui` as the filter and `browsetext` as the title of the open-file chooser
-// behind Browse, and returns the chosen full path ("" when cancelled). "add" returns "".
+// behind Browse, and returns the chosen full path ("" when cancelled), which goes to the front.
+// "choose" is "get" that leaves the list as it is: a caller that may still refuse the file
+// adds it itself once it has accepted it (recent_add_rows). "add" returns "".
 // A settings file that does not exist holds an empty list and is made by the write; when the
 // list cannot be written, a self-closing warning says so and the choice is returned all the same.
 std::string recentfiles(const std::string& fileini, const std::string& section,

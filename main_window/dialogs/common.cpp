@@ -12,8 +12,6 @@
 
 namespace cw {
 
-std::string help_page_path(const std::string& page) { return program_folder() + "docs/" + page; }
-
 void open_help_page(const std::string& page) { web(help_page_path(page)); }
 
 std::string with_separator(std::string folder) {

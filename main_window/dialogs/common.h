@@ -9,8 +9,7 @@
 
 namespace cw {
 
-// "monitor_profile.html" -> <program folder>/docs/monitor_profile.html.
-std::string help_page_path(const std::string& page);
+// Opens a help page of docs/ ("monitor_profile.html", help_page_path of platform/shell).
 void open_help_page(const std::string& page);
 
 // The folder with a trailing "/" (an empty text stays empty).

@@ -1,10 +1,7 @@
 #include "main_window/dialogs/mon_prof.h"
 
-#include <filesystem>
-
-#include "colour/geticcontents.h"
 #include "main_window/dialogs/common.h"
-#include "platform/colour_engine/transform_options.h"
+#include "main_window/profile_rules.h"
 #include "platform/core/text.h"
 #include "platform/ui/create_fcns.h"
 #include "platform/ui/dialog.h"
@@ -31,21 +28,12 @@ const DialogRules kMonProfRules{.initial_answer = "OK",
                                 .escape_answer = "No",
                                 .ending_buttons = {"pushbutton1", "pushbutton2"}};
 
-// Whether `profile` may be the monitor profile; a refusal is shown and gives false. A built-in
-// profile of the colour engine has no header to test; a file must exist and be of the display
-// class.
+// Whether `profile` may be the monitor profile (profile_rules.h); a refusal is shown and gives
+// false.
 bool acceptable_monitor_profile(const std::string& profile, const std::string& rootdir) {
-    if (is_builtin_ref(profile)) {
-        if (!builtin_profile_name(profile).empty()) return true;
-    } else if (std::error_code ec; std::filesystem::is_regular_file(profile, ec)) {
-        const IccContents c = geticcontents(rootdir, profile);
-        if (c.iccout.type && strcmpi(*c.iccout.type, "DisplayClass")) return true;
-        dialogs().timed_message({"Monitor profile must be a display profile"}, kRefusalTitle,
-                                MsgIcon::Warn, kRefusalSeconds);
-        return false;
-    }
-    dialogs().timed_message({"Profile not found:", profile}, kRefusalTitle, MsgIcon::Warn,
-                            kRefusalSeconds);
+    const std::vector<std::string> why = monitor_refusal(rootdir, profile);
+    if (why.empty()) return true;
+    dialogs().timed_message(why, kRefusalTitle, MsgIcon::Warn, kRefusalSeconds);
     return false;
 }
 

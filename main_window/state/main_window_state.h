@@ -14,6 +14,7 @@
 
 #include "platform/colour_engine/profile_header.h"
 #include "platform/core/array.h"
+#include "platform/core/version.h"
 #include "platform/graphics/model/value.h"
 #include "platform/ui/window.h"
 
@@ -37,7 +38,7 @@ struct MainWindowState : WindowRecord {
     std::string file_ini;
     std::string rootdir;
     std::string imfile = "images";
-    std::string version = "1.3.7";
+    std::string version = kVersName;
     int diag = 0;
     Rgb defbg{0.94, 0.94, 0.94};
     double dfz = 10;

@@ -517,6 +517,25 @@ EngineResult icctrans(const ColorArray& data, const std::string& options) {
     }
 }
 
+std::vector<uint8_t> srgb_profile_file() {
+    const Handle h = profile_handle(open_builtin("*sRGB"));
+    if (!h) return {};
+    cmsSetProfileVersion(h.get(), 2.1);
+    cmsUInt32Number n = 0;
+    if (!cmsSaveProfileToMem(h.get(), nullptr, &n) || n == 0) return {};
+    std::vector<uint8_t> bytes(n);
+    if (!cmsSaveProfileToMem(h.get(), bytes.data(), &n) || n < 128) return {};
+    bytes.resize(n);
+    // The header's creation date (bytes 24-35, six big-endian numbers) is the time of the
+    // call: a fixed one makes every picture that embeds the profile the same at every build.
+    const uint16_t date[6] = {2009, 12, 1, 0, 0, 0};
+    for (int i = 0; i < 6; ++i) {
+        bytes[24 + 2 * i] = static_cast<uint8_t>(date[i] >> 8);
+        bytes[25 + 2 * i] = static_cast<uint8_t>(date[i] & 0xFF);
+    }
+    return bytes;
+}
+
 EngineCacheStats engine_cache_stats() {
     Engine& e = engine();
     std::lock_guard lock(e.mutex);

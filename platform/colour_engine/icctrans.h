@@ -18,7 +18,9 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <string>
+#include <vector>
 
 #include "platform/core/array.h"
 
@@ -35,6 +37,11 @@ EngineResult icctrans(const ColorArray& data, const std::string& options);
 // How many threads icctrans shares `pixels` among: one for small arrays, up to one per usable
 // CPU (usable_cpus) for large ones (the benchmarks split their peer's work the same way).
 int transform_threads(size_t pixels);
+
+// The engine's built-in sRGB profile ("*sRGB") as an ICC file, written as ICC version 2.1,
+// which every colour-managed program reads, with a fixed creation date (1 Dec 2009): for
+// embedding in pictures the program writes, the same bytes at every call.
+std::vector<uint8_t> srgb_profile_file();
 
 // Counters since start (or the last clear), for tests and benchmarks.
 struct EngineCacheStats {

@@ -89,4 +89,23 @@ FileBytes read_regular_file(const std::string& path, uint64_t max_bytes, bool fi
     return out;
 }
 
+std::string write_whole_file(const std::string& path, std::string_view bytes) {
+    const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NOCTTY, 0666);
+    if (fd < 0) return std::strerror(errno);
+    size_t done = 0;
+    while (done < bytes.size()) {
+        const ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) {
+            const int e = n < 0 ? errno : ENOSPC;
+            ::close(fd);
+            return std::strerror(e);
+        }
+        done += size_t(n);
+    }
+    // Some file systems report a full disk only here.
+    if (::close(fd) != 0) return std::strerror(errno);
+    return "";
+}
+
 }  // namespace cw

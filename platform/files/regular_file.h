@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 namespace cw {
 
@@ -27,5 +28,9 @@ std::string regular_file_problem(const std::string& path);
 // with "The file is larger than <n> MB" (or bytes, for limits below 1 MB). With `first_only`
 // a larger file is not refused: its first `max_bytes` bytes are returned.
 FileBytes read_regular_file(const std::string& path, uint64_t max_bytes, bool first_only = false);
+
+// Writes `bytes` into the file `path`, created or emptied. "" on success, else the system's
+// reason (a full disk: "No space left on device").
+std::string write_whole_file(const std::string& path, std::string_view bytes);
 
 }  // namespace cw

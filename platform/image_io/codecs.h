@@ -35,6 +35,9 @@ ImageInfoResult tiff_info(const std::string& path);
 ImageReadResult tiff_read(const std::string& path, int page);
 ImageIoOutcome tiff_write(const std::vector<const ImageArray*>& pages, const std::string& path,
                           const ImageWriteOptions& options);
+// The embedded ICC profile and the horizontal resolution in pixels per inch of the first page.
+std::vector<uint8_t> tiff_icc_profile(const std::string& path);
+double tiff_ppi(const std::string& path);
 
 // Binary PPM/PGM (P5, P6) of up to 16 bits.
 ImageInfoResult pnm_info(const std::string& path);
@@ -47,7 +50,9 @@ bool pnm_is_binary(const std::string& path);
 ImageInfoResult qt_info(const std::string& path, const std::string& qt_format);
 ImageReadResult qt_read(const std::string& path, const std::string& qt_format, int index);
 ImageIoOutcome qt_write(const ImageArray& image, const std::string& path,
-                        const std::string& qt_format, int quality);
+                        const std::string& qt_format, int quality, const ImageWriteOptions& options);
+std::vector<uint8_t> qt_icc_profile(const std::string& path);
+double qt_ppi(const std::string& path);
 // The format Qt finds in the file's content (with `hint` tried first), or "".
 std::string qt_probe(const std::string& path, const std::string& hint);
 // True when Qt can write the format.

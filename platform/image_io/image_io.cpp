@@ -3,10 +3,10 @@
 #include "platform/image_io/image_io.h"
 
 #include <sys/stat.h>
-
-#include <QTemporaryFile>
+#include <unistd.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <functional>
@@ -187,13 +187,24 @@ ImageIoOutcome write_replacing(const std::string& path,
                                const std::function<ImageIoOutcome(const std::string&)>& write) {
     const fs::path target(path);
     const fs::path dir = target.parent_path().empty() ? fs::path(".") : target.parent_path();
-    QTemporaryFile tmp(QString::fromStdString(dir.string()) + "/." +
-                       QString::fromStdString(target.filename().string()) + ".XXXXXX");
-    if (!tmp.open()) return failure("Cannot write in the folder " + dir.string());
-    const std::string tmp_path = tmp.fileName().toStdString();
-    tmp.close();
+    // Made by the name's bytes: a folder whose name is not UTF-8 has no QString form.
+    std::string leaf = ".";
+    leaf += target.filename().string();
+    leaf += ".XXXXXX";
+    std::string tmp_path = (dir / leaf).string();
+    const int fd = ::mkstemp(tmp_path.data());
+    if (fd < 0) return failure("Cannot write in the folder " + dir.string());
+    ::close(fd);
+    // The temporary file goes unless it became the image.
+    struct Removed {
+        const std::string& path;
+        bool kept = false;
+        ~Removed() {
+            if (!kept) ::unlink(path.c_str());
+        }
+    } tmp{tmp_path};
     ImageIoOutcome out = write(tmp_path);
-    if (!out.ok()) return out;  // the temporary file goes with `tmp`
+    if (!out.ok()) return out;
     std::error_code ec;
     // Temporary files are private; the image gets the old file's rights or the usual ones.
     fs::perms perms = fs::status(target, ec).permissions();
@@ -205,7 +216,7 @@ ImageIoOutcome write_replacing(const std::string& path,
     fs::permissions(tmp_path, perms, ec);
     fs::rename(tmp_path, target, ec);
     if (ec) return failure("Cannot replace " + path + ": " + ec.message());
-    tmp.setAutoRemove(false);
+    tmp.kept = true;
     return out;
 }
 
@@ -226,6 +237,22 @@ std::string image_format_of_content(const std::string& path) {
     std::string word;
     sniff(path, word);
     return word;
+}
+
+std::vector<uint8_t> embedded_icc_profile(const std::string& path) {
+    std::string word;
+    const Kind k = sniff(path, word);
+    if (k == Kind::tiff) return tiff_icc_profile(path);
+    if (k == Kind::png) return qt_icc_profile(path);
+    return {};
+}
+
+double stated_ppi(const std::string& path) {
+    std::string word;
+    const Kind k = sniff(path, word);
+    if (k == Kind::tiff) return tiff_ppi(path);
+    if (k == Kind::png) return qt_ppi(path);
+    return 0;
 }
 
 ImageInfoResult image_file_info(const std::string& path, const std::string& format) {
@@ -308,7 +335,7 @@ ImageIoOutcome write_image_file(const ImageArray& image, const std::string& path
     const int quality = k == Kind::jpeg ? options.jpeg_quality : -1;
     return guarded<ImageIoOutcome>([&] {
         return write_replacing(path, [&](const std::string& tmp) {
-            return k == Kind::pnm ? pnm_write(image, tmp) : qt_write(image, tmp, qt_format, quality);
+            return k == Kind::pnm ? pnm_write(image, tmp) : qt_write(image, tmp, qt_format, quality, options);
         });
     });
 }

@@ -107,6 +107,10 @@ struct ImageWriteOptions {
     // TIFF only: "none", "lzw", "deflate" or "packbits" (case-blind).
     std::string tiff_compression = "none";
     std::string tiff_make;  // written as the TIFF Make tag when not empty
+    // TIFF and PNG: an ICC profile embedded as the file's colour space (TIFF tag 34675, PNG
+    // iCCP chunk) when not empty, and the resolution in pixels per inch when above 0.
+    std::vector<uint8_t> icc_profile;
+    double ppi = 0;
 };
 
 // Writes `image` to `path` in the format of `format`, or of the path's extension when `format`
@@ -125,6 +129,12 @@ ImageIoOutcome write_new_image_file(const ImageArray& image, const std::string& 
 // A TIFF file of several pages, each 8 or 16 bits, grey or colour.
 ImageIoOutcome write_tiff_pages(const std::vector<ImageArray>& pages, const std::string& path,
                                 const ImageWriteOptions& options = {});
+
+// The ICC profile embedded in a TIFF or PNG file; empty when it holds none (or cannot be read).
+std::vector<uint8_t> embedded_icc_profile(const std::string& path);
+// The resolution a TIFF or PNG file states, in pixels per inch, horizontally: 0 for a TIFF
+// that states none, Qt's 72 for such a PNG.
+double stated_ppi(const std::string& path);
 
 // A picture that Qt holds (a window capture, a rendered plot) as our array: colour as 8-bit
 // RGB with alpha dropped, grey as one channel, 16-bit pictures as 16-bit.

@@ -3,7 +3,9 @@
 // to the console.
 #include <unistd.h>
 
+#include <QBuffer>
 #include <QByteArray>
+#include <QColorSpace>
 #include <QFile>
 #include <QImage>
 #include <QImageReader>
@@ -11,6 +13,7 @@
 #include <QString>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
@@ -304,8 +307,21 @@ ImageReadResult qt_read(const std::string& path, const std::string& qt_format, i
     return res;
 }
 
+std::vector<uint8_t> qt_icc_profile(const std::string& path) {
+    QtMessageCapture capture;
+    QImageReader reader(QString::fromStdString(path));
+    const QByteArray icc = reader.read().colorSpace().iccProfile();
+    return std::vector<uint8_t>(icc.begin(), icc.end());
+}
+
+double qt_ppi(const std::string& path) {
+    QtMessageCapture capture;
+    QImageReader reader(QString::fromStdString(path));
+    return reader.read().dotsPerMeterX() * 0.0254;
+}
+
 ImageIoOutcome qt_write(const ImageArray& image, const std::string& path,
-                        const std::string& qt_format, int quality) {
+                        const std::string& qt_format, int quality, const ImageWriteOptions& options) {
     if (image.chans() != 1 && image.chans() != 3)
         return failure("Only grey or RGB images can be written");
     const bool png = qt_format == "png";
@@ -334,9 +350,29 @@ ImageIoOutcome qt_write(const ImageArray& image, const std::string& path,
         }
     }
     QtMessageCapture capture;
-    QImageWriter writer(QString::fromStdString(path), QByteArray::fromStdString(qt_format));
+    if (png && !options.icc_profile.empty()) {
+        const QByteArray icc(reinterpret_cast<const char*>(options.icc_profile.data()),
+                             static_cast<qsizetype>(options.icc_profile.size()));
+        const QColorSpace cs = QColorSpace::fromIccProfile(icc);
+        if (!cs.isValid()) return failure("The colour profile to embed is not valid");
+        q.setColorSpace(cs);
+    }
+    if (options.ppi > 0) {
+        const int per_metre = static_cast<int>(std::lround(options.ppi / 0.0254));
+        q.setDotsPerMeterX(per_metre);
+        q.setDotsPerMeterY(per_metre);
+    }
+    // Encoded in memory, then written: a writer on the file itself says "Unknown error" when
+    // the disk is full, where the system's reason tells the user what to do.
+    QByteArray encoded;
+    QBuffer buffer(&encoded);
+    buffer.open(QIODevice::WriteOnly);
+    QImageWriter writer(&buffer, QByteArray::fromStdString(qt_format));
     if (quality >= 0) writer.setQuality(quality);
     if (!writer.write(q)) return failure("Writing the image failed: " + writer.errorString().toStdString());
+    buffer.close();
+    const std::string why = write_whole_file(path, {encoded.constData(), size_t(encoded.size())});
+    if (!why.empty()) return failure("Writing the image failed: " + why);
     return {};
 }
 

@@ -592,6 +592,13 @@ bool write_page(TIFF* tif, const Array3<T>& img, uint16_t compression,
         TIFFSetField(tif, TIFFTAG_PREDICTOR, PREDICTOR_HORIZONTAL);
     TIFFSetField(tif, TIFFTAG_ROWSPERSTRIP, rps);
     if (!opt.tiff_make.empty()) TIFFSetField(tif, TIFFTAG_MAKE, opt.tiff_make.c_str());
+    if (!opt.icc_profile.empty())
+        TIFFSetField(tif, TIFFTAG_ICCPROFILE, uint32_t(opt.icc_profile.size()), opt.icc_profile.data());
+    if (opt.ppi > 0) {
+        TIFFSetField(tif, TIFFTAG_XRESOLUTION, float(opt.ppi));
+        TIFFSetField(tif, TIFFTAG_YRESOLUTION, float(opt.ppi));
+        TIFFSetField(tif, TIFFTAG_RESOLUTIONUNIT, uint16_t(RESUNIT_INCH));
+    }
     if (pages > 1) {
         TIFFSetField(tif, TIFFTAG_SUBFILETYPE, FILETYPE_PAGE);
         TIFFSetField(tif, TIFFTAG_PAGENUMBER, uint16_t(page), uint16_t(pages));
@@ -641,6 +648,26 @@ ImageReadResult tiff_read(const std::string& path, int page) {
     res.format = "tif";
     res.warnings = f.warnings();
     return res;
+}
+
+std::vector<uint8_t> tiff_icc_profile(const std::string& path) {
+    TiffFile f(path, "rm");
+    if (!f.get()) return {};
+    uint32_t n = 0;
+    const uint8_t* data = nullptr;
+    if (TIFFGetField(f.get(), TIFFTAG_ICCPROFILE, &n, &data) != 1 || !data) return {};
+    return std::vector<uint8_t>(data, data + n);
+}
+
+double tiff_ppi(const std::string& path) {
+    TiffFile f(path, "rm");
+    if (!f.get()) return 0;
+    float x = 0;
+    uint16_t unit = RESUNIT_INCH;
+    if (TIFFGetField(f.get(), TIFFTAG_XRESOLUTION, &x) != 1) return 0;
+    TIFFGetFieldDefaulted(f.get(), TIFFTAG_RESOLUTIONUNIT, &unit);
+    if (unit == RESUNIT_CENTIMETER) return x * 2.54;
+    return unit == RESUNIT_INCH ? x : 0;
 }
 
 ImageIoOutcome tiff_write(const std::vector<const ImageArray*>& pages, const std::string& path,

@@ -18,8 +18,10 @@
 #include <QSlider>
 #include <QTextEdit>
 #include <QToolButton>
+#include <QVariant>
 #include <algorithm>
 #include <cmath>
+#include <optional>
 
 #include "platform/core/log.h"
 #include "platform/core/numfmt.h"
@@ -134,6 +136,25 @@ void set_text_of(QObject* o, const QString& text) {
     else if (auto* e = qobject_cast<QLineEdit*>(w)) e->setText(text);
     else if (auto* p = qobject_cast<QPlainTextEdit*>(w)) p->setPlainText(text);
     else if (auto* t = qobject_cast<QTextEdit*>(w)) t->setPlainText(text);
+}
+
+// A text set by the program keeps its bytes beside what the control shows: a name that is not
+// UTF-8 (a folder's) shows with stand-ins, and reads back as it was set for as long as the
+// user has not changed it.
+constexpr const char* kBytes = "cw_bytes";
+constexpr const char* kShown = "cw_shown";
+
+void set_text_bytes(QObject* o, const std::string& text) {
+    set_text_of(o, QString::fromStdString(text));
+    o->setProperty(kBytes, QByteArray::fromStdString(text));
+    o->setProperty(kShown, text_of(o));
+}
+
+// The text as set, when the control still shows it; nothing otherwise.
+std::optional<std::string> text_bytes(QObject* o, const QString& shown) {
+    const QVariant was = o->property(kShown);
+    if (!was.isValid() || was.toString() != shown) return std::nullopt;
+    return o->property(kBytes).toByteArray().toStdString();
 }
 
 void set_entries(QObject* o, const QStringList& entries) {
@@ -333,6 +354,7 @@ std::vector<std::string> Control::strings() const {
     }
     QString t = text_of(o);
     if (t.isEmpty()) return out;
+    if (const std::optional<std::string> set = text_bytes(o, t)) return split(*set, '\n');
     for (const QString& line : t.split('\n')) out.push_back(line.toStdString());
     return out;
 }
@@ -343,7 +365,7 @@ void Control::set_string(const std::string& text) {
     QObject* o = object_.data();
     if (!o) return;
     if (is_list(o)) set_string(text.empty() ? std::vector<std::string>{} : split(text, '\n'));
-    else set_text_of(o, QString::fromStdString(text));
+    else set_text_bytes(o, text);
 }
 
 void Control::set_string(const std::vector<std::string>& lines) {
@@ -354,7 +376,7 @@ void Control::set_string(const std::vector<std::string>& lines) {
         for (const auto& l : lines) entries << QString::fromStdString(l);
         set_entries(o, entries);
     } else {
-        set_text_of(o, QString::fromStdString(join(lines, "\n")));
+        set_text_bytes(o, join(lines, "\n"));
     }
 }
 

@@ -44,8 +44,9 @@ public:
                                MsgIcon icon, bool modal) = 0;
     virtual void close_box(BoxId id) = 0;
 
-    // A box that the program closes itself after `seconds` (events keep flowing meanwhile).
-    // Tests shorten every such delay through set_pause_scale.
+    // A modal box that the program closes itself after `seconds` (events keep flowing
+    // meanwhile, input to other windows waits). Tests shorten every such delay through
+    // set_pause_scale.
     virtual void timed_message(const std::vector<std::string>& lines, const std::string& title,
                                MsgIcon icon, double seconds) = 0;
 

@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QEventLoop>
+#include <QFile>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QMessageBox>
@@ -11,6 +12,7 @@
 #include <cmath>
 
 #include "platform/core/text.h"
+#include "platform/core/waits.h"
 
 namespace cw {
 
@@ -33,8 +35,12 @@ QMessageBox::Icon qt_icon(MsgIcon icon) {
 // Boxes and choosers open over the window the user is working in.
 QWidget* active() { return QApplication::activeWindow(); }
 
+// A chosen path as the file system names it, in bytes: what the program hands to the file
+// calls from here on.
+std::string bytes_of(const QString& path) { return QFile::encodeName(path).toStdString(); }
+
 std::string with_slash(const QString& folder) {
-    std::string f = folder.toStdString();
+    std::string f = bytes_of(folder);
     if (f.empty() || f.back() != '/') f += '/';
     return f;
 }
@@ -42,7 +48,22 @@ std::string with_slash(const QString& folder) {
 FileChoice file_choice(const QString& path) {
     if (path.isEmpty()) return {};
     QFileInfo info(path);
-    return {info.fileName().toStdString(), with_slash(info.absolutePath())};
+    return {bytes_of(info.fileName()), with_slash(info.absolutePath())};
+}
+
+// Where a chooser opens for the folder or file `path` (bytes): there when Qt can name it,
+// else at the nearest folder above it that it can. Qt holds names as text and cannot name,
+// list or open one that is not UTF-8; the user then starts beside it.
+QString chooser_start(std::string path) {
+    while (!path.empty()) {
+        const QString text = QFile::decodeName(QByteArray::fromStdString(path));
+        if (bytes_of(text) == path) return text;
+        while (path.size() > 1 && path.back() == '/') path.pop_back();
+        const size_t slash = path.rfind('/');
+        if (slash == std::string::npos) return {};
+        path.resize(slash + 1);
+    }
+    return {};
 }
 
 constexpr int kProgressSteps = 1000;
@@ -63,7 +84,7 @@ ChooserArgs chooser_args(const std::string& filter, const std::string& start) {
         pattern = pattern.substr(slash + 1);
     }
     ChooserArgs out;
-    out.start = QString::fromStdString(start.empty() ? folder : start);
+    out.start = chooser_start(start.empty() ? folder : start);
     const QString all = "All files (*)";
     if (pattern.find('(') != std::string::npos) {
         out.filter = QString::fromStdString(pattern);
@@ -104,7 +125,8 @@ void QtDialogs::close_box(BoxId id) {
 
 void QtDialogs::timed_message(const std::vector<std::string>& lines, const std::string& title,
                               MsgIcon icon, double seconds) {
-    BoxId id = show_message(lines, title, icon, false);
+    // Modal: no callback of another window runs inside the pause.
+    BoxId id = show_message(lines, title, icon, true);
     pause(seconds);
     close_box(id);
 }
@@ -113,6 +135,7 @@ void QtDialogs::message_wait(const std::vector<std::string>& lines, const std::s
                              MsgIcon icon) {
     QMessageBox box(qt_icon(icon), QString::fromStdString(title), text_of(lines),
                     QMessageBox::Ok, active());
+    const WaitMark mark;
     box.exec();
 }
 
@@ -131,6 +154,7 @@ std::string QtDialogs::question(const std::vector<std::string>& lines, const std
     QPushButton* none = box.addButton(QString(), QMessageBox::RejectRole);
     none->hide();
     box.setEscapeButton(none);
+    const WaitMark mark;
     box.exec();
     QAbstractButton* clicked = box.clickedButton();
     for (const auto& [b, caption] : captions)
@@ -140,6 +164,7 @@ std::string QtDialogs::question(const std::vector<std::string>& lines, const std
 
 FileChoice QtDialogs::open_file(const std::string& filter, const std::string& title,
                                 const std::string& start) {
+    const WaitMark mark;
     ChooserArgs a = chooser_args(filter, start);
     return file_choice(
         QFileDialog::getOpenFileName(active(), QString::fromStdString(title), a.start, a.filter));
@@ -147,6 +172,7 @@ FileChoice QtDialogs::open_file(const std::string& filter, const std::string& ti
 
 FileChoice QtDialogs::save_file(const std::string& filter, const std::string& title,
                                 const std::string& start) {
+    const WaitMark mark;
     ChooserArgs a = chooser_args(filter, start);
     return file_choice(
         QFileDialog::getSaveFileName(active(), QString::fromStdString(title), a.start, a.filter));
@@ -154,20 +180,21 @@ FileChoice QtDialogs::save_file(const std::string& filter, const std::string& ti
 
 FilesChoice QtDialogs::open_files(const std::string& filter, const std::string& title,
                                   const std::string& start) {
+    const WaitMark mark;
     ChooserArgs a = chooser_args(filter, start);
     QStringList paths =
         QFileDialog::getOpenFileNames(active(), QString::fromStdString(title), a.start, a.filter);
     FilesChoice out;
     if (paths.isEmpty()) return out;
     out.folder = with_slash(QFileInfo(paths.front()).absolutePath());
-    for (const QString& p : paths) out.names.push_back(QFileInfo(p).fileName().toStdString());
+    for (const QString& p : paths) out.names.push_back(bytes_of(QFileInfo(p).fileName()));
     return out;
 }
 
 std::string QtDialogs::choose_folder(const std::string& title, const std::string& start) {
-    return QFileDialog::getExistingDirectory(active(), QString::fromStdString(title),
-                                             QString::fromStdString(start))
-        .toStdString();
+    const WaitMark mark;
+    return bytes_of(QFileDialog::getExistingDirectory(active(), QString::fromStdString(title),
+                                                      chooser_start(start)));
 }
 
 ProgressId QtDialogs::progress_open(const std::string& message, double fraction) {
@@ -209,6 +236,7 @@ void QtDialogs::pause(double seconds) {
         QCoreApplication::processEvents();
         return;
     }
+    const WaitMark mark;
     QEventLoop loop;
     QTimer::singleShot(static_cast<int>(std::lround(std::min(ms, 3.6e6))), &loop,
                        &QEventLoop::quit);

@@ -50,7 +50,9 @@ void install_qt_dialogs();
 
 // How a chooser's filter and start are read: a filter may carry a folder ("/data/icc/*.*"),
 // which then becomes the start when no start is given; "*.icc;*.icm" becomes one Qt filter,
-// "*.*" all files; a filter holding "(" is taken as a Qt filter text already.
+// "*.*" all files; a filter holding "(" is taken as a Qt filter text already. A start whose
+// name is not UTF-8 (Qt cannot name it) becomes the nearest folder above it that Qt can.
+// The choosers hand back what was chosen in the file system's bytes (QFile::encodeName).
 struct ChooserArgs {
     QString filter;
     QString start;

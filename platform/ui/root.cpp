@@ -1,7 +1,9 @@
 #include "platform/ui/root.h"
 
 #include <QApplication>
+#include <QIcon>
 #include <QPalette>
+#include <QPixmap>
 #include <QScreen>
 
 namespace cw {
@@ -23,6 +25,25 @@ void set_default_text_font_size(double points) {
 double default_axes_font_size() { return g_axes_font_size; }
 void set_default_axes_font_size(double points) {
     if (points > 0) g_axes_font_size = points;
+}
+
+void set_application_identity(const ApplicationIdentity& id) {
+    QCoreApplication::setApplicationName(QString::fromStdString(id.name));
+    QCoreApplication::setOrganizationName(QString::fromStdString(id.organisation));
+    QCoreApplication::setApplicationVersion(QString::fromStdString(id.version));
+    QGuiApplication::setDesktopFileName(QString::fromStdString(id.desktop_entry));
+    QIcon icon;
+    for (const std::string& file : id.icon_files) {
+        const QPixmap picture(QString::fromStdString(file));
+        if (!picture.isNull()) icon.addPixmap(picture);
+    }
+    QApplication::setWindowIcon(icon);
+}
+
+std::vector<int> window_icon_sizes() {
+    std::vector<int> sizes;
+    for (const QSize& s : QApplication::windowIcon().availableSizes()) sizes.push_back(s.width());
+    return sizes;
 }
 
 Position screen_size() {

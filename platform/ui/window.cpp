@@ -9,14 +9,18 @@
 #include <QKeySequence>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QMainWindow>
+#include <QMenuBar>
 #include <QMenu>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QSlider>
 #include <QTextEdit>
 #include <QTimer>
+#include <algorithm>
 
 #include "platform/core/text.h"
+#include "platform/core/waits.h"
 #include "platform/shell/folders.h"
 #include "platform/ui/callbacks.h"
 #include "platform/ui/dialogs.h"
@@ -282,6 +286,60 @@ void Window::show() {
     d->top()->activateWindow();
 }
 
+namespace {
+
+// Grows its window back to the minimum size when the window system gave it less. A window
+// system that insists (a tiling window manager) gets its way after a few tries, so the two
+// never resize the window back and forth for ever.
+class MinimumKeeper : public QObject {
+public:
+    static constexpr const char* kName = "cw_minimum_keeper";
+    explicit MinimumKeeper(QWidget* top) : QObject(top), top_(top) {
+        setObjectName(kName);
+        top->installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (watched != top_ || event->type() != QEvent::Resize) return false;
+        const QSize now = top_->size(), least = top_->minimumSize();
+        if (now.width() >= least.width() && now.height() >= least.height()) {
+            tries_ = 0;
+        } else if (tries_ < kTries) {
+            ++tries_;
+            QTimer::singleShot(0, top_, [t = top_] { t->resize(t->size().expandedTo(t->minimumSize())); });
+        }
+        return false;
+    }
+
+private:
+    static constexpr int kTries = 3;
+    QPointer<QWidget> top_;
+    int tries_ = 0;
+};
+
+}  // namespace
+
+void Window::fit_minimum_to_layout() const {
+    WindowData* d = live(*this);
+    if (!d) return;
+    QWidget* top = d->top();
+    auto* main = qobject_cast<QMainWindow*>(top);
+    QWidget* area = main && main->centralWidget() ? main->centralWidget() : top;
+    QRect box;
+    for (QWidget* c : area->findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly))
+        if (!c->isWindow()) box |= c->geometry();
+    if (box.isNull()) return;
+    const int margin = std::max(0, box.left());
+    const int above = main && main->menuWidget() ? main->menuWidget()->sizeHint().height() : 0;
+    const QSize least(box.right() + 1 + margin, above + box.bottom() + 1 + margin);
+    top->setMinimumSize(least);
+    if (!top->findChild<MinimumKeeper*>(MinimumKeeper::kName, Qt::FindDirectChildrenOnly))
+        new MinimumKeeper(top);
+    if (top->width() < least.width() || top->height() < least.height())
+        top->resize(top->size().expandedTo(least));
+}
+
 void Window::close() {
     if (WindowData* d = live(*this)) d->top()->close();
 }
@@ -387,6 +445,7 @@ void destroy_all_windows() {
 void uiwait(const Window& w) {
     WindowData* d = live(w);
     if (!d) return;
+    const WaitMark mark;
     QEventLoop loop;
     d->waits.push_back(&loop);
     QPointer<WindowData> guard(d);

@@ -87,6 +87,13 @@ public:
     void set_window_style(const std::string& style);
 
     void show();
+    // The smallest size at which every control lies whole inside the window becomes its
+    // minimum size: the box around the controls (hidden ones too, which may show later) with
+    // the margin of its left edge again at the right and at the bottom, below the menu bar.
+    // A smaller window grows to it, now and whenever the window system makes it smaller
+    // (with no window manager nothing else holds a minimum size). Called again after the
+    // controls changed (a new text size).
+    void fit_minimum_to_layout() const;
     // A close request, as from the close box: runs <figtag>_CloseRequestFcn when registered.
     void close();
     // Deletes the window without asking: it is hidden at once, ends its waits and is freed

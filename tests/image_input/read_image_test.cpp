@@ -202,7 +202,8 @@ TEST_F(ReadImage, EachExtensionTakesItsRoad) {
             ASSERT_EQ(shown.size(), 1u);
             EXPECT_EQ(shown[0].title, c.box_title);
             EXPECT_EQ(shown[0].lines, c.box_lines);
-            EXPECT_FALSE(shown[0].modal) << "the reader does not wait for its boxes";
+            EXPECT_TRUE(shown[0].modal) << "no other window takes input while it is open";
+            EXPECT_EQ(shown[0].kind, "message") << "the reader does not wait for its boxes";
             EXPECT_EQ(shown[0].icon, c.box_title == "File Error" ? MsgIcon::Error : MsgIcon::Warn);
         }
         if (!c.box_lines.empty() && c.box_lines[0] == lzw) {

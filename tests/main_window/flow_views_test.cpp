@@ -1,8 +1,10 @@
 // A data flow drawn as the user gets it: the real colour engine, the real plot engine, the
 // view buttons. AdobeRGB into sRGB shows the sRGB solid inside the AdobeRGB wireframe.
+#include <QAction>
 #include <QImage>
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <string>
 
 #include "main_window/flows.h"
@@ -15,6 +17,8 @@
 
 namespace cw {
 namespace {
+
+namespace fs = std::filesystem;
 
 const std::string kAdobe1998 = test::kSysIcc + "colord/AdobeRGB1998.icc";
 
@@ -31,6 +35,17 @@ protected:
         ASSERT_FALSE(img.isNull());
         ASSERT_TRUE(img.save(QString::fromStdString(test::artifact_path(name).string())));
     }
+    // Chooses box `box`'s popup entry `value` (a file from the chooser when one is queued).
+    void choose_box(int box, int value) {
+        const std::string tag = "popupmenu_P" + std::to_string(box);
+        h[tag].set_value(value);
+        press(tag);
+    }
+    std::string plot_title() const {
+        return gfx::get_text(gfx::get_handle(axes_of(h["axes1"]), "Title"), "String");
+    }
+    bool plot_empty() const { return gfx::children_of(axes_of(h["axes1"])).empty(); }
+    bool preview_empty() const { return gfx::children_of(axes_of(h["axes2"])).empty(); }
     // The volume of box `box` in the "Gamut volumes" text.
     double shown_volume(int box) const {
         const std::string tag = "(" + std::to_string(box) + ")  ";
@@ -64,6 +79,89 @@ TEST_F(FlowView, AdobeRgbIntoSrgbShowsTheSrgbSolidInsideTheAdobeWireframe) {
     press("pushbutton_topv");
     EXPECT_EQ(h["pushbutton_topv"].string(), "Last view");
     save_picture("type01_flow_adobe_to_srgb_top.png");
+}
+
+// Settings > Reset defaults empties every box: the last drawing (the chart's map) does not
+// stay on screen, nor its preview or volumes; the plot says which box needs a profile, and a
+// box chosen after it redraws the view.
+TEST_F(FlowView, AViewWithoutItsProfilesIsClearedAndRedrawnAsTheBoxesFill) {
+    set_bigplot_double({});
+    h.fulltemp(1) = h.fullname(1) = kAdobe1998;
+    h.fulltemp(2) = h.fullname(2) = h.iccname(2) = "*sRGB";
+    h.vol = 1;
+    h = set_montemp(h);
+    h = update_L(h, 0, all_columns());
+    h["popupmenu_pltype"].set_value(1);
+    press("pushbutton_view_L");
+    ASSERT_EQ(h.pltOK, 1);
+    ASSERT_NE(h["text_vol"].string(), "");
+    h["popupmenu_pltype"].set_value(12);
+    press("popupmenu_pltype");
+    ASSERT_FALSE(plot_empty());
+    ASSERT_FALSE(preview_empty());
+
+    dialogs_.answers = {"Yes"};
+    set_guidata(win, h);
+    win["Reset_defaults"].as<QAction>()->trigger();
+    h = guidata<MainWindowState>(win);
+    save_picture("reset_defaults_clears_the_view.png");
+    const std::string box1 = "Box 1 needs a profile to draw this view";
+    EXPECT_EQ(h["popupmenu_pltype"].value(), 1);
+    EXPECT_TRUE(plot_empty());
+    EXPECT_EQ(plot_title(), box1);
+    EXPECT_TRUE(preview_empty());
+    EXPECT_EQ(h["text_vol"].string(), "");
+
+    press("pushbutton_view_L");
+    EXPECT_EQ(h.pltOK, 0);
+    EXPECT_TRUE(plot_empty());
+    EXPECT_EQ(plot_title(), box1);
+    EXPECT_TRUE(preview_empty());
+
+    dialogs_.multi_files.push_back({{"sRGB.icc"}, test::kSysIcc});
+    choose_box(1, kChooseFile);
+    // A 3-D gamut view draws an output box without a profile collapsed at the origin.
+    EXPECT_EQ(h.pltOK, 1);
+    EXPECT_EQ(plot_title(), "");
+    EXPECT_FALSE(plot_empty());
+    choose_box(2, 2);  // *sRGB
+    EXPECT_EQ(h.pltOK, 1);
+    EXPECT_FALSE(plot_empty());
+    EXPECT_FALSE(preview_empty());
+    EXPECT_NEAR(shown_volume(2), 835800, 0.01 * 835800);
+    save_picture("reset_defaults_then_boxes_chosen.png");
+}
+
+// A drawing that fails after the plot was cleared (box 2's profile spoilt behind the program's
+// back) leaves no memory of the last drawing: once the profile is back, the next control
+// redraws the a*b* map at its own limits, not at the 0..1 of the cleared axes.
+TEST_F(FlowView, AfterAFailedDrawingTheNextControlRedrawsTheView) {
+    set_bigplot_double({});
+    const std::string mine = (dir_ / "mine.icc").string();
+    fs::copy_file(kAdobe1998, mine);
+    h.fulltemp(1) = h.fullname(1) = test::kSrgbFile;
+    h.fulltemp(2) = h.fullname(2) = mine;
+    h = set_montemp(h);
+    h = update_L(h, 0, all_columns());
+    h["popupmenu_pltype"].set_value(5);
+    h.outype = 3;  // the raw input beside it: the failure comes in the plot itself
+    press("pushbutton_view_L");
+    ASSERT_EQ(h.pltOK, 1);
+    const std::array<double, 4> drawn = gfx::axis_limits(axes_of(h["axes1"]));
+
+    const std::string good = test::read_file(mine);
+    test::write_file(mine, good.substr(0, 300));
+    operate("popupmenu_gamutmap_L", 3);
+    EXPECT_EQ(h.pltOK, 0);
+    EXPECT_TRUE(plot_empty());
+    EXPECT_TRUE(preview_empty());
+
+    test::write_file(mine, good);
+    operate("popupmenu_gamutmap_L", 2);
+    EXPECT_EQ(h.pltOK, 1);
+    EXPECT_EQ(gfx::axis_limits(axes_of(h["axes1"])), drawn);
+    EXPECT_FALSE(preview_empty());
+    save_picture("type05_after_a_failed_drawing.png");
 }
 
 }  // namespace

@@ -106,13 +106,13 @@ TEST_F(Menus, RealMonitorProfileDialogIsWrittenOnlyByTheEndingsThatAccept) {
         test::soon([&c] {
             Window d = find_window("chromaweave_mon_prof");
             ASSERT_TRUE(d.valid());
-            test::type_into(d["show_file"], "*XYZ");
+            test::type_into(d["show_file"], test::kAdobeFile);
             test::end_dialog_by(d, c.how, c.button, "show_file");
         });
         run("Monitor_profile");
         if (std::string(c.answer) == "OK") {
-            EXPECT_EQ(h.monprof, "*XYZ");
-            EXPECT_EQ(key("monprof"), "*XYZ");
+            EXPECT_EQ(h.monprof, test::kAdobeFile);
+            EXPECT_EQ(key("monprof"), test::kAdobeFile);
             EXPECT_EQ(key("mon_intent"), "2");
         } else {
             EXPECT_EQ(h.monprof, "*sRGB");

@@ -78,7 +78,14 @@ TEST_F(MonProfDialog, OnlyDisplayProfilesAreTakenWhetherChosenOrTyped) {
         std::deque<FileChoice> files{};  // the file chooser's answers
     };
     const std::vector<std::string> not_display{"Monitor profile must be a display profile"};
+    const std::string not_rgb = "Monitor profile must be an RGB display profile";
     const Case cases[] = {
+        {"a chosen grey display profile", [](Window w) { click(w["get_file"]); }, "/old/lcd.icc",
+         {not_rgb, "Gray.icc has the colour space GrayData."}, {FileChoice{"Gray.icc", kIcc}}},
+        {"a chosen L*a*b* display profile", [](Window w) { click(w["get_file"]); }, "/old/lcd.icc",
+         {not_rgb, "LCMSLABI.ICM has the colour space LabData."}, {FileChoice{"LCMSLABI.ICM", kIcc}}},
+        {"a typed built-in L*a*b*", [](Window w) { type_into(w["show_file"], "*Lab"); }, "/old/lcd.icc",
+         {not_rgb, "*Lab has the colour space LabData."}},
         {"a chosen printer profile", [](Window w) { click(w["get_file"]); }, "/old/lcd.icc", not_display,
          {FileChoice{"default_cmyk.icc", kIcc + "ghostscript/"}}},
         {"a cancelled chooser", [](Window w) { click(w["get_file"]); }, "/old/lcd.icc", {}},

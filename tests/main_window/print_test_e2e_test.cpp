@@ -68,6 +68,7 @@ TEST_F(PrintTestEndToEnd, TheButtonMeasuresAPhotographedChartAndTheLeftViewShows
     ASSERT_TRUE(callbacks("chromaweave").run("pushbutton_printest_Callback", h["pushbutton_printest"]));
     h = guidata<MainWindowState>(win);
     EXPECT_TRUE(dialogs_.of_kind("wait").empty()) << "no warning";
+    EXPECT_FALSE(log_.contains("No window to find"));
     ASSERT_EQ(h.prtitle, "chart_photo.tif");
     EXPECT_EQ(h["edit_printest"].string(), "chart_photo.tif");
     ASSERT_EQ(h.outarg2.cols, 832);

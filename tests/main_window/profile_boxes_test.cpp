@@ -15,6 +15,7 @@
 #include "platform/colour_engine/icctrans.h"
 #include "platform/core/numfmt.h"
 #include "tests/main_window/main_window_fixture.h"
+#include "tests/support/crafted_profiles.h"
 #include "tests/support/ui_support.h"
 
 namespace cw {
@@ -102,7 +103,7 @@ TEST_F(ProfileBoxes, CmykSourceIsRefusedAndNothingWritten) {
     EXPECT_EQ(timed[0].icon, MsgIcon::Warn);
     EXPECT_EQ(gamut_keys(), before);
     auto recent = ini_read(h.file_ini, {{"recent", "", "last_01", "", std::string()}});
-    EXPECT_EQ(text_of(recent.values[0]), kCmykFile) << "a refused file stays in the recent list";
+    EXPECT_EQ(text_of(recent.values[0]), kSrgbFile) << "a refused file is not listed";
     EXPECT_EQ(h.fulltemp(1), kSrgbFile);
     EXPECT_EQ(h.cmyk(1), 0);
     EXPECT_EQ(h["popupmenu_P1"].value(), kLastFile);
@@ -115,7 +116,7 @@ TEST_F(ProfileBoxes, ReplayAfterARefusalShowsTheLastFile) {
     main_window_dialogs().recentfiles = [&](const std::string&, const std::string&,
                                             const std::string& fnag, const std::string&,
                                             const std::string&, const std::string&) {
-        return fnag == "get" ? kCmykFile : std::string();
+        return fnag == "choose" ? kCmykFile : std::string();
     };
     for (int value : {kChooseFile, recent_entry(1)}) {
         h = choose_file(1, kSrgbFile);
@@ -136,6 +137,73 @@ TEST_F(ProfileBoxes, CmykSourceWithoutPreviousChoiceLeavesTheBoxEmpty) {
     EXPECT_EQ(h.fullname(3), "");
     EXPECT_FALSE(has_key("fullname_3"));
     EXPECT_TRUE(dialogs_.showed("CMYK profile not allowed for 1 or 3"));
+}
+
+// Boxes 1 and 3 hold the RGB target and photographs, boxes 2 and 4 what the flows write into
+// them (and read back): a profile whose colour space cannot take that is refused at the
+// choice, and the box keeps its previous choice, file or built-in, with its popup entry.
+TEST_F(ProfileBoxes, AProfileWhoseColourSpaceCannotTakeTheBoxsDataIsRefused) {
+    const std::string gray = test::kSysIcc + "Gray.icc", itulab = test::kSysIcc + "ITULab.icc";
+    const std::string link = test::write_device_link(dir_ / "link.icc");
+    const std::string abstract = test::write_abstract_profile(dir_ / "abstract.icc");
+    const std::string six = test::write_ink_profile(dir_ / "six inks.icc", 6);
+    const std::string rgb = "Box 1 needs an RGB profile.";
+    const std::string out = "Box 2 needs an RGB, CMYK or other three-channel profile.";
+    auto needs = [&](int box) {
+        std::string s = box % 2 ? rgb : out;
+        s[4] = static_cast<char>('0' + box);
+        return s;
+    };
+    const struct {
+        std::string profile;  // a file, or a built-in by its popup entry
+        int entry;
+        std::string what;  // the second line of the refusal
+        std::array<bool, 4> taken;
+    } cases[] = {
+        {gray, kChooseFile, "Gray.icc has the colour space GrayData.", {false, false, false, false}},
+        {itulab, kChooseFile, "ITULab.icc has the colour space LabData.", {false, true, false, true}},
+        {"*Lab", 3, "*Lab has the colour space LabData.", {false, true, false, true}},
+        {"*XYZ", 5, "*XYZ has the colour space XYZData.", {false, true, false, true}},
+        {link, kChooseFile, "link.icc is a device link (LinkClass).", {false, false, false, false}},
+        {abstract, kChooseFile, "abstract.icc is an abstract profile (AbstractClass).",
+         {false, false, false, false}},
+        {six, kChooseFile, "six inks.icc has the colour space 6ColorData.", {false, false, false, false}},
+    };
+    // The choices before: a built-in, files, a built-in.
+    const int before_entry[] = {2, kLastFile, kLastFile, 4};
+    const std::string before_ref[] = {"*sRGB", kAdobeFile, kSrgbFile, "*LabD65"};
+    for (const auto& c : cases) {
+        for (int box = 1; box <= 4; ++box) {
+            SCOPED_TRACE(c.profile + " in box " + std::to_string(box));
+            if (box == 2 || box == 3) h = choose_file(box, before_ref[box - 1]);
+            else h = choose(box, before_entry[box - 1]);
+            const std::vector<std::string> keys_before = gamut_keys();
+            dialogs_.shown.clear();
+            if (c.entry == kChooseFile) dialogs_.multi_files.push_back(file_choice(c.profile));
+            h = choose(box, c.entry);
+            const Control pop = h["popupmenu_P" + std::to_string(box)];
+            if (c.taken[box - 1]) {
+                EXPECT_TRUE(dialogs_.of_kind("timed").empty());
+                EXPECT_EQ(h.fullname(box), c.profile);
+                EXPECT_EQ(h.fulltemp(box), c.profile);
+                EXPECT_EQ((box == 2 ? h.outarg2 : h.outarg4).chans, 3) << "the flow ran into it";
+                continue;
+            }
+            const auto timed = dialogs_.of_kind("timed");
+            ASSERT_EQ(timed.size(), 1u);
+            EXPECT_EQ(timed[0].lines, (std::vector<std::string>{needs(box), c.what}));
+            EXPECT_EQ(timed[0].title, "Bad profile choice");
+            EXPECT_EQ(timed[0].icon, MsgIcon::Warn);
+            EXPECT_TRUE(dialogs_.of_kind("wait").empty()) << "no engine failure box";
+            EXPECT_EQ(h.fulltemp(box), before_ref[box - 1]);
+            EXPECT_EQ(h.profile(box), before_entry[box - 1]);
+            EXPECT_EQ(pop.value(), before_entry[box - 1]);
+            EXPECT_EQ(gamut_keys(), keys_before) << "nothing written";
+        }
+    }
+    for (const auto& row : ini_readall(h.file_ini).keys)
+        for (const std::string& refused : {gray, link, abstract, six})
+            EXPECT_NE(text_of(row.value), refused) << row.section << " " << row.key;
 }
 
 TEST_F(ProfileBoxes, UnreadableHeaderIsRefused) {
@@ -216,10 +284,10 @@ TEST_F(ProfileBoxes, RecentListChoiceAndCancel) {
                                             const std::string& fnag, const std::string& newname,
                                             const std::string& path_ui, const std::string&) {
         asked.push_back(section + "|" + fnag + "|" + newname + "|" + path_ui);
-        return fnag == "get" && asked.size() == 1 ? kAdobeFile : std::string();
+        return fnag == "choose" && asked.size() == 1 ? kAdobeFile : std::string();
     };
     h = choose(3, recent_entry(3));
-    EXPECT_EQ(asked[0], "recent|get|ICC Profile 3|/usr/share/color/icc/*.*");
+    EXPECT_EQ(asked[0], "recent|choose|ICC Profile 3|/usr/share/color/icc/*.*");
     EXPECT_EQ(h.fulltemp(3), kAdobeFile);
     EXPECT_EQ(h.profile(3), kLastFile);
     EXPECT_EQ(h.fullsave(3), kAdobeFile);
@@ -245,6 +313,25 @@ TEST_F(ProfileBoxes, PathWithBlanksIsUsedThroughACopy) {
     const std::string other = (dir_ / "Other Profiles" / "Adobe like.icc").string();
     fs::copy_file(kSrgbFile, other);
     EXPECT_NE(blank_free_copy(other), h.fulltemp(2));
+}
+
+// A profile in a folder named by bytes that are not UTF-8 (0xE9 0xFF): the chooser opens in
+// the profile folder as stored, and the chosen file is read, transformed and stored as it is.
+TEST_F(ProfileBoxes, AProfileInAFolderNamedInBytesThatAreNotUtf8IsUsed) {
+    const std::string odd = (dir_ / "profiles \xE9\xFF").string() + "/";
+    fs::create_directories(odd);
+    fs::copy_file(kAdobeFile, odd + "Adobe.icc");
+    h.iccfolder = odd;
+    h = choose(1, 2);
+    h = choose_file(2, odd + "Adobe.icc");
+    const auto chooser = dialogs_.of_kind("open_files");
+    ASSERT_EQ(chooser.size(), 1u);
+    EXPECT_EQ(chooser[0].lines.at(1), odd) << "opened in the profile folder";
+    EXPECT_EQ(key("fullname_2"), odd + "Adobe.icc");
+    EXPECT_EQ(h.iccout(2).dataCS, "RgbData");
+    ASSERT_EQ(h.outarg2.chans, 3);
+    EXPECT_EQ(h.outarg2, icctrans(h.ftarg, "-t0 -i *sRGB -b -o " + kAdobeFile).data);
+    EXPECT_TRUE(dialogs_.of_kind("timed").empty());
 }
 
 // After a replay the box's previous choice is the stored path, blanks and all: a refusal
@@ -315,7 +402,7 @@ TEST_F(ProfileBoxes, AProfileTheEngineCannotReadIsRefused) {
     main_window_dialogs().recentfiles = [&](const std::string&, const std::string&,
                                             const std::string& fnag, const std::string&,
                                             const std::string&, const std::string&) {
-        return fnag == "get" ? bad : std::string();
+        return fnag == "choose" ? bad : std::string();
     };
     const struct {
         int box, value;
@@ -343,8 +430,53 @@ TEST_F(ProfileBoxes, AProfileTheEngineCannotReadIsRefused) {
     }
 }
 
-// A stored choice that the engine can no longer read is dropped at start-up: a console line,
-// the box empty, no engine box; the other boxes are replayed.
+// A copy of a profile whose tags all have a type the colour engine does not know; its header
+// reads as the original's.
+std::string damage_tags(const std::string& from, const std::string& to) {
+    std::string bytes = test::read_file(from);
+    auto be32 = [&](size_t at) {
+        return uint32_t(uint8_t(bytes[at])) << 24 | uint32_t(uint8_t(bytes[at + 1])) << 16 |
+               uint32_t(uint8_t(bytes[at + 2])) << 8 | uint32_t(uint8_t(bytes[at + 3]));
+    };
+    for (uint32_t i = 0, n = be32(128); i < n; ++i) bytes.replace(be32(132 + 12 * i + 4), 4, "junk");
+    test::write_file(to, bytes);
+    return to;
+}
+
+// Only an accepted profile enters the recent list, from the file chooser as from the recent
+// list's own Browse.
+TEST_F(ProfileBoxes, RefusedFilesNeverEnterTheRecentList) {
+    const std::string text = (dir_ / "notes.icc").string();
+    test::write_file(text, "not a profile at all\n");
+    const std::string refused[] = {text, cut_short(kSrgbFile, (dir_ / "short.icc").string()),
+                                   damage_tags(kSrgbFile, (dir_ / "damaged.icc").string())};
+    auto listed = [&] {
+        std::vector<std::string> names;
+        for (const auto& row : ini_readall(h.file_ini).keys)
+            if (row.section == "recent" && !text_of(row.value).empty()) names.push_back(text_of(row.value));
+        return names;
+    };
+    for (const bool browse : {false, true}) {
+        for (const std::string& file : refused) {
+            SCOPED_TRACE(file + (browse ? " from the recent list's Browse" : " from the chooser"));
+            dialogs_.shown.clear();
+            if (browse) {
+                dialogs_.files.push_back({fs::path(file).filename().string(), dir_.path().string() + "/"});
+                test::soon([] { find_window("readrecent")["pushbutton_browse"].as<QAbstractButton>()->click(); });
+                h = choose(2, recent_entry(2));
+            } else {
+                h = choose_file(2, file);
+            }
+            EXPECT_EQ(dialogs_.of_kind("timed").size(), 1u) << "refused";
+            EXPECT_TRUE(listed().empty());
+        }
+    }
+    h = choose_file(2, kAdobeFile);
+    EXPECT_EQ(listed(), std::vector<std::string>{kAdobeFile}) << "an accepted file is listed";
+}
+
+// A stored choice that the engine can no longer read is dropped at start-up: the box empty,
+// one message naming it, no engine box; the other boxes are replayed.
 TEST_F(ProfileBoxes, AStoredProfileTheEngineCannotReadIsDroppedAtStartUp) {
     const std::string bad = cut_short(kAdobeFile, (dir_ / "cut.icc").string());
     test::write_file(h.file_ini, "[gamut]\nfullname_1 = " + kSrgbFile +
@@ -353,26 +485,74 @@ TEST_F(ProfileBoxes, AStoredProfileTheEngineCannotReadIsDroppedAtStartUp) {
                                      "\nprofile_4 = 7\nfullname_3 = *sRGB\nprofile_3 = 2\n");
     read_gamut_keys(h, {"/", 10});
     h = initialize_mappings(Control(), {}, h);
-    EXPECT_TRUE(dialogs_.shown.empty()) << "no engine failure box, no warning";
+    ASSERT_EQ(dialogs_.shown.size(), 1u) << "one message, no engine failure box";
+    EXPECT_EQ(dialogs_.shown[0].lines,
+              (std::vector<std::string>{
+                  "These stored profile choices were refused and removed from the settings:",
+                  "Box 2: " + bad + " (Cannot read this profile: cut.icc)",
+                  "Box 4: " + bad + " (Cannot read this profile: cut.icc)",
+                  "Their boxes are empty now."}));
     EXPECT_EQ(h.fulltemp(1), kSrgbFile);
     EXPECT_EQ(h.fulltemp(3), "*sRGB");
     for (int n : {2, 4}) {
         SCOPED_TRACE(n);
-        EXPECT_TRUE(log_.contains("Stored profile of box " + std::to_string(n) +
-                                  " cannot be read: " + bad));
         EXPECT_EQ(h.fullname(n), "");
         EXPECT_EQ(h.fulltemp(n), "");
         EXPECT_EQ(h.fullsave(n), "");
         const Control pop = h["popupmenu_P" + std::to_string(n)];
         EXPECT_EQ(pop.value(), kChooseFile);
         EXPECT_EQ(pop.strings()[6], "(no profile file chosen yet)");
+        EXPECT_EQ(key("fullname_" + std::to_string(n)), "");
     }
     EXPECT_TRUE(h.outarg2.empty());
     EXPECT_TRUE(h.outarg4.empty());
     // Its last-file entry has nothing to bring back.
+    dialogs_.shown.clear();
     h = choose(2, kLastFile);
     EXPECT_EQ(h.fulltemp(2), "");
     EXPECT_TRUE(dialogs_.shown.empty());
+}
+
+// A stored monitor profile meets the monitor dialog's rules: an RGB display profile the engine
+// reads. A refused one gives way to the built-in sRGB, with the message saying why.
+TEST_F(ProfileBoxes, AStoredMonitorProfileMustBeAnRgbDisplayProfile) {
+    const std::string printer = test::write_ink_profile(dir_ / "fifteen.icc", 15);
+    const std::string not_display = "Monitor profile must be a display profile";
+    const std::string not_rgb = "Monitor profile must be an RGB display profile";
+    const struct {
+        std::string monprof, why;  // why: "" when taken
+    } cases[] = {
+        {printer, not_display},
+        {kCmykFile, not_display},
+        {test::kSysIcc + "ITULab.icc", not_display},
+        {test::kSysIcc + "Gray.icc", not_rgb + " Gray.icc has the colour space GrayData."},
+        {test::kSysIcc + "LCMSLABI.ICM", not_rgb + " LCMSLABI.ICM has the colour space LabData."},
+        {"*Lab", not_rgb + " *Lab has the colour space LabData."},
+        {cut_short(kSrgbFile, (dir_ / "short.icc").string()), "Cannot read this profile: short.icc"},
+        {"/no/such/monitor.icc", "Profile not found: /no/such/monitor.icc"},
+        {kAdobeFile, ""},
+        {"*sRGB", ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.monprof);
+        test::write_file(h.file_ini, "[gamut]\nmonprof = " + c.monprof + "\n");
+        read_gamut_keys(h, {"/", 10});
+        dialogs_.shown.clear();
+        h = initialize_mappings(Control(), {}, h);
+        if (c.why.empty()) {
+            EXPECT_TRUE(dialogs_.shown.empty());
+            EXPECT_EQ(h.montemp, c.monprof);
+            continue;
+        }
+        ASSERT_EQ(dialogs_.shown.size(), 1u);
+        EXPECT_EQ(dialogs_.shown[0].lines,
+                  (std::vector<std::string>{
+                      "These stored profile choices were refused and removed from the settings:",
+                      "Monitor: " + c.monprof + " (" + c.why + ")", "The monitor profile is *sRGB now."}));
+        EXPECT_EQ(h.monprof, "*sRGB");
+        EXPECT_EQ(h.montemp, "*sRGB");
+        EXPECT_EQ(key("monprof"), "*sRGB");
+    }
 }
 
 // A profile cut short behind the program's back after it was chosen: the next redraw fails
@@ -486,25 +666,26 @@ private:
 };
 
 // Every kind of choice writes the settings once, atomically, with all its keys: the recent
-// list (a file from the chooser, refused or not), the box's file and CMYK flags, its Value.
+// list (an accepted file from the chooser or the recent list), the box's file and CMYK flags,
+// its Value. A refused choice writes nothing.
 TEST_F(ProfileBoxes, OneChoiceWritesTheSettingsOnceWithAllItsKeys) {
     main_window_dialogs().recentfiles = [&](const std::string&, const std::string&,
                                             const std::string& fnag, const std::string&,
                                             const std::string&, const std::string&) {
-        return fnag == "get" ? kSrgbFile : std::string();
+        return fnag == "choose" ? kSrgbFile : std::string();
     };
     const struct {
         const char* what;
         int box, value;
         std::string file;  // queued for the file chooser
         std::string fullname, profile, cmyk, last_01;
+        int writes;
     } cases[] = {
-        {"a CMYK file from the chooser", 2, kChooseFile, kCmykFile, kCmykFile, "7", "0 1 0 0", kCmykFile},
-        // (the recent-files chooser, answered here, keeps its own list)
-        {"a file from the recent list", 4, recent_entry(4), "", kSrgbFile, "7", "0 1 0 0", kCmykFile},
-        {"a built-in profile", 2, 3, "", "*Lab", "3", "0 0 0 0", kCmykFile},
-        {"a refused file: the recent list alone", 1, kChooseFile, kCmykFile, "", "", "0 0 0 0", kCmykFile},
-        {"an RGB file from the chooser", 1, kChooseFile, kAdobeFile, kAdobeFile, "7", "0 0 0 0", kAdobeFile},
+        {"a CMYK file from the chooser", 2, kChooseFile, kCmykFile, kCmykFile, "7", "0 1 0 0", kCmykFile, 1},
+        {"a file from the recent list", 4, recent_entry(4), "", kSrgbFile, "7", "0 1 0 0", kSrgbFile, 1},
+        {"a built-in profile", 2, 3, "", "*Lab", "3", "0 0 0 0", kSrgbFile, 1},
+        {"a refused file", 1, kChooseFile, kCmykFile, "", "", "0 0 0 0", kSrgbFile, 0},
+        {"an RGB file from the chooser", 1, kChooseFile, kAdobeFile, kAdobeFile, "7", "0 0 0 0", kAdobeFile, 1},
     };
     SettingsWrites writes(h.file_ini);
     ASSERT_TRUE(writes.ok());
@@ -513,7 +694,7 @@ TEST_F(ProfileBoxes, OneChoiceWritesTheSettingsOnceWithAllItsKeys) {
         if (!c.file.empty()) dialogs_.multi_files.push_back(file_choice(c.file));
         h = choose(c.box, c.value);
         int in_place = 0;
-        EXPECT_EQ(writes.renamed(&in_place), 1);
+        EXPECT_EQ(writes.renamed(&in_place), c.writes);
         EXPECT_EQ(in_place, 0) << "never written in place";
         EXPECT_EQ(key("fullname_" + std::to_string(c.box)), c.fullname);
         EXPECT_EQ(key("profile_" + std::to_string(c.box)), c.profile);

@@ -1,5 +1,6 @@
 // The profile-folder dialog: browsing, typing (and creating) a folder, the reset, the help
 // page and the answers of each way the dialog ends.
+#include <QLineEdit>
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -67,6 +68,32 @@ TEST_F(ProfileFolderDialog, AnswersAndTheFolderByTheWayTheDialogEnds) {
     ASSERT_FALSE(chooser.empty());
     EXPECT_EQ(chooser[0].title, "Select a directory");
     EXPECT_EQ(chooser[0].lines.at(0), start_ + "/");
+}
+
+// A profile folder named by bytes that are not UTF-8 (0xE9 0xFF) is chosen as it is: browsed
+// to, kept when its box's callback runs with the text untouched, opened on again next time.
+TEST_F(ProfileFolderDialog, AFolderNamedInBytesThatAreNotUtf8CanBeChosen) {
+    const std::string odd = sub("profiles \xE9\xFF");
+    fs::create_directories(odd);
+    dialogs_.folders = {odd};
+    dialogs_.answers = {"Yes"};  // a folder question, answered as by Return
+    ProfileFolderResult r = run(start_, [](Window w) {
+        click(w["change_dir"]);
+        emit w["show_dir"].as<QLineEdit>()->editingFinished();
+        click(w["pushbutton1"]);
+    });
+    EXPECT_EQ(r.answer, "OK");
+    EXPECT_EQ(r.iccfolder, odd + "/");
+    EXPECT_TRUE(dialogs_.of_kind("question").empty());
+    // Opened on that folder, the chooser starts there.
+    r = run(r.iccfolder, [](Window w) {
+        click(w["change_dir"]);
+        click(w["pushbutton1"]);
+    });
+    EXPECT_EQ(r.iccfolder, odd + "/");
+    EXPECT_EQ(dialogs_.of_kind("folder").back().lines.at(0), odd + "/");
+    EXPECT_EQ(std::distance(fs::directory_iterator(dir_.path()), fs::directory_iterator()), 3)
+        << "start, other and the odd folder: no folder named with stand-ins";
 }
 
 TEST_F(ProfileFolderDialog, BrowsingFallsBackOnTheLastGoodFolder) {

@@ -3,9 +3,11 @@
 // the picture, and what the record keeps after each answer.
 #include <QAction>
 #include <QImage>
+#include <QLineEdit>
 #include <QTimer>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <filesystem>
 #include <functional>
@@ -36,12 +38,6 @@ protected:
         write_file(h.file_ini, "[gamut]\nsave_dir = " + shots_ + "\n");
         h.fullname(1) = "*sRGB";
         h.edfile = "Enter image editor pathname here.";
-        watchdog_.setSingleShot(true);
-        QObject::connect(&watchdog_, &QTimer::timeout, [] {
-            ADD_FAILURE() << "a wait did not end";
-            destroy_all_windows();
-        });
-        watchdog_.start(10000);
     }
 
     // Chooses "Save screen" from the File menu while `drive` acts on the dialog; the record
@@ -70,7 +66,7 @@ protected:
     }
 
     std::string shots_;
-    QTimer watchdog_;
+    Watchdog watchdog_{[] { destroy_all_windows(); }};
 };
 
 TEST_F(ScreenCapture, YesWritesThePictureOfTheMainWindowThenTheKeys) {
@@ -92,6 +88,43 @@ TEST_F(ScreenCapture, YesWritesThePictureOfTheMainWindowThenTheKeys) {
     EXPECT_EQ(key("save_dir"), shots_);
     EXPECT_EQ(key("edfile"), "Enter image editor pathname here.");
     EXPECT_EQ(key("resultsave"), "0");  // box 1 holds a built-in profile: no Results folder
+    EXPECT_TRUE(dialogs_.of_kind("wait").empty());
+}
+
+// A capture folder named by bytes that are not UTF-8 (0xE9 0xFF) stays that folder from the
+// settings file to the file calls: its box shows it with stand-ins, the box's callback with
+// the text untouched (Return, or leaving the box) keeps it, no stand-in folder is made, and
+// the picture goes into it. Browsing to such a folder does the same.
+TEST_F(ScreenCapture, AFolderNamedInBytesThatAreNotUtf8IsKeptByteForByte) {
+    const std::string odd = (dir_ / "odd caps \xE9\xFF").string() + "/";
+    const std::string browsed = (dir_ / "browsed \xE9\xFF").string() + "/";
+    fs::create_directories(odd);
+    fs::create_directories(browsed);
+    const auto folders = [this] {
+        std::vector<std::string> names;
+        for (const auto& e : fs::directory_iterator(dir_.path()))
+            if (e.is_directory()) names.push_back(e.path().filename());
+        std::sort(names.begin(), names.end());
+        return names;
+    };
+    const std::vector<std::string> before = folders();
+    write_file(h.file_ini, "[gamut]\nsave_dir = " + odd + "\n");
+    dialogs_.answers = {"Yes", "Yes"};  // a folder question, answered as by Return
+    save_as("typed", [](Window w) {
+        auto* box = w["show_dir"].as<QLineEdit>();
+        EXPECT_TRUE(box->text().contains(QChar(0xFFFD)));
+        emit box->editingFinished();
+    });
+    EXPECT_TRUE(dialogs_.of_kind("question").empty()) << dialogs_.of_kind("question")[0].lines[0];
+    EXPECT_TRUE(fs::exists(odd + "typed.png"));
+    EXPECT_EQ(key("save_dir"), odd);
+
+    dialogs_.folders = {browsed};
+    save_as("browsed", [](Window w) { click(w["change_dir"]); });
+    EXPECT_TRUE(fs::exists(browsed + "browsed.png"));
+    EXPECT_EQ(key("save_dir"), browsed);
+    EXPECT_TRUE(logged("Plot written to " + browsed + "browsed.png"));
+    EXPECT_EQ(folders(), before) << "no folder named with stand-ins";
     EXPECT_TRUE(dialogs_.of_kind("wait").empty());
 }
 

@@ -43,17 +43,17 @@ protected:
     void xdotool(const QStringList& steps) {
         QProcess p;
         p.start("xdotool", steps);
-        ASSERT_TRUE(p.waitForFinished(5000)) << "xdotool did not end";
+        ASSERT_TRUE(p.waitForFinished(scaled_ms(5000))) << "xdotool did not end";
         EXPECT_EQ(p.exitCode(), 0) << p.readAllStandardError().toStdString();
     }
     QString wid() const { return QString::number(win.widget()->winId()); }
     // A point of the slider, in the window's pixels.
     QPoint in_window(QSlider* s, QPoint p) const { return s->mapTo(win.widget(), p); }
-    // Lets the X server's events arrive until `done` holds (at most 3 s).
+    // Lets the X server's events arrive until `done` holds (at most 3 s, scaled_ms).
     void settle(const std::function<bool()>& done) {
         QElapsedTimer t;
         t.start();
-        while (!done() && t.elapsed() < 3000) QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+        while (!done() && t.elapsed() < scaled_ms(3000)) QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
         for (int i = 0; i < 5; ++i) QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
     }
 };

@@ -30,7 +30,7 @@ const std::string kArtifacts = CW_BINARY_DIR "/artifacts/";
 std::string run(const QString& cmd, const QStringList& args) {
     QProcess p;
     p.start(cmd, args);
-    p.waitForFinished(5000);
+    p.waitForFinished(test::scaled_ms(5000));
     return p.readAllStandardOutput().toStdString();
 }
 
@@ -66,7 +66,7 @@ protected:
     void TearDown() override {
         if (proc_.state() != QProcess::NotRunning) {
             proc_.kill();
-            proc_.waitForFinished(3000);
+            proc_.waitForFinished(test::scaled_ms(3000));
         }
         destroy_all_windows();
         set_program_folder(program_folder_was_);
@@ -79,10 +79,10 @@ protected:
         proc_.setProcessEnvironment(env);
         proc_.setWorkingDirectory(QString::fromStdString(cwd_.path().string()));
         proc_.start(QString::fromStdString(kProgram), {});
-        EXPECT_TRUE(proc_.waitForStarted(5000));
+        EXPECT_TRUE(proc_.waitForStarted(test::scaled_ms(5000)));
         QElapsedTimer t;
         t.start();
-        while (t.elapsed() < 15000) {
+        while (t.elapsed() < test::scaled_ms(15000)) {
             const std::string ids =
                 run("xdotool", {"search", "--onlyvisible", "--name", "^Chromaweave 1\\.3\\.7"});
             if (!ids.empty()) return ids.substr(0, ids.find('\n'));
@@ -105,7 +105,7 @@ protected:
     // Presses Exit and waits for the process to end.
     void quit(const std::string& wid) {
         click(wid, "pushbutton_exit");
-        EXPECT_TRUE(proc_.waitForFinished(10000)) << "Exit ends the program";
+        EXPECT_TRUE(proc_.waitForFinished(test::scaled_ms(10000))) << "Exit ends the program";
         output_ += proc_.readAllStandardOutput().toStdString();
     }
     std::string key(const std::string& k) const {
@@ -154,7 +154,7 @@ TEST_F(Program, FirstStartThenReplayAndTheLeftView) {
     click(wid, "pushbutton_view_L");
     QElapsedTimer t;
     t.start();
-    while (key("pltype").empty() && t.elapsed() < 15000) QThread::msleep(50);
+    while (key("pltype").empty() && t.elapsed() < test::scaled_ms(15000)) QThread::msleep(50);
     EXPECT_EQ(key("pltype"), "1") << "the plot engine drew plot type 1";
     QThread::msleep(300);
     const QImage after = capture(wid);
@@ -173,7 +173,7 @@ TEST_F(Program, QtOptionsAreNotCountedAsWords) {
     proc_.setWorkingDirectory(QString::fromStdString(cwd_.path().string()));
     proc_.start(QString::fromStdString(kProgram),
                 {"-platform", "offscreen", "-style", "Fusion", "diag", "more"});
-    ASSERT_TRUE(proc_.waitForFinished(10000));
+    ASSERT_TRUE(proc_.waitForFinished(test::scaled_ms(10000)));
     const std::string out = proc_.readAllStandardOutput().toStdString();
     EXPECT_NE(out.find("Wrong number of arguments: 5"), std::string::npos) << out;
     EXPECT_FALSE(fs::exists(settings_file())) << "the program ended before its start-up";

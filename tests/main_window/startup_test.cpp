@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <QGuiApplication>
+#include <QIcon>
 #include <QTimer>
 #include <filesystem>
 #include <fstream>
@@ -9,11 +11,14 @@
 
 #include "main_window/callbacks_table.h"
 #include "main_window/record_io.h"
+#include "platform/core/numfmt.h"
 #include "platform/graphics/model/graphics.h"
 #include "platform/graphics/widget/axes_control.h"
+#include "platform/shell/folders.h"
 #include "platform/ui/root.h"
 #include "settings/environment.h"
 #include "tests/main_window/main_window_fixture.h"
+#include "tests/support/crafted_profiles.h"
 
 namespace cw {
 namespace {
@@ -110,7 +115,8 @@ TEST_F(Startup, FirstRunCreatesTheSettingsFileAndShowsTheWelcome) {
     EXPECT_EQ(h.mon_intent, 1) << "the first run's value, not the read default 2";
     EXPECT_EQ(h.pltype, 1);
     EXPECT_EQ(h["popupmenu_pltype"].value(), 1);
-    EXPECT_EQ(win.title(), "Chromaweave 1.3.7  ");
+    EXPECT_EQ(win.title(), "Chromaweave " CW_PROJECT_VERSION "  ") << "the project's version";
+    EXPECT_EQ(h.version, CW_PROJECT_VERSION);
     EXPECT_TRUE(plots.empty()) << "the start-up draws nothing";
     EXPECT_FALSE(log_.contains("Picture not shown")) << "logo and arrows are there";
 
@@ -238,6 +244,53 @@ TEST_F(Startup, StoredProfilesAreReplayedAndMissingOnesSkipped) {
     EXPECT_EQ(h.initialize, 0);
 }
 
+// Stored choices meet the choosers' rules: each refused one empties its box (the monitor goes
+// back to the built-in sRGB) and leaves the settings, one message lists them all, and the
+// start goes on with the others.
+TEST_F(Startup, StoredChoicesTheChoosersWouldRefuseAreDroppedWithOneMessage) {
+    const std::string gray = test::kSysIcc + "Gray.icc";
+    const std::string printer = test::write_ink_profile(cwd_ / "fifteen inks.icc", 15);
+    write_settings("[gamut]\nfullname_1 = " + gray + "\nprofile_1 = 7\nfullname_2 = *sRGB\n"
+                   "profile_2 = 2\nfullname_3 = " + test::kCmykFile + "\nprofile_3 = 7\n"
+                   "fullname_4 = *Lab\nprofile_4 = 3\ncmyk = 0 0 1 0\nmonprof = " + printer + "\n");
+    MainWindowState h = start();
+    ASSERT_TRUE(alive) << "the program starts";
+    const auto boxes = dialogs_.of_kind("wait");
+    ASSERT_EQ(boxes.size(), 1u) << "one message, no engine failure box";
+    EXPECT_EQ(boxes[0].title, "Stored profiles refused");
+    EXPECT_EQ(boxes[0].icon, MsgIcon::Warn);
+    EXPECT_EQ(boxes[0].lines,
+              (std::vector<std::string>{
+                  "These stored profile choices were refused and removed from the settings:",
+                  "Monitor: " + printer + " (Monitor profile must be a display profile)",
+                  "Box 1: " + gray + " (Box 1 needs an RGB profile. Gray.icc has the colour space GrayData.)",
+                  "Box 3: " + test::kCmykFile + " (CMYK profile not allowed for 1 or 3)",
+                  "Their boxes are empty now.", "The monitor profile is *sRGB now."}));
+    EXPECT_EQ(h.monprof, "*sRGB");
+    EXPECT_EQ(h.montemp, "*sRGB");
+    EXPECT_EQ(key("monprof"), "*sRGB");
+    for (int n : {1, 3}) {
+        SCOPED_TRACE(n);
+        EXPECT_EQ(h.fulltemp(n), "");
+        EXPECT_EQ(h["popupmenu_P" + std::to_string(n)].value(), 1);
+        EXPECT_EQ(key("fullname_" + std::to_string(n)), "");
+        EXPECT_EQ(key("profile_" + std::to_string(n)), "1");
+    }
+    EXPECT_EQ(parse_numbers(key("cmyk"))->data, (std::vector<double>{0, 0, 0, 0}));
+    // Box 4 takes L*a*b*; box 2 is replayed as well.
+    EXPECT_EQ(h.fulltemp(2), "*sRGB");
+    EXPECT_EQ(h.fulltemp(4), "*Lab");
+    EXPECT_EQ(key("fullname_4"), "*Lab");
+    EXPECT_EQ(plot_texts(h).size(), 1u) << "the welcome text";
+
+    // The next start finds nothing to refuse.
+    destroy_all_windows();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    dialogs_.shown.clear();
+    start();
+    EXPECT_TRUE(dialogs_.shown.empty());
+}
+
 TEST_F(Startup, MissingPicturesAreSkippedWithAConsoleLine) {
     // A program folder with the layouts and without the pictures.
     test::TempDir program;
@@ -324,6 +377,26 @@ TEST_F(Startup, ResetDefaultsAsksAndKeepsOnlyTheTextSize) {
     ASSERT_EQ(all.keys.size(), 1u);
     EXPECT_EQ(all.keys[0].key, "fontsize");
     EXPECT_EQ(dialogs_.of_kind("question")[0].default_button, "Yes");
+}
+
+// What the desktop is told: the names that match the desktop entry (chromaweave.desktop, its
+// window class Chromaweave), the project's version, and the window icon at its three sizes.
+TEST(ProgramIdentity, NamesVersionAndIconForTheDesktop) {
+    const QString name = QCoreApplication::applicationName(), org = QCoreApplication::organizationName(),
+                  version = QCoreApplication::applicationVersion(), entry = QGuiApplication::desktopFileName();
+    const QIcon icon = QGuiApplication::windowIcon();
+    set_program_identity();
+    EXPECT_EQ(QCoreApplication::applicationName().toStdString(), "Chromaweave");
+    EXPECT_EQ(QCoreApplication::organizationName().toStdString(), "Lumicor");
+    EXPECT_EQ(QCoreApplication::applicationVersion().toStdString(), CW_PROJECT_VERSION);
+    EXPECT_EQ(QGuiApplication::desktopFileName().toStdString(), "chromaweave");
+    EXPECT_EQ(window_icon_sizes(), (std::vector<int>{48, 128, 256}));
+    EXPECT_EQ(fs::path(user_settings_folder()).filename(), "Lumicor") << "the settings folder keeps its name";
+    QCoreApplication::setApplicationName(name);
+    QCoreApplication::setOrganizationName(org);
+    QCoreApplication::setApplicationVersion(version);
+    QGuiApplication::setDesktopFileName(entry);
+    QGuiApplication::setWindowIcon(icon);
 }
 
 }  // namespace

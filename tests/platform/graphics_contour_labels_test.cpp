@@ -153,6 +153,144 @@ TEST(MarkLabels, PlusMarksOnThe3DLinesAtTheirHeight) {
     EXPECT_EQ(per_level, (std::vector<int>{0, 1, 3}));
 }
 
+TEST(ScreenBoxes, MeetOnlyWhereTheyOverlapTurnedOrNot) {
+    struct Case {
+        const char* what;
+        ScreenBox a, b;
+        double margin;
+        bool meet;
+    };
+    const Case cases[] = {
+        {"apart", {0, 0, 20, 10, 0}, {30, 0, 20, 10, 0}, 0, false},
+        {"overlapping", {0, 0, 20, 10, 0}, {15, 5, 20, 10, 0}, 0, true},
+        {"touching edges", {0, 0, 20, 10, 0}, {20, 0, 20, 10, 0}, 0, false},
+        {"within the margin", {0, 0, 20, 10, 0}, {21, 0, 20, 10, 0}, 2, true},
+        // upright bounds overlap, the turned boxes do not: a diagonal gap between them
+        {"turned, apart", {0, 0, 40, 4, 45}, {6, 6, 40, 4, 45}, 0, false},
+        {"turned, crossing", {0, 0, 40, 4, 45}, {0, 0, 40, 4, -45}, 0, true},
+        {"one inside the other", {0, 0, 40, 40, 10}, {2, 2, 4, 4, 80}, 0, true},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(boxes_meet(c.a, c.b, c.margin), c.meet) << c.what;
+        EXPECT_EQ(boxes_meet(c.b, c.a, c.margin), c.meet) << c.what << ", the other way";
+    }
+    // corners follow the turn: counter-clockwise as seen, with y growing downwards
+    const auto k = ScreenBox{10, 10, 20, 0, 90}.corners();
+    EXPECT_NEAR(k[0][1], 20, 1e-9);  // the text's start lies below its centre
+    EXPECT_NEAR(k[1][1], 0, 1e-9);
+    EXPECT_TRUE(box_inside({50, 50, 20, 10, 0}, {0, 0, 100, 100}));
+    EXPECT_FALSE(box_inside({50, 97, 20, 10, 0}, {0, 0, 100, 100}));
+}
+
+// Ten lines 8 pixels apart, as lines crowd where a map is steep: every line keeps a label,
+// no two labels meet, none meets the obstacles, and all stay in the area.
+TEST(InlineLabels, CrowdedLinesEachKeepALabelClearOfTheOthersAndOfObstacles) {
+    std::vector<ContourPiece> lines;
+    for (int k = 0; k < 10; ++k) lines.push_back(segment(0, 8.0 * k, 400, 8.0 * k, k + 1));
+    InlineLabelStyle style;
+    style.y0_px = 200;  // data y = 0 on screen row 200, rising upwards
+    style.spacing_px = 1000;
+    style.obstacles = {{200, 164, 60, 60, 0}, {60, 190, 30, 30, 15}};
+    style.area = ScreenArea{0, 100, 390, 210};
+    const InlineLabels out = place_inline_labels(lines, style);
+    std::vector<int> per_line(10, 0);
+    for (const ContourLabel& l : out.labels) per_line[l.piece]++;
+    EXPECT_EQ(per_line, std::vector<int>(10, 1));
+    for (size_t i = 0; i < out.labels.size(); ++i) {
+        const ScreenBox& b = out.labels[i].box;
+        EXPECT_NEAR(b.cx, style.x0_px + out.labels[i].x, 1e-9);
+        EXPECT_NEAR(b.cy, style.y0_px - out.labels[i].y, 1e-9);
+        EXPECT_TRUE(box_inside(b, *style.area)) << out.labels[i].text;
+        for (const ScreenBox& o : style.obstacles) EXPECT_FALSE(boxes_meet(b, o)) << out.labels[i].text;
+        for (size_t j = i + 1; j < out.labels.size(); ++j)
+            EXPECT_FALSE(boxes_meet(b, out.labels[j].box)) << out.labels[i].text << " " << out.labels[j].text;
+    }
+    // each cut lies beneath its label: two parts per line, around the label's centre
+    ASSERT_EQ(out.lines.size(), 20u);
+    for (const ContourLabel& l : out.labels) {
+        const double gap = 7.0 * static_cast<double>(l.text.size()) + 2 * style.padding_px;
+        const ContourPiece& before = out.lines[2 * l.piece];
+        const ContourPiece& after = out.lines[2 * l.piece + 1];
+        EXPECT_NEAR(before.x.back(), l.x - gap / 2, 1e-9);
+        EXPECT_NEAR(after.x.front(), l.x + gap / 2, 1e-9);
+    }
+}
+
+// A line covered by an obstacle along all its length gets no label and stays whole; a label
+// blocked at its aim slides along its line to the nearest free place.
+TEST(InlineLabels, BlockedLabelsSlideOrAreLeftOut) {
+    InlineLabelStyle style;
+    style.obstacles = {{150, 0, 300, 30, 0}};  // over x 0 to 300 of the line y = 0
+    const InlineLabels covered = place_inline_labels({segment(0, 0, 300, 0, 5)}, style);
+    EXPECT_TRUE(covered.labels.empty());
+    ASSERT_EQ(covered.lines.size(), 1u);
+    EXPECT_EQ(covered.lines[0].x.size(), 11u);
+
+    style.obstacles = {{150, 0, 60, 30, 0}};  // over x 120 to 180: the aim at 150 is taken
+    const InlineLabels slid = place_inline_labels({segment(0, 0, 300, 0, 5)}, style);
+    ASSERT_EQ(slid.labels.size(), 1u);
+    const double half = 7.0 / 2;  // "5" is 7 px wide
+    const double off = std::abs(slid.labels[0].x - 150);
+    EXPECT_GE(off, 30 + half + 1) << "clear of the obstacle";
+    EXPECT_LE(off, 30 + half + 1 + 8) << "but no further than a step beyond it";
+}
+
+// A line's first label comes before the further labels of another line: a long line whose
+// second label would take the only free place of a short one leaves it to the short one.
+TEST(InlineLabels, EveryLineFirstThenTheFurtherLabels) {
+    InlineLabelStyle style;
+    style.spacing_px = 100;
+    const ContourPiece long_line = segment(0, 0, 400, 0, 1);  // aims at 50, 150, 250, 350
+    const ContourPiece short_line = segment(135, 10, 165, 10, 2);  // 30 px: room near 150 only
+    const InlineLabels out = place_inline_labels({long_line, short_line}, style);
+    int short_labels = 0, long_labels = 0;
+    for (const ContourLabel& l : out.labels) {
+        (l.piece == 1 ? short_labels : long_labels)++;
+    }
+    EXPECT_EQ(short_labels, 1);
+    EXPECT_GE(long_labels, 3);
+    for (const ContourLabel& a : out.labels)
+        for (const ContourLabel& b : out.labels)
+            if (&a != &b) {
+                EXPECT_FALSE(boxes_meet(a.box, b.box));
+            }
+}
+
+// Two 3-D lines seen one behind the other put their marks in one place on screen: with the
+// screen known, the second mark slides along its line until its text stands clear.
+TEST(MarkLabels, MarksOfLinesSeenInOnePlaceStandApartOnScreen) {
+    auto ring = [](double z, double level) {
+        ContourPiece3 p;
+        p.level = level;
+        for (int k = 0; k <= 72; ++k) {
+            p.x.push_back(std::cos(2 * pi * k / 72));
+            p.y.push_back(std::sin(2 * pi * k / 72));
+            p.z.push_back(z);
+        }
+        p.closed = true;
+        return p;
+    };
+    // seen from the side: x across the screen, z upwards; the rings 3 pixels apart
+    const std::vector<ContourPiece3> lines = {ring(0, 50), ring(0.03, 90)};
+    MarkLabelStyle style;
+    style.spacing = 100;  // one mark a line
+    const auto unchecked = place_mark_labels(lines, style);
+    ASSERT_EQ(unchecked.size(), 2u);
+    EXPECT_NEAR(unchecked[0].x, unchecked[1].x, 1e-9) << "without the screen: the same place";
+    style.to_screen = [](double x, double, double z) { return std::array<double, 2>{200 + 100 * x, 200 - 100 * z}; };
+    style.area = ScreenArea{0, 0, 400, 400};
+    const auto marks = place_mark_labels(lines, style);
+    ASSERT_EQ(marks.size(), 2u);
+    EXPECT_FALSE(boxes_meet(marks[0].box, marks[1].box));
+    for (const ContourMark& m : marks) {
+        // the box holds the mark and the text right of it and above
+        const auto at = style.to_screen(m.x, m.y, m.z);
+        EXPECT_NEAR(m.box.cx - m.box.w / 2, at[0] - style.mark_px / 2, 1e-9);
+        EXPECT_NEAR(m.box.cy + m.box.h / 2, at[1] + style.mark_px / 2, 1e-9);
+        EXPECT_NEAR(m.box.cy - m.box.h / 2, at[1] - style.text_height_px, 1e-9);
+    }
+}
+
 // Labelled contours of a field over a curvilinear (polar) grid, drawn with plain QPainter
 // calls for a person to look at: build/artifacts/contour_labels_polar.png.
 TEST(InlineLabels, PictureOfLabelledContoursOnACurvilinearGrid) {

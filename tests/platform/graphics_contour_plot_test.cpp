@@ -18,6 +18,7 @@
 #include "platform/graphics/model/contour_plot.h"
 #include "platform/graphics/model/graphics.h"
 #include "platform/graphics/render/renderer.h"
+#include "tests/support/drawn_texts.h"
 #include "tests/support/fixtures.h"
 
 namespace cw::gfx {
@@ -323,6 +324,37 @@ TEST_F(ContourPlotTest, FloorContoursLieFlatAtTheLowerZLimitBeneathTheSurface) {
         EXPECT_EQ(get_text(h, "Color"), "flat");
     }
     EXPECT_EQ(children_of(ax).size(), c.lines.size() + 1) << "added beside the surface";
+}
+
+// Labels keep clear of the texts and the legend already in the axes, of each other, and stay
+// inside the plot box, as the renderer draws them; a line under a text slides its label off.
+TEST_F(ContourPlotTest, LabelsKeepClearOfTheAxesTextsAndItsLegend) {
+    const Field f = polar_field(40, 97);
+    const ContourPlot c = contour(ax, f.X, f.Y, f.Z, {0.05, 0.25, 0.5, 1, 1.5, 2, 2.5, 3, 3.5});
+    axis(ax, "equal");
+    xlim(ax, -2, 2);
+    ylim(ax, -2, 2);
+    hold(ax, true);
+    const Options right = {{"HorizontalAlignment", "right"}, {"Interpreter", "none"}};
+    std::vector<Handle> texts = {text(ax, 1.9, 1.85, "Output: default_cmyk.icc", right),
+                                 text(ax, 1.9, 1.65, "Input:  sRGB.icc", right),
+                                 text(ax, 0, 0.5, "over the middle", {{"HorizontalAlignment", "center"}})};
+    for (double x = -1.5; x <= 1.5; x += 0.5)
+        for (double y = -1.5; y <= 1.5; y += 0.5)
+            texts.push_back(text(ax, x, y, "+", {{"HorizontalAlignment", "center"}, {"Clipping", "on"}}));
+    legend(ax, {c.lines[0]}, {"a line"}, {{"Location", "southwest"}});
+    const std::vector<Handle> labels = clabel(c.C, c.lines);
+    ASSERT_GE(labels.size(), 9u) << "every circle keeps a label";
+
+    test::DrawnTexts others;
+    const test::DrawnTexts drawn = test::texts_of(fig, labels, others);
+    EXPECT_EQ(drawn.texts.size(), labels.size());
+    ASSERT_EQ(drawn.legends.size(), 1u);
+    for (const std::string& o : test::overlaps(drawn, others)) ADD_FAILURE() << o;
+    const AxesLayout L = layout_axes(ax);
+    const QRectF box(L.box.x, L.box.y, L.box.w, L.box.h);
+    for (const gfx::DrawnText& t : drawn.texts) EXPECT_TRUE(box.contains(t.box.boundingRect())) << test::where(t);
+    ASSERT_TRUE(drawn.image.save(QString::fromStdString(test::artifact_path("labels_axes_texts_and_legend.png"))));
 }
 
 // Labelled contours of a tilted field over a polar grid, through the axes and the renderer,

@@ -2,12 +2,15 @@
 // frame loop of an animation, and window captures, driven by synthetic mouse and key events.
 #include <gtest/gtest.h>
 
+#include <QAbstractItemView>
 #include <QApplication>
+#include <QComboBox>
 #include <QCursor>
 #include <QMouseEvent>
 #include <QPushButton>
 #include <QRubberBand>
 #include <QTimer>
+#include <QWheelEvent>
 
 #include <cmath>
 #include <functional>
@@ -70,12 +73,6 @@ public:
         gfx::axis_limits(ax, {0, 10, 0, 10});
         window->show();
         QApplication::processEvents();
-        watchdog.setSingleShot(true);
-        QObject::connect(&watchdog, &QTimer::timeout, [this] {
-            ADD_FAILURE() << "a wait did not end";
-            if (window) window->hide();
-        });
-        watchdog.start(10000);
     }
 
     // Where data (x, y) of the axes lies in the PlotAxes widget.
@@ -98,7 +95,9 @@ public:
     QPushButton* button = nullptr;
     PlotAxes* plot = nullptr;
     gfx::Handle ax, fig;
-    QTimer watchdog;
+    test::Watchdog watchdog{[this] {
+        if (window) window->hide();
+    }};
 };
 
 // ---- zoom --------------------------------------------------------------------------------------
@@ -410,6 +409,45 @@ TEST_F(DragWait, InputInAnotherWindowEndsTheWaitAndNamesThatWindow) {
     d = wait_for_drag(window.get());
     EXPECT_EQ(d.ended, Drag::End::Elsewhere);
     EXPECT_EQ(d.key, "a");
+}
+
+// A control of another window never acts inside the wait: a press on it ends the wait and
+// is taken with its release; a wheel turn over it is dropped and the wait goes on.
+TEST_F(DragWait, APressOnAControlOfAnotherWindowEndsTheWaitAndTheControlDoesNothing) {
+    QWidget other;
+    other.resize(300, 100);
+    auto* go = new QPushButton("Go", &other);
+    go->setGeometry(5, 5, 60, 25);
+    auto* popup = new QComboBox(&other);
+    popup->addItems({"one", "two", "three"});
+    popup->setGeometry(80, 5, 100, 25);
+    other.show();
+    int pressed = 0, chosen = 0;
+    QObject::connect(go, &QPushButton::clicked, [&] { ++pressed; });
+    QObject::connect(popup, &QComboBox::currentIndexChanged, [&] { ++chosen; });
+
+    soon([&] {
+        const QPointF at(20, 12);
+        QWheelEvent wheel(at, popup->mapToGlobal(at), {}, {0, -120}, Qt::NoButton, Qt::NoModifier,
+                          Qt::NoScrollPhase, false);
+        QCoreApplication::sendEvent(popup, &wheel);
+        click(go, {10, 10});
+    });
+    Drag d = wait_for_drag(window.get());
+    EXPECT_EQ(d.ended, Drag::End::Elsewhere);
+    EXPECT_EQ(d.elsewhere.data(), &other);
+    EXPECT_EQ(pressed, 0) << "the button's press and release were taken";
+    EXPECT_EQ(chosen, 0) << "the wheel turn was dropped";
+
+    soon([&] { click(popup, {20, 12}); });
+    d = wait_for_drag(window.get());
+    EXPECT_EQ(d.ended, Drag::End::Elsewhere);
+    EXPECT_FALSE(popup->view()->isVisible()) << "its list did not open";
+    EXPECT_EQ(chosen, 0);
+
+    // Once the wait is over the controls work again.
+    click(go, {10, 10});
+    EXPECT_EQ(pressed, 1);
 }
 
 TEST_F(DragWait, ClosingTheWindowEndsTheWaitEvenInTheMiddleOfADrag) {

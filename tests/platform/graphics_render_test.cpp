@@ -8,8 +8,10 @@
 #include <cmath>
 
 #include "platform/graphics/model/graphics.h"
+#include "platform/graphics/model/text_boxes.h"
 #include "platform/graphics/render/camera.h"
 #include "platform/graphics/render/renderer.h"
+#include "tests/support/drawn_texts.h"
 #include "tests/support/fixtures.h"
 
 namespace cw::gfx {
@@ -190,6 +192,53 @@ TEST_F(GraphicsRender, ClippedTextsShowWholeWhileTheirPointIsInThePlot) {
     EXPECT_GT(count(QRect(182, 85, 17, 30), qRgb(255, 0, 0)), 20);
     // The second is not drawn at all, inside or outside the box.
     EXPECT_EQ(count(QRect(0, 0, 200, 200), qRgb(0, 0, 255)), 0);
+}
+
+// A text that would cross the plot's edge or lie under the legend steps aside by the least
+// that clears it, and the renderer draws it there: inside the box, off the legend.
+TEST_F(GraphicsRender, TextsMoveIntoViewByTheLeastThatClearsThem) {
+    set(fig, "Position", {1, 1, 400, 400});
+    xlim(ax, 0, 320);
+    ylim(ax, 0, 320);  // one unit a pixel, the box from pixel 40 to 360
+    hold(ax, true);
+    const Handle l = line(ax, {0, 1}, {0, 1});
+    legend(ax, {l}, {"a line"}, {{"Location", "southwest"}});
+    enum class Edge { None, Right, Bottom, LegendRight };
+    struct Case {
+        const char* what;
+        double x, y;
+        const char* align;
+        Edge lands_on;  // the edge the moved text then touches
+    };
+    const Case cases[] = {
+        {"clear", 160, 240, "center", Edge::None},
+        {"past the right edge", 300, 240, "left", Edge::Right},
+        {"below the bottom", 240, 1, "center", Edge::Bottom},
+        {"on the legend's right end", 60, 10, "left", Edge::LegendRight},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const Handle t = text(ax, c.x, c.y, "13-Dec-2026", {{"HorizontalAlignment", c.align}, {"Clipping", "on"}});
+        const std::vector<double> before = get_vector(t, "Position");
+        move_into_view(t);
+        const std::vector<double> after = get_vector(t, "Position");
+        EXPECT_EQ(after != before, c.lands_on != Edge::None);
+        test::DrawnTexts others;
+        const test::DrawnTexts drawn = test::texts_of(fig, {t}, others);
+        ASSERT_EQ(drawn.texts.size(), 1u);
+        ASSERT_EQ(drawn.legends.size(), 1u);
+        const QRectF r = drawn.texts[0].box.boundingRect(), lg = drawn.legends[0];
+        EXPECT_TRUE(QRectF(40, 40, 320, 320).contains(r));
+        EXPECT_FALSE(r.intersects(lg));
+        // by the least: just inside the edge, or just clear of the legend
+        switch (c.lands_on) {
+            case Edge::Right: EXPECT_NEAR(r.right(), 360, 0.01); break;
+            case Edge::Bottom: EXPECT_NEAR(r.bottom(), 360, 0.01); break;
+            case Edge::LegendRight: EXPECT_NEAR(r.left(), lg.right() + 2, 0.01); break;
+            case Edge::None: break;
+        }
+        delete_object(t);
+    }
 }
 
 TEST_F(GraphicsRender, ColourBarShowsTheMap) {

@@ -3,7 +3,9 @@
 
 #include <QFontInfo>
 
-#include "platform/graphics/render/tex.h"
+#include "platform/graphics/model/graphics.h"
+#include "platform/graphics/render/text_fit.h"
+#include "platform/graphics/text/tex.h"
 #include "platform/graphics/render/text_layout.h"
 
 namespace cw::gfx {
@@ -76,6 +78,36 @@ TEST(TextLayout, AlignmentAboutTheAnchor) {
     EXPECT_NEAR(text_rect(b, at, HAlign::Center, VAlign::Middle).center().y(), 100, 1e-9);
     EXPECT_NEAR(text_rect(b, at, HAlign::Left, VAlign::Top).top(), 100, 1e-9);
     EXPECT_NEAR(text_rect(b, at, HAlign::Left, VAlign::Bottom).bottom(), 100, 1e-9);
+}
+
+// Lines broken at blanks to a width: each line within it, blanks inside a line kept, a word
+// wider than the room alone, breaks already there kept, TeX groups whole.
+TEST(TextFit, LinesBrokenToTheWidthAtBlanks) {
+    const Handle ax = axes(figure());
+    struct Case {
+        const char* text;
+        const char* interpreter;
+        const char* room;  // the room is this text's width
+        const char* wrapped;
+    };
+    const Case cases[] = {
+        {"aa bb cc", "none", "aa bb cc", "aa bb cc"},
+        {"RATIO:  PLEASE TRY AGAIN:  Select", "none", "RATIO:  PLEASE", "RATIO:  PLEASE\nTRY AGAIN:\nSelect"},
+        {"one\ntwo three", "none", "two three", "one\ntwo three"},
+        {"short an_extraordinarily_long_word end", "none", "short end", "short\nan_extraordinarily_long_word\nend"},
+        {"E_{a b} c", "tex", "E", "E_{a b}\nc"},
+        {"", "none", "x", ""},
+    };
+    for (const Case& c : cases) {
+        const Handle t = text(ax, 0, 0, c.text, {{"Interpreter", c.interpreter}, {"FontSize", 10}});
+        TextStyle style;
+        style.size_pt = 10;
+        style.tex = std::string(c.interpreter) == "tex";
+        const double height = wrap_text(t, layout_text(c.room, style).width);
+        EXPECT_EQ(get_text(t, "String"), c.wrapped) << c.text;
+        EXPECT_DOUBLE_EQ(height, layout_text(c.wrapped, style).height) << c.text;
+    }
+    EXPECT_EQ(wrap_text(Handle(), 100), 0) << "no text object";
 }
 
 }  // namespace

@@ -15,6 +15,7 @@
 #include "platform/files/new_file.h"
 #include "platform/files/regular_file.h"
 #include "platform/image_io/image_io.h"
+#include "platform/shell/desktop.h"
 #include "platform/shell/process.h"
 #include "tests/support/fixtures.h"
 #include "tests/support/memory_probe.h"
@@ -163,6 +164,38 @@ TEST(HostileFiles, PicturesNamedInBytesThatAreNotUtf8AreRead) {
         ASSERT_EQ(info.info.size(), 1u);
         EXPECT_EQ(info.info[0].FileSize, static_cast<long long>(fs::file_size(name)));
     }
+}
+
+// Pictures written into a folder named by bytes that are not UTF-8 (0xE9 0xFF), in each
+// format the program writes: there, whole, and no temporary file left beside them.
+TEST(HostileFiles, PicturesAreWrittenIntoAFolderNamedInBytesThatAreNotUtf8) {
+    TempDir dir;
+    const std::string folder = (dir / "\xE9\xFF").string() + "/";
+    fs::create_directory(folder);
+    Image8 picture(3, 4, 3);
+    for (size_t i = 0; i < picture.data.size(); ++i) picture.data[i] = uint8_t(i * 20);
+    for (const char* ext : {"png", "tif", "ppm", "bmp"}) {
+        SCOPED_TRACE(ext);
+        const std::string name = folder + "shot." + ext;
+        const ImageIoOutcome w = write_image_file(picture, name);
+        ASSERT_TRUE(w.ok()) << w.error;
+        const ImageReadResult r = read_image_file(name);
+        EXPECT_TRUE(r.ok()) << r.error;
+        EXPECT_EQ(r.image.u8, picture);
+    }
+    int files = 0;
+    for (const auto& e : fs::directory_iterator(folder)) files += e.path().filename().string()[0] != '.';
+    EXPECT_EQ(files, 4);
+    EXPECT_EQ(std::distance(fs::directory_iterator(folder), fs::directory_iterator()), 4) << "no temporary file left";
+    EXPECT_EQ(std::distance(fs::directory_iterator(dir.path()), fs::directory_iterator()), 1) << "no other folder";
+}
+
+// The desktop is given a picture's address from its name's bytes.
+TEST(HostileFiles, TheDesktopGetsTheAddressOfANameThatIsNotUtf8) {
+    EXPECT_EQ(desktop_address("/tmp/odd caps \xE9\xFF/cw_1.png"), "file:///tmp/odd%20caps%20%E9%FF/cw_1.png");
+    EXPECT_EQ(desktop_address("/tmp/caf\xC3\xA9.png"), "file:///tmp/caf%C3%A9.png");
+    EXPECT_EQ(desktop_address("https://www.gimp.org/"), "https://www.gimp.org/");
+    EXPECT_EQ(desktop_address("file:///tmp/a%20b.png"), "file:///tmp/a%20b.png");
 }
 
 TEST(HostileFiles, APrivateFolderPlantedByAnotherIsRefused) {

@@ -6,6 +6,7 @@
 
 #include <filesystem>
 
+#include "platform/colour_engine/icctrans.h"
 #include "platform/image_io/image_io.h"
 #include "tests/support/fixtures.h"
 #include "tests/support/image_fixtures.h"
@@ -154,6 +155,43 @@ TEST(ImageIo, TiffPagesKeepTheirSizesAndMake) {
     // Without the option there is no Make.
     ASSERT_TRUE(write_image_file(second, (dir / "plain.tif").string()).ok());
     EXPECT_EQ(image_file_info((dir / "plain.tif").string()).info[0].Make, "");
+}
+
+// A picture tagged with its colour profile and resolution keeps both, as TIFF and PNG of 8 and
+// 16 bits, and its samples unchanged; untagged, it states neither.
+TEST(ImageIo, EmbeddedProfileAndResolutionAreKept) {
+    TempDir dir;
+    const std::vector<uint8_t> srgb = srgb_profile_file();
+    ASSERT_GT(srgb.size(), 128u);
+    EXPECT_EQ(srgb, srgb_profile_file()) << "the same bytes at every call";
+    EXPECT_EQ(srgb[8], 2) << "ICC version 2";
+    ImageWriteOptions tagged;
+    tagged.icc_profile = srgb;
+    tagged.ppi = 300;
+    for (const char* ext : {"tif", "png"})
+        for (bool sixteen : {false, true}) {
+            const std::string name = std::string(sixteen ? "16." : "8.") + ext;
+            SCOPED_TRACE(name);
+            const ImageArray img = sixteen ? ImageArray(pattern16(20, 30, 3)) : ImageArray(pattern8(20, 30, 3));
+            const std::string path = (dir / ("tagged" + name)).string(), plain = (dir / ("plain" + name)).string();
+            ASSERT_TRUE(write_image_file(img, path, "", tagged).ok());
+            ASSERT_TRUE(write_image_file(img, plain).ok());
+            EXPECT_EQ(embedded_icc_profile(path), srgb);
+            EXPECT_NEAR(stated_ppi(path), 300, 0.5);
+            const ImageReadResult back = read_image_file(path);
+            ASSERT_TRUE(back.ok()) << back.error;
+            EXPECT_EQ(back.image.u8, img.u8);
+            EXPECT_EQ(back.image.u16, img.u16);
+            EXPECT_TRUE(embedded_icc_profile(plain).empty());
+            if (std::string(ext) == "tif") {
+                EXPECT_EQ(stated_ppi(plain), 0);
+            }
+        }
+    ImageWriteOptions broken;
+    broken.icc_profile = {1, 2, 3};
+    const ImageIoOutcome refused = write_image_file(pattern8(4, 4, 3), (dir / "broken.png").string(), "", broken);
+    EXPECT_FALSE(refused.ok());
+    EXPECT_FALSE(fs::exists(dir / "broken.png"));
 }
 
 // At quality 100 every JPEG quantisation step is 1.

@@ -96,6 +96,66 @@ TEST(Folders, ProgramAndTemporaryFoldersEndWithASeparator) {
     EXPECT_TRUE(std::filesystem::is_directory(tmp));
 }
 
+// Where the program finds its data and its tools, by what lies where: the build tree, an
+// installation under a prefix, an installation found through $XDG_DATA_DIRS, nothing at all.
+TEST(Folders, ProgramFilesBesideTheExecutableInstalledOrOnTheDataPath) {
+    namespace fs = std::filesystem;
+    test::TempDir root;
+    const std::string r = root.path().string();
+    auto make = [&](const std::string& rel) {
+        const fs::path p = root / rel;
+        if (rel.ends_with("/")) {
+            fs::create_directories(p);
+        } else {
+            fs::create_directories(p.parent_path());
+            test::write_file(p, "");
+        }
+    };
+    // The build tree: everything beside the executable.
+    make("build/bin/layouts/");
+    make("build/bin/cmddumpprofile");
+    // Installed under a prefix.
+    make("usr/bin/chromaweave");
+    make("usr/share/chromaweave/layouts/");
+    make("usr/libexec/chromaweave/cmddumpprofile");
+    // Installed elsewhere and found on the data path; an executable copied away from it.
+    make("opt/share/chromaweave/layouts/");
+    make("opt/libexec/chromaweave/cmddumpprofile");
+    make("somewhere/bin/");
+    // Data installed, the tool beside the executable.
+    make("mixed/bin/cmddumpprofile");
+    make("mixed/share/chromaweave/layouts/");
+    const struct {
+        const char* what;
+        std::string exe, xdg, data, tools;
+    } cases[] = {
+        {"build tree", r + "/build/bin", "", r + "/build/bin/", r + "/build/bin/"},
+        {"prefix", r + "/usr/bin/", "", r + "/usr/share/chromaweave/", r + "/usr/libexec/chromaweave/"},
+        {"prefix before the data path", r + "/usr/bin", r + "/opt/share", r + "/usr/share/chromaweave/",
+         r + "/usr/libexec/chromaweave/"},
+        {"data path, first entry that holds it", r + "/somewhere/bin",
+         "relative/share:" + r + "/none:" + r + "/opt/share/:" + r + "/usr/share",
+         r + "/opt/share/chromaweave/", r + "/opt/libexec/chromaweave/"},
+        {"tool beside, data installed", r + "/mixed/bin", "", r + "/mixed/share/chromaweave/", r + "/mixed/bin/"},
+        {"nothing anywhere", r + "/somewhere/bin", r + "/none", r + "/somewhere/bin/", r + "/somewhere/bin/"},
+    };
+    for (const auto& c : cases) {
+        const ProgramFolders f = find_program_folders(c.exe, c.xdg);
+        EXPECT_EQ(f.data, c.data) << c.what;
+        EXPECT_EQ(f.tools, c.tools) << c.what;
+    }
+}
+
+TEST(Folders, HelpPagesComeFromTheDataFolder) {
+    set_program_folder("/opt/cw");
+    EXPECT_EQ(help_page_path("print_test.html"), "/opt/cw/docs/print_test.html");
+    EXPECT_EQ(program_folder(ProgramFiles::tools), "/opt/cw/");
+    set_program_folder("");
+    // In the build tree the pages are there.
+    EXPECT_TRUE(std::filesystem::is_regular_file(help_page_path("index.html")));
+    EXPECT_EQ(program_folder(ProgramFiles::tools), program_folder());
+}
+
 TEST(FileStamp, ChangesWhenTheFileIsReplacedEvenWithItsOldTime) {
     namespace fs = std::filesystem;
     TempDir dir;

@@ -1,6 +1,7 @@
 // The Dialogs service: the scripted double that tests use, and the Qt boxes and choosers
 // driven from timers the way a user would answer them.
 #include <QApplication>
+#include <QFile>
 #include <QFileDialog>
 #include <QKeyEvent>
 #include <QLabel>
@@ -13,10 +14,13 @@
 #include <QTimer>
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 #include "platform/core/log.h"
 #include "platform/ui/dialogs.h"
 #include "platform/ui/qt_dialogs.h"
 #include "tests/support/fixtures.h"
+#include "tests/support/ui_support.h"
 
 namespace cw::test {
 namespace {
@@ -87,6 +91,11 @@ TEST(ChooserArgs, FiltersAndStartFolders) {
              Case{"/data/icc/*.icc", "/other", "*.icc (*.icc);;All files (*)", "/other"},
              Case{"", "/x", "All files (*)", "/x"},
              Case{"Images (*.png *.jpg)", "", "Images (*.png *.jpg)", ""},
+             // Qt cannot name a folder that is not UTF-8: the nearest folder above it.
+             Case{"", "/data/odd \xE9\xFF/sub", "All files (*)", "/data/"},
+             Case{"/data/\xE9\xFF/*.icc", "", "*.icc (*.icc);;All files (*)", "/data/"},
+             Case{"", "rel\xFF/x", "All files (*)", ""},
+             Case{"", "/data/caf\xC3\xA9/", "All files (*)", "/data/caf\xC3\xA9/"},
          }) {
         ChooserArgs a = chooser_args(c.filter, c.start);
         EXPECT_EQ(a.filter.toStdString(), c.qt_filter) << c.filter;
@@ -131,6 +140,11 @@ void type_name(QFileDialog* fd, const QString& text) {
     edit->setText(text);
 }
 
+// The folder a chooser shows, in bytes.
+std::string bytes_of_dir(QFileDialog* fd) {
+    return QFile::encodeName(fd->directory().absolutePath()).toStdString();
+}
+
 QPushButton* button_captioned(QWidget* box, const QString& caption) {
     for (auto* b : box->findChildren<QPushButton*>())
         if (b->text() == caption) return b;
@@ -146,6 +160,10 @@ protected:
     }
     QtDialogs qt_;
     Dialogs* previous_ = nullptr;
+    // A box or chooser that a test could not end is closed, so the test fails instead of hanging.
+    Watchdog watchdog_{[] {
+        if (QWidget* w = QApplication::activeModalWidget()) w->close();
+    }};
 };
 
 TEST_F(QtDialogsTest, QuestionsAnswerTheCaptionOrNothing) {
@@ -198,17 +216,21 @@ TEST_F(QtDialogsTest, MessageBoxes) {
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_TRUE(guard.isNull());
 
-    // A box that closes itself after its seconds (shortened here).
+    // A box that closes itself after its seconds (shortened here); no other window takes
+    // input meanwhile.
     set_pause_scale(0.01);
-    bool seen = false;
+    bool seen = false, modal = false;
     QTimer::singleShot(0, [&] {
         for (QWidget* w : QApplication::topLevelWidgets())
-            if (auto* b = qobject_cast<QMessageBox*>(w); b && b->isVisible())
+            if (auto* b = qobject_cast<QMessageBox*>(w); b && b->isVisible()) {
                 seen = b->text() == "Monitor profile must be a display profile";
+                modal = b->windowModality() == Qt::ApplicationModal;
+            }
     });
     dialogs().timed_message({"Monitor profile must be a display profile"}, "Bad profile choice",
                             MsgIcon::Warn, 2);
     EXPECT_TRUE(seen);
+    EXPECT_TRUE(modal);
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     for (QWidget* w : QApplication::topLevelWidgets())
         EXPECT_FALSE(qobject_cast<QMessageBox*>(w) && w->isVisible());
@@ -262,6 +284,43 @@ TEST_F(QtDialogsTest, FileAndFolderChoosers) {
         static_cast<QDialog*>(fd)->accept();
     });
     EXPECT_EQ(dialogs().choose_folder("Profile folder", folder), dir.path().string());
+}
+
+// The choosers hand back names in the file system's bytes; a start folder whose name is not
+// UTF-8 (bytes 0xE9 0xFF), which Qt can neither name nor list, opens the chooser beside it.
+TEST_F(QtDialogsTest, ChoosersHandBackTheFileSystemsBytes) {
+    TempDir dir;
+    const std::string base = dir.path().string();
+    const std::string cafe = base + "/caf\xC3\xA9";
+    std::filesystem::create_directories(cafe);
+    write_file(cafe + "/\xC3\xA9" "cran.icc", "x");
+    std::filesystem::create_directories(base + "/\xE9\xFF");
+
+    when_modal([&](QWidget* w) {
+        auto* fd = qobject_cast<QFileDialog*>(w);
+        type_name(fd, QString::fromUtf8(cafe + "/\xC3\xA9" "cran.icc"));
+        static_cast<QDialog*>(fd)->accept();
+    });
+    const FileChoice f = dialogs().open_file(cafe + "/*.icc", "Monitor profile", "");
+    EXPECT_EQ(f.name, "\xC3\xA9" "cran.icc");
+    EXPECT_EQ(f.folder, cafe + "/");
+
+    std::string opened_at;
+    when_modal([&](QWidget* w) {
+        auto* fd = qobject_cast<QFileDialog*>(w);
+        opened_at = bytes_of_dir(fd);
+        static_cast<QDialog*>(fd)->accept();
+    });
+    EXPECT_EQ(dialogs().choose_folder("Profile folder", cafe), cafe);
+    EXPECT_EQ(opened_at, cafe);
+
+    when_modal([&](QWidget* w) {
+        auto* fd = qobject_cast<QFileDialog*>(w);
+        opened_at = bytes_of_dir(fd);
+        static_cast<QDialog*>(fd)->accept();
+    });
+    EXPECT_EQ(dialogs().choose_folder("Profile folder", base + "/\xE9\xFF"), base);
+    EXPECT_EQ(opened_at, base) << "beside the folder Qt cannot name";
 }
 
 TEST_F(QtDialogsTest, ProgressBarsShowTheirMessageAndFraction) {

@@ -11,6 +11,7 @@
 #include <QRadioButton>
 #include <QSlider>
 #include <QWindow>
+#include <gtest/gtest-spi.h>
 #include <cmath>
 #include <stdexcept>
 
@@ -234,6 +235,30 @@ TEST_F(WindowTest, StringOfEachKind) {
     // One text with line breaks gives one entry per line.
     pop.set_string("p\nq");
     EXPECT_EQ(pop.strings(), (std::vector<std::string>{"p", "q"}));
+}
+
+// A folder whose name is not UTF-8 (bytes 0xE9 0xFF) shows with stand-ins and reads back as
+// it was set, also after its box's callback ran with the text untouched; a text the user
+// changed reads back as typed.
+TEST_F(WindowTest, TextsSetInBytesReadBackAsSetUntilTheUserChangesThem) {
+    Window w = open_window(kDialogLayout);
+    ASSERT_TRUE(w);
+    const std::string odd = "/tmp/odd caps \xE9\xFF/";
+    for (const char* tag : {"edit_a", "edit_multi", "text_title"}) {
+        SCOPED_TRACE(tag);
+        w[tag].set_string(odd);
+        EXPECT_EQ(w[tag].string(), odd);
+        EXPECT_EQ(w[tag].strings(), (std::vector<std::string>{odd}));
+    }
+    auto* edit = w["edit_a"].as<QLineEdit>();
+    EXPECT_TRUE(edit->text().contains(QChar(0xFFFD))) << "shown with stand-ins";
+    emit edit->editingFinished();  // Return, or leaving the box, with the text as it was
+    EXPECT_EQ(w["edit_a"].string(), odd);
+    edit->setText(edit->text() + "sub");  // the user types on
+    EXPECT_EQ(w["edit_a"].string(), edit->text().toStdString());
+    w["edit_a"].set_string("/data/caf\xC3\xA9/");  // UTF-8 as ever
+    EXPECT_EQ(w["edit_a"].string(), "/data/caf\xC3\xA9/");
+    EXPECT_EQ(edit->text(), QString::fromUtf8("/data/caf\xC3\xA9/"));
 }
 
 TEST_F(WindowTest, LookPropertiesOfEveryKind) {
@@ -556,6 +581,34 @@ TEST_F(WindowTest, WaitsNestAndEndInnermostFirst) {
     uiwait(inner);
     EXPECT_FALSE(inner);
     uiwait(inner);  // an invalid window does not block
+}
+
+// The test watchdog gives each wait its own deadline: many short waits that together last
+// longer pass, one wait that outlasts the deadline fails the test and is ended.
+TEST_F(WindowTest, TheWatchdogTimesEachWaitNotTheWholeTest) {
+    constexpr int kDeadline = 400;
+    int expired = 0;
+    Watchdog dog([&] {
+        ++expired;
+        destroy_all_windows();
+    }, kDeadline);
+    const int deadline = scaled_ms(kDeadline);
+    QElapsedTimer clock;
+    clock.start();
+    while (clock.elapsed() < 3 * deadline) {
+        Window w = open_window(kDialogLayout);
+        QTimer::singleShot(deadline / 4, [w] { uiresume(w); });
+        uiwait(w);
+        w.destroy();
+    }
+    EXPECT_EQ(expired, 0) << "short waits, " << clock.elapsed() << " ms in all";
+
+    Window stuck = open_window(kDialogLayout);
+    clock.restart();
+    EXPECT_NONFATAL_FAILURE(uiwait(stuck), "a wait did not end within");
+    EXPECT_EQ(expired, 1);
+    EXPECT_FALSE(stuck) << "the watchdog ended the wait";
+    EXPECT_GE(clock.elapsed(), deadline);
 }
 
 TEST_F(WindowTest, CloseRequestsAndKeysReachTheWindow) {

@@ -150,7 +150,7 @@ TEST_F(PlotTest, NeitherBoxHasDataEndsBeforeThePreview) {
     MainWindowState r = bigplot(h, 1, 2, {1, 1});
     EXPECT_TRUE(log_.contains("No input or output target."));
     EXPECT_EQ(r.pltOK, 0);
-    EXPECT_FALSE(preview_redrawn());
+    EXPECT_TRUE(gfx::children_of(ax2()).empty()) << "cleared, not redrawn";
     EXPECT_TRUE(calls.empty());
     EXPECT_FALSE(engine_stored());
     EXPECT_TRUE(gamut_keys().empty());
@@ -170,6 +170,23 @@ TEST_F(PlotTest, BranchFailureEndsTheDrawingWithoutWriteBack) {
     EXPECT_EQ(r.imgstate[0], 0);
     EXPECT_FALSE(engine_stored());
     EXPECT_TRUE(gamut_keys().empty());
+}
+
+// A branch that finds no main axes has drawn nothing: it says so, as it does for any other
+// reason it stops, and the frame skips the common end.
+TEST_F(PlotTest, EveryBranchWithoutItsAxesReportsFailure) {
+    PlotContext ctx;
+    ctx.mplt = 1;
+    ctx.nplt = 2;
+    ctx.intarg = ctx.outarg = h.ftarg;
+    h.inprof = h.outprof = "*sRGB";
+    MainWindowState bare = h;
+    bare.window = Window();  // no window: no axes1
+    for (const auto& [type, branch] : builtin_plot_branches()) {
+        MainWindowState r = bare;
+        r.pltype = type;
+        EXPECT_FALSE(branch(r, ctx)) << "plot type " << type;
+    }
 }
 
 TEST_F(PlotTest, FailedPreviewConversionEndsTheDrawing) {
@@ -358,28 +375,74 @@ TEST_F(PlotTest, AxisModeOf3dPlotsFollowsTheOptions) {
 }
 
 
-// A 2-D drawing whose box has no profile yet ends with a console line naming the box instead
-// of handing the engine an empty profile name (its failure box); 3-D, image and header views
-// keep their own rules.
-TEST_F(PlotTest, TwoDimensionalPlotWithoutAProfileEndsWithAConsoleLine) {
+// A view whose box has no profile yet is not drawn: a console line instead of handing the
+// engine an empty profile name (its failure box), and nothing of the last drawing stays: the
+// plot, its volumes and the preview are cleared, and the plot's title names the box. The 3-D
+// gamut views draw an output box without a profile as a collapsed gamut; the header view
+// shows whatever the boxes hold.
+TEST_F(PlotTest, AViewWithoutAProfileIsClearedAndItsTitleNamesTheBox) {
     for (int t = 1; t <= 13; ++t) {
         for (int empty_box : {1, 2}) {
             SCOPED_TRACE("plot type " + std::to_string(t) + ", box " + std::to_string(empty_box));
             calls.clear();
             log_.clear();
+            gfx::line(ax1(), {0, 1}, {0, 1});
+            mark_preview();
+            win["text_vol"].set_string("Gamut volumes of the last drawing");
             MainWindowState s = h;
             s.fulltemp(empty_box).clear();
             win["popupmenu_pltype"].set_value(t);
             MainWindowState r = bigplot(s, 1, 2, {1, 0});
-            const bool needs_both = t >= 3 && t <= 10;
+            const bool needed = t != 13 && (empty_box == 1 || t > 2);
             const std::string line = "handles.fulltemp(" + std::to_string(empty_box) + ") missing";
-            EXPECT_EQ(log_.contains(line), needs_both);
-            EXPECT_EQ(calls.empty(), needs_both);
-            if (needs_both) {
-                EXPECT_EQ(r.pltOK, 0);
-            }
+            EXPECT_EQ(log_.contains(line), needed);
+            EXPECT_EQ(calls.empty(), needed);
+            if (!needed) continue;
+            EXPECT_EQ(r.pltOK, 0);
+            EXPECT_TRUE(gfx::children_of(ax1()).empty());
+            EXPECT_EQ(gfx::get_text(ax1(), "Visible"), "off");
+            EXPECT_EQ(gfx::get_text(gfx::get_handle(ax1(), "Title"), "String"),
+                      "Box " + std::to_string(empty_box) + " needs a profile to draw this view");
+            EXPECT_TRUE(gfx::children_of(ax2()).empty()) << "the preview is cleared";
+            EXPECT_EQ(win["text_vol"].string(), "");
         }
     }
+}
+
+// Box 3 on "Profile and output from box 2" lacks box 2's profile: the title names box 2.
+TEST_F(PlotTest, AChainedBox3WithoutAProfileNamesBox2) {
+    h.profile(3) = 8;
+    h.fulltemp(2) = h.fulltemp(3) = "";
+    choose_type(3);
+    bigplot(h, 3, 4, {1, 1});
+    EXPECT_EQ(gfx::get_text(gfx::get_handle(ax1(), "Title"), "String"),
+              "Box 2 needs a profile to draw this view");
+}
+
+// A drawing that fails after the plot was cleared leaves no stale memory on the window: the
+// next request of any control (here a plot option, [1 0]) redraws plot and preview whole, and
+// the plot at its own limits, not at the 0..1 of the cleared axes.
+TEST_F(PlotTest, AfterAFailedDrawingTheNextRequestRedrawsEverything) {
+    draw = [this](MainWindowState&, const PlotContext&) {
+        if (branch_ok) gfx::line(ax1(), {-50, 50}, {-40, 60});
+    };
+    choose_type(3);
+    ASSERT_EQ(bigplot(h, 1, 2, {1, 1}).pltOK, 1);
+    const std::array<double, 4> drawn = gfx::axis_limits(ax1());
+    branch_ok = false;
+    MainWindowState r = bigplot(guidata<MainWindowState>(win), 1, 2, {1, 1});
+    EXPECT_EQ(r.pltOK, 0);
+    EXPECT_TRUE(gfx::children_of(ax2()).empty()) << "no preview beside a failed plot";
+    EXPECT_EQ(stored().lastplot, 0);
+    EXPECT_EQ(stored().lastm, 0);
+    branch_ok = true;
+    mark_preview();
+    calls.clear();
+    r = bigplot(stored(), 1, 2, {1, 0});
+    EXPECT_EQ(r.pltOK, 1);
+    EXPECT_EQ(calls.size(), 1u);
+    EXPECT_TRUE(preview_redrawn());
+    EXPECT_EQ(gfx::axis_limits(ax1()), drawn);
 }
 
 }  // namespace

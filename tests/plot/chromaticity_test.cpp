@@ -14,6 +14,7 @@
 #include "colour/chromaticity.h"
 #include "colour/hsl.h"
 #include "platform/graphics/model/axes_layout.h"
+#include "platform/graphics/model/text_boxes.h"
 #include "platform/graphics/render/renderer.h"
 #include "plot/preview.h"
 #include "plot/chromaticity.h"
@@ -517,6 +518,7 @@ TEST_F(ChromaDrawing, WavelengthLabelsFollowTheirTables) {
         for (double nm : nms(table)) metres.push_back(nm * 1e-9);
         const ColorArray xyz = ccxyz(metres);
         const ColorArray uv = xyz2uv(xyz);
+        int moved_labels = 0;
         for (size_t i = 0; i < table.size(); ++i) {
             const LabelCase& lc = table[i];
             const double mx = t == 7 ? xyz.pixel(i)[0] : uv.pixel(i)[1];
@@ -529,12 +531,24 @@ TEST_F(ChromaDrawing, WavelengthLabelsFollowTheirTables) {
             ASSERT_EQ(label.size(), 1u) << lc.nm;
             const std::vector<double> pos = gfx::get_vector(label[0], "Position");
             ASSERT_GE(pos.size(), 2u);
-            EXPECT_NEAR(pos[0], mx + lc.dx, 1e-15) << lc.nm;
-            EXPECT_NEAR(pos[1], my + lc.dy, 1e-15) << lc.nm;
+            // At the table's place; a label whose text would cross the plot's edge there (400
+            // at the foot of the locus) steps in, by a few pixels.
+            const bool moved = std::abs(pos[0] - (mx + lc.dx)) > 1e-15 || std::abs(pos[1] - (my + lc.dy)) > 1e-15;
+            if (moved) {
+                EXPECT_NEAR(pos[0], mx + lc.dx, 0.01) << lc.nm;
+                EXPECT_NEAR(pos[1], my + lc.dy, 0.01) << lc.nm;
+                const gfx::AxesLayout L = gfx::layout_axes(ax1());
+                const auto box = gfx::text_object_box(*gfx::lookup(label[0]), L, gfx::plot_box_matrix(L),
+                                                      gfx::get_vector(gfx::ancestor_figure(ax1()), "Position")[3]);
+                ASSERT_TRUE(box) << lc.nm;
+                EXPECT_TRUE(box_inside(*box, {L.box.x, L.box.y, L.box.right(), L.box.bottom()})) << lc.nm;
+                ++moved_labels;
+            }
             EXPECT_EQ(rgb_of(label[0], "Color"), lc.colour) << lc.nm;
             EXPECT_EQ(gfx::get_text(label[0], "HorizontalAlignment"), lc.align) << lc.nm;
             EXPECT_EQ(gfx::get_number(label[0], "FontSize"), h.dfz - 1);
         }
+        EXPECT_LE(moved_labels, 2) << t;
         (void)space;
     }
 }
@@ -594,8 +608,12 @@ TEST_F(ChromaDrawing, GreyPointMarksANeutralOutputOnly) {
     }
 }
 
-TEST_F(ChromaDrawing, SrgbInputFollowsItsAdaptedPrimaries) {
+// The diagrams show chromaticities in the profile connection space, adapted to D50: sRGB's red
+// at x 0.648, y 0.331 and its white at 0.346, 0.359, as the help page on the diagrams says.
+TEST_F(ChromaDrawing, SrgbInputFollowsItsAdaptedPrimariesAndWhite) {
     ASSERT_EQ(draw_plot(7, 1, 4).pltOK, 1);
+    // Box 4's greys are sRGB's: the D50 white point.
+    EXPECT_EQ(texts("White point:  x = 0.346  y = 0.359").size(), 1u);
     const gfx::Handle s1 = curves(":")[0];  // the input's S = 1.0, not smoothed
     const std::vector<double> x = gfx::get_vector(s1, "XData"), y = gfx::get_vector(s1, "YData");
     ASSERT_EQ(x.size(), 256u);

@@ -33,14 +33,6 @@ Rgb grey(double g) { return {g, g, g}; }
 int located_column(const double* p, int first) { return static_cast<int>(std::lround(p[1] * 2000)) - first + 1; }
 int located_row(const double* p) { return static_cast<int>(std::lround(p[0] * 1000)); }
 
-// A text that is a number: a contour label.
-bool is_number(const std::string& s) {
-    if (s.empty()) return false;
-    char* end = nullptr;
-    std::strtod(s.c_str(), &end);
-    return end && *end == '\0';
-}
-
 class DifferenceMapTest : public PlotTest {
 protected:
     void SetUp() override {
@@ -716,11 +708,12 @@ TEST_F(DifferenceMapTest, ZRangeWidensUntilRescale) {
     EXPECT_EQ(h.hl3dax, kept);
 }
 
-// A map flat within 0.0001 gets no 3-D contours; the 2-D views still contour it.
+// A map flat within 0.0001 gets no 3-D contours; the 2-D views still contour it (away from
+// zero, where rounding noise gets no lines).
 TEST_F(DifferenceMapTest, FlatMapsGetNoThreeDimensionalContours) {
     double step = 0;
     LabDouble engine([&](const ColorArray& d, const std::string& prof) {
-        return turning_hues(d, prof, [&](int c) { return step * c / 256; });
+        return turning_hues(d, prof, [&](int c) { return step == 0 ? 0.0 : 0.1 + step * c / 256; });
     });
     set_box(1, "in", 0);
     set_box(3, "out", 0);
@@ -737,6 +730,52 @@ TEST_F(DifferenceMapTest, FlatMapsGetNoThreeDimensionalContours) {
                 EXPECT_TRUE(surface());
             }
         }
+}
+
+// A near-identical flow, the built-in sRGB into the sRGB file: the differences are the
+// rounding of the conversions, a few hundredths, and get no contour line in any view; the
+// image, the surface and their colours are drawn as ever.
+TEST_F(DifferenceMapTest, NearIdenticalFlowsDrawNoRoundingNoise) {
+    set_box(1, "*sRGB", 0);
+    set_box(2, kSrgbFile, 0);
+    h.outarg2 = icctrancatch(h.ftarg, "-t1 -i *sRGB -o " + kSrgbFile);
+    for (int difplt : {1, 7, 9})
+        for (int view : {1, 2, 3, 4}) {
+            h.difplt = difplt;
+            h.HLview = view;
+            ASSERT_EQ(draw_next(6, 1, 2).pltOK, 1);
+            EXPECT_TRUE(contour_lines().empty()) << difplt << " view " << view;
+            EXPECT_TRUE(labels().empty());
+            EXPECT_EQ(of_type(view == 1 ? "image" : "surface").size(), 1u);
+        }
+    // The same drawing of a flow that changes colours keeps its lines.
+    srgb_to_cmyk();
+    h.difplt = 1;
+    for (int view : {1, 2}) {
+        h.HLview = view;
+        ASSERT_EQ(draw_next(6, 1, 2).pltOK, 1);
+        EXPECT_GT(contour_lines().size(), 3u);
+    }
+}
+
+TEST(DifferenceMapPieces, ContourLevelsLeaveOutRoundingNoise) {
+    struct Case {
+        const char* what;
+        double lo, hi;
+        std::vector<double> levels;
+    };
+    const Case cases[] = {
+        {"noise of a near-identical flow", 0, 0.04, {}},
+        {"signed noise", -0.03, 0.045, {}},
+        {"small differences", 0, 0.3, {0.05, 0.1, 0.15, 0.2, 0.25}},
+        {"a signed map loses only its zero line", -1, 1, {-0.8, -0.6, -0.4, -0.2, 0.2, 0.4, 0.6, 0.8}},
+        {"large differences", 0.2, 14, {2, 4, 6, 8, 10, 12}},
+    };
+    for (const Case& c : cases) {
+        Matrix m(4, 4, 1);
+        for (int i = 0; i < 16; ++i) m.data[static_cast<size_t>(i)] = c.lo + (c.hi - c.lo) * i / 15;
+        EXPECT_EQ(hl_levels(m), c.levels) << c.what;
+    }
 }
 
 TEST_F(DifferenceMapTest, ProfileLinesForTheLightnessEntriesOnly) {

@@ -10,6 +10,7 @@
 #include <set>
 
 #include "colour/hsl.h"
+#include "platform/core/text.h"
 #include "platform/graphics/model/axes_layout.h"
 #include "platform/graphics/render/renderer.h"
 #include "plot/hsl_contours.h"
@@ -266,15 +267,25 @@ TEST_F(HslContourTest, DeltaFromACmykInputUsesTheTargetAsNominal) {
     // View 2 > 4: box 2 holds CMYK ink values, box 4 the target in sRGB, which is the
     // nominal itself: every difference is (nearly) zero.
     ASSERT_EQ(h.outarg2.chans, 4);
+    log_.clear();
     const MainWindowState out = draw(3, 1, 2, 4);
     ASSERT_EQ(out.pltOK, 1);
     EXPECT_FALSE(log_.contains("RGB values must have three rows"));
+    // The console says what the differences are measured from, once.
+    const std::string said =
+        "Delta: box 2 holds CMYK values, so the differences are measured from the test target's own colours";
+    EXPECT_EQ(std::count(log_.lines().begin(), log_.lines().end(), said), 1) << "console: " << join(log_.lines(), " | ");
     const std::multiset<std::string> texts = label_texts();
     for (const std::string& t : texts) EXPECT_LE(std::abs(std::stod(t)), 0.05) << t;
     EXPECT_EQ(title(), "Delta (difference from nominal): Lightness (L) coutours  S=1");
 
     // The same for hue, red at both ends of the zone included: both hues are unwrapped alike,
     // so away from white and black (where hue means nothing) no shift shows.
+    ASSERT_EQ(draw(1, 1, 2, 4).pltOK, 1);
+    // An RGB input box measures from its own values and says nothing.
+    log_.clear();
+    ASSERT_EQ(draw(3, 1, 3, 4).pltOK, 1);
+    EXPECT_FALSE(log_.contains("Delta: box"));
     ASSERT_EQ(draw(1, 1, 2, 4).pltOK, 1);
     int inside = 0;
     for (gfx::Handle t : of_type("text")) {

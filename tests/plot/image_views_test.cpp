@@ -134,13 +134,13 @@ TEST_F(ImageViews, AFailedConversionLeavesTheCacheInvalidSoTheNextDrawingConvert
 }
 
 TEST_F(ImageViews, BothBoxesMustHoldThePicture) {
-    // The input box without a profile has no chart: the grey target stands in for it.
+    // The input box without a profile has no chart: the view says so.
     {
         const std::string kept = h.fulltemp(1);
         h.fulltemp(1).clear();
         const MainWindowState out = draw(12, 1);
         EXPECT_EQ(out.pltOK, 0);
-        EXPECT_TRUE(log_.contains("Box 1 does not hold the picture")) << log_.lines().back();
+        EXPECT_TRUE(log_.contains("handles.fulltemp(1) missing")) << log_.lines().back();
         h.fulltemp(1) = kept;
     }
     // The output flow still holds the target of an older drawing.

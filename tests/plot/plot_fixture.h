@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <cstdlib>
 #include <functional>
 #include <map>
 #include <set>
@@ -39,6 +40,14 @@ inline const std::string kAdobeFile = kSysIcc + "compatibleWithAdobeRGB1998.icc"
 inline Rgb rgb_of(gfx::Handle o, const char* name = "Color") {
     const std::vector<double> c = gfx::get_vector(o, name);
     return c.size() == 3 ? Rgb{c[0], c[1], c[2]} : Rgb{-1, -1, -1};
+}
+
+// A text that is a number: a contour label.
+inline bool is_number(const std::string& s) {
+    if (s.empty()) return false;
+    char* end = nullptr;
+    std::strtod(s.c_str(), &end);
+    return end && *end == '\0';
 }
 
 // One colour per target zone, so a preview shows which zone it took.

@@ -122,12 +122,15 @@ TEST_F(PreviewTest, MappedFormsGoThroughTheMonitorProfile) {
     expect_colour(centre_pixel(), {0, 0, 1}, 12, "mapped input zone_gray");
 }
 
+// The views drawn without a profile (a 3-D gamut without its output box's, the header view)
+// show that box light grey.
 TEST_F(PreviewTest, MissingProfilesShowLightGrey) {
-    h.fulltemp(1) = h.fulltemp(2) = "";
-    preview(10, 2);
-    EXPECT_EQ(shown_size(), std::make_pair(256, 64));
+    h.fulltemp(2) = "";
+    preview(1, 2);
+    EXPECT_EQ(shown_size(), std::make_pair(256, 256));
     expect_colour(centre_pixel(), {0.8, 0.8, 0.8}, 1, "no output profile");
-    preview(10, 4);
+    h.fulltemp(1) = "";
+    preview(13, 4);
     EXPECT_EQ(shown_size(), std::make_pair(256, 832));
     expect_colour(centre_pixel(), {0.8, 0.8, 0.8}, 1, "no input profile");
 }

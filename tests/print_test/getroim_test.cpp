@@ -5,11 +5,14 @@
 
 #include <gtest/gtest.h>
 
+#include <QImage>
+
 #include <deque>
 #include <functional>
 #include <string>
 
 #include "platform/graphics/model/graphics.h"
+#include "platform/graphics/render/renderer.h"
 #include "platform/graphics/widget/window_loops.h"
 #include "platform/ui/figure_window.h"
 #include "print_test/region_input.h"
@@ -96,6 +99,19 @@ private:
 
 const std::string kSelect = "Select printest ROI by clicking & dragging, or click outside image";
 
+// A title with every run of blanks and line breaks made one blank: the words as they read,
+// however the window broke the lines.
+std::string words(const std::string& title) {
+    std::string out;
+    for (char c : title) {
+        const bool blank = c == ' ' || c == '\n';
+        if (blank && (out.empty() || out.back() == ' ')) continue;
+        out += blank ? ' ' : c;
+    }
+    while (!out.empty() && out.back() == ' ') out.pop_back();
+    return out;
+}
+
 TEST_F(Selection, AClickOutsideTakesTheWholeImage) {
     gestures = {kOutside};
     const RoiSelection s = select(numbered(100, 150));
@@ -179,8 +195,8 @@ TEST_F(Selection, ARefusedClickOutsideAsksAgainInTheTitleWithoutTheRetryDialog) 
     const RoiSelection s = select(numbered(300, 300));
     EXPECT_TRUE(retries.empty());
     ASSERT_EQ(passes.size(), 2u);
-    EXPECT_EQ(passes[1].title,
-              "PRINT TEST: BAD ASPECT RATIO:  PLEASE TRY AGAIN:  " + kSelect + "\nchart.tif: 300x300 pixels");
+    EXPECT_EQ(words(passes[1].title),
+              words("PRINT TEST: BAD ASPECT RATIO:  PLEASE TRY AGAIN:  " + kSelect + "\nchart.tif: 300x300 pixels"));
     EXPECT_TRUE(log_.contains("y_sel= 300;  x_sel= 300;  asprat= 1"));
     EXPECT_EQ(coord_row(s.coord[0]), (RoiCoord{10, 10, 109, 159, 10, 159, 109, 10}));
     EXPECT_EQ(s.im_crop.size(), 1u);
@@ -269,6 +285,55 @@ TEST_F(Selection, TheWindowTakesTheWantedSize) {
     // A small image gets the smallest window, 600 x 440.
     EXPECT_EQ(passes[0].window[2], 600);
     EXPECT_EQ(passes[0].window[3], 440);
+}
+
+// At its narrowest (600 pixels) the window breaks the long title of a second try to its
+// width: every word is there, none is cut at the window's edges, and the picture moves down
+// below the lines. Pictures: build/artifacts/getroim_title_<size>pt.png.
+TEST_F(Selection, AtItsNarrowestTheWindowBreaksTheTitleToItsWidth) {
+    for (int dfz : {8, 10, 12}) {
+        SCOPED_TRACE(dfz);
+        set_default_text_font_size(dfz);
+        passes.clear();
+        QImage shot;
+        gfx::Handle image;
+        int top_of_picture = 0;
+        on_pass = [&](const Window& w, gfx::Handle ax) {
+            const Position p = w.position();
+            shot = gfx::render_figure(figure_of(w), QSize(p[2], p[3]));
+            top_of_picture = static_cast<int>(gfx::layout_axes(ax, p[2], p[3]).box.y);
+            for (gfx::Handle c : gfx::children_of(ax))
+                if (gfx::type_of(c) == "image") image = c;
+        };
+        // A square image cannot pass as a whole: the second pass asks again. (Grey, so that
+        // the only red is the title's.)
+        gestures = {kOutside, drag(10, 10, 109, 159)};
+        select(Image8(300, 300, 3, 100), "printest", "chart_scan_0001.tif");
+        ASSERT_EQ(passes.size(), 2u);
+        const Pass& again = passes[1];
+        EXPECT_EQ(again.window[2], 600);
+        EXPECT_EQ(words(again.title),
+                  words("PRINT TEST: BAD ASPECT RATIO:  PLEASE TRY AGAIN:  " + kSelect +
+                        " chart_scan_0001.tif: 300x300 pixels"));
+        EXPECT_GT(std::count(again.title.begin(), again.title.end(), '\n'), 1) << again.title;
+        ASSERT_FALSE(shot.isNull());
+        EXPECT_TRUE(shot.save(QString::fromStdString(
+            artifact_path("getroim_title_" + std::to_string(dfz) + "pt.png").string())));
+        // The title's red ink: none in the outer 3 pixels, all of it above the picture.
+        int lowest = -1, inked = 0, at_edges = 0;
+        for (int y = 0; y < shot.height(); ++y)
+            for (int x = 0; x < shot.width(); ++x) {
+                const QColor c = shot.pixelColor(x, y);
+                if (c.red() < 120 || c.green() > 90 || c.blue() > 90) continue;
+                ++inked;
+                lowest = std::max(lowest, y);
+                at_edges += x < 3 || x >= shot.width() - 3 || y < 2;
+            }
+        EXPECT_GT(inked, 100);
+        EXPECT_EQ(at_edges, 0) << "title pixels cut at the window's edges";
+        EXPECT_LT(lowest, top_of_picture);
+        EXPECT_TRUE(gfx::is_valid(image));
+    }
 }
 
 TEST(SelectionWindow, WantedSizesOfLargeAndSmallImages) {

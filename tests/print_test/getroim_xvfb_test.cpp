@@ -39,7 +39,7 @@ TEST_F(SelectionOnScreen, ARealDragGivesTheRectangleInImagePixels) {
         xdotool = drag_over_selection(w, from, to);
     });
     const RoiSelection s = getroim(im, "chart.png", "", "printest", 255, "");
-    if (xdotool) xdotool->waitForFinished(5000);
+    if (xdotool) xdotool->waitForFinished(scaled_ms(5000));
     ASSERT_NO_FATAL_FAILURE(expect_dragged_rectangle(s, from, to));
     EXPECT_FALSE(selection_window());
 }

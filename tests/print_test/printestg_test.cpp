@@ -6,6 +6,9 @@
 #include <gtest/gtest.h>
 
 #include <deque>
+#include <functional>
+#include <new>
+#include <stdexcept>
 #include <filesystem>
 
 #include "platform/image_io/image_io.h"
@@ -13,6 +16,7 @@
 #include "print_test/region_input.h"
 #include "print_test/region_dialogs.h"
 #include "settings/inifile.h"
+#include "tests/print_test/region_fixture.h"
 #include "tests/support/dialog_support.h"
 #include "tests/support/printed_chart.h"
 
@@ -194,7 +198,61 @@ TEST_F(PrintTest, EndsOfTheSelectionWithoutARegion) {
         EXPECT_TRUE(r.outarg2.empty());
         EXPECT_EQ(retries, c.retries);
         EXPECT_EQ(key("folder"), shots) << "the folder is kept all the same";
+        EXPECT_FALSE(selection_window()) << "no selection window stays behind";
         destroy_all_windows();
+        flush_deletes();
+    }
+}
+
+// The progress bar of the region search fails on its `n`th opening.
+class FailingProgress : public ScriptedDialogs {
+public:
+    ProgressId progress_open(const std::string& message, double fraction) override {
+        if (++opened == fail_at) throw std::bad_alloc();
+        return ScriptedDialogs::progress_open(message, fraction);
+    }
+    int opened = 0, fail_at = 0;  // 0: never
+};
+
+// A failure on the way (a large scan's allocation, above all) ends the print test as a
+// cancel, after one warning box that names it, with no window or progress bar left open.
+TEST_F(PrintTest, AFailureOnTheWayEndsAsACancelAfterOneWarning) {
+    const struct {
+        const char* what;
+        bool in_selection;  // else in the region search, behind its progress bar
+        std::function<void()> fail;
+        const char* named;
+    } cases[] = {
+        {"no memory in the selection", true, [] { throw std::bad_alloc(); }, "Not enough memory for this picture"},
+        {"an error in the selection", true, [] { throw std::runtime_error("the disc went away"); }, "the disc went away"},
+        {"no memory in the region search", false, [] {}, "Not enough memory for this picture"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        FailingProgress shown;
+        shown.fail_at = c.in_selection ? 0 : 2;  // 2: the bar's first update
+        chart_file(shots, "chart.tif");
+        shown.files.push_back(FileChoice{"chart.tif", shots});
+        const RegionInput before = set_region_input([&](const Window& w) {
+            EXPECT_TRUE(w.valid());
+            c.fail();
+            return gestures.front();
+        });
+        PrintTestResult r;
+        EXPECT_NO_THROW(r = printestg(ini));
+        set_region_input(before);
+        gestures.clear();
+        EXPECT_TRUE(r.cancelled());
+        EXPECT_TRUE(r.outarg2.empty());
+        const auto waits = shown.of_kind("wait");
+        ASSERT_EQ(waits.size(), 1u);
+        EXPECT_EQ(waits[0].title, "Print test failed");
+        EXPECT_EQ(waits[0].icon, MsgIcon::Warn);
+        ASSERT_EQ(waits[0].lines.size(), 2u);
+        EXPECT_NE(waits[0].lines[1].find(c.named), std::string::npos) << waits[0].lines[1];
+        EXPECT_EQ(shown.of_kind("progress").size(), shown.of_kind("progress_close").size()) << "no bar left open";
+        EXPECT_FALSE(selection_window()) << "no selection window left open";
+        EXPECT_TRUE(log_.contains("Print test stopped: "));
         flush_deletes();
     }
 }

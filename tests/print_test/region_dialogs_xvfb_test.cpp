@@ -51,7 +51,7 @@ TEST_F(RegionDialogsOnScreen, ARealDragOfThePatchSliderStoresAWholeNumber) {
         poll = std::make_unique<QTimer>();
         QObject::connect(poll.get(), &QTimer::timeout, [&, w] {
             const bool done = xdotool->state() == QProcess::NotRunning && w["text_patches"].string() != "20 Patches";
-            if (!done && clock.elapsed() < 4000) return;
+            if (!done && clock.elapsed() < scaled_ms(4000)) return;
             poll->stop();
             text_after = w["text_patches"].string();
             slider_after = w["slider_patches"].value();
@@ -60,7 +60,7 @@ TEST_F(RegionDialogsOnScreen, ARealDragOfThePatchSliderStoresAWholeNumber) {
         poll->start(50);
     });
     const MultiStepResult r = multi_step_params({});
-    if (xdotool) xdotool->waitForFinished(5000);
+    if (xdotool) xdotool->waitForFinished(scaled_ms(5000));
     EXPECT_EQ(r.answer, "Continue");
     // 0.8 of the way along 2..50, give or take the knob's width.
     EXPECT_GT(r.sfrin.stepatch, 30);

@@ -46,8 +46,8 @@ TEST_F(ChartDialogsOnScreen, ARealDragOverAnEdgeAndARealClickOnYesContinue) {
         press = start_xdotool(xdotool_click(QString::number(w.widget()->winId()), centre));
     });
     const RoiSelection s = getroim(im, "edge.png", "", "SFR", 255, "");
-    if (drag) drag->waitForFinished(5000);
-    if (press) press->waitForFinished(5000);
+    if (drag) drag->waitForFinished(scaled_ms(5000));
+    if (press) press->waitForFinished(scaled_ms(5000));
     EXPECT_TRUE(confirmed);
     ASSERT_NO_FATAL_FAILURE(expect_dragged_rectangle(s, from, to));
     const ColorArray& crop = s.im_crop[0];

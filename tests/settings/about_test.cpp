@@ -22,7 +22,7 @@ TEST_F(AboutBox, ShowsNameVersionBuildAndLogo) {
         seen = true;
         EXPECT_EQ(w.title(), "About Chromaweave");
         EXPECT_EQ(w.window_style(), "modal");
-        EXPECT_EQ(w["version"].string(), "Version: 1.3.7  Chromaweave");
+        EXPECT_EQ(w["version"].string(), "Version: " CW_PROJECT_VERSION "  Chromaweave");
         const std::vector<std::string> notice = w["notice"].strings();
         ASSERT_EQ(notice.size(), 3u);
         EXPECT_EQ(notice[0], "An explorer of ICC profiles and gamuts");

@@ -51,15 +51,15 @@ protected:
         fs::last_write_time(ini_, old);
         return old;
     }
-    // "get" while `drive` acts on the open chooser.
-    std::string get(std::function<void(Window)> drive) {
+    // "get" (or `fnag`) while `drive` acts on the open chooser.
+    std::string get(std::function<void(Window)> drive, const std::string& fnag = "get") {
         soon([drive] {
             Window w = find_window("readrecent");
             ASSERT_TRUE(w);
             ASSERT_TRUE(waiting(w));
             drive(w);
         });
-        return recentfiles(ini_, "recent", "get", "ICC Profile 2", "/icc/*.*",
+        return recentfiles(ini_, "recent", fnag, "ICC Profile 2", "/icc/*.*",
                            "Select ICC profile (2).");
     }
 
@@ -222,6 +222,24 @@ TEST_F(RecentFiles, GetReturnsTheChoiceAndMovesItToTheFront) {
         }
         flush_deletes();
     }
+}
+
+// "choose" answers as "get" and leaves the list to the caller, who adds the file once it has
+// accepted it.
+TEST_F(RecentFiles, ChooseReturnsTheChoiceAndLeavesTheList) {
+    const Slots full = full_list();
+    store(full);
+    const auto old = age_file();
+    EXPECT_EQ(get([](Window w) {
+                  choose_entry(w["listfiles"], 4);
+                  click(w["pushbutton_cont"]);
+              }, "choose"),
+              "/p/file4.icc");
+    flush_deletes();
+    dialogs_.files = {FileChoice{"new.icc", "/r/"}};
+    EXPECT_EQ(get([](Window w) { click(w["pushbutton_browse"]); }, "choose"), "/r/new.icc");
+    EXPECT_EQ(fs::last_write_time(ini_), old) << "not written";
+    EXPECT_EQ(stored(), full);
 }
 
 TEST_F(RecentFiles, AnEmptyEntryIsRefusedAndTheChoiceStands) {

@@ -50,6 +50,15 @@ std::filesystem::path artifact_path(const std::string& name) {
     return dir / name;
 }
 
+double test_time_factor() {
+    const char* text = std::getenv("CW_TEST_TIME_FACTOR");
+    char* end = nullptr;
+    const double f = text ? std::strtod(text, &end) : 1.0;
+    return text && end != text && f >= 1 && f <= 1000 ? f : 1.0;
+}
+
+int scaled_ms(int ms) { return static_cast<int>(ms * test_time_factor()); }
+
 std::string read_file(const std::filesystem::path& p) {
     std::ifstream in(p, std::ios::binary);
     std::ostringstream ss;

@@ -47,6 +47,12 @@ struct TempConfigHome {
 // build/artifacts/<name>: where tests leave pictures for a person to look at.
 std::filesystem::path artifact_path(const std::string& name);
 
+// How much longer than usual the tests may wait for anything: the environment's
+// CW_TEST_TIME_FACTOR (1 when unset or below 1), which a busy or slow machine raises.
+double test_time_factor();
+// `ms` milliseconds times test_time_factor().
+int scaled_ms(int ms);
+
 std::string read_file(const std::filesystem::path& p);
 void write_file(const std::filesystem::path& p, const std::string& content);
 

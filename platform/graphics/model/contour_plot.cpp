@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
 #include <limits>
 #include <string>
 
@@ -12,6 +13,7 @@
 #include "platform/graphics/model/axes_layout.h"
 #include "platform/graphics/model/colormap.h"
 #include "platform/graphics/model/graphics.h"
+#include "platform/graphics/model/text_boxes.h"
 
 namespace cw::gfx {
 
@@ -120,31 +122,54 @@ void add_stretches(size_t line, const Object& o, double level, std::vector<Stret
     flush();
 }
 
-// The font size the label texts will have, for measuring them before they exist.
-double option_font_size(const Options& opts) {
-    double pt = default_font_size();
-    for (const auto& [name, v] : opts)
-        if (lower(name) == "fontsize" && v.number()) pt = *v.number();
-    return pt;
+// The font the label texts will have, for measuring them before they exist: the options
+// given, over a text's defaults.
+TextStyle label_style(const Options& opts) {
+    TextStyle style;
+    style.tex = false;
+    style.size_pt = default_font_size();
+    for (const auto& [name, v] : opts) {
+        const std::string n = lower(name);
+        if (n == "fontsize" && v.number()) style.size_pt = *v.number();
+        if (n == "fontname" && v.text()) style.font_name = *v.text();
+        if (n == "fontweight" && v.text()) style.bold = *v.text() == "bold" || *v.text() == "demi";
+    }
+    return style;
 }
 
-// Width of a level text: digit advances of the sans fonts in use are close to 0.6 em,
-// points and signs narrower. Only the gap cut into the line depends on it.
-double estimated_width_px(const std::string& s, double font_pt) {
-    const double em = font_pt * 96.0 / 72.0;
-    double w = 0;
-    for (char ch : s) w += (ch == '.' || ch == ',') ? 0.32 : ch == '-' ? 0.4 : 0.62;
-    return w * em;
+// What the labels of an axes measure and keep clear of: their texts' sizes, the texts and
+// legends already there, and the area they stay in.
+struct LabelScene {
+    AxesLayout layout;
+    std::function<double(const std::string&)> width_px;
+    double height_px = 0;
+    std::vector<ScreenBox> obstacles;
+};
+
+LabelScene label_scene(Handle ax, const Options& opts) {
+    LabelScene sc;
+    sc.layout = layout_axes(ax);
+    const TextStyle style = label_style(opts);
+    sc.width_px = [style](const std::string& s) { return layout_text(s, style).width; };
+    sc.height_px = layout_text("0", style).height;
+    sc.obstacles = occupied_boxes(ax, sc.layout);
+    return sc;
 }
 
 std::vector<Handle> inline_labels(Handle ax, const std::vector<Handle>& lines,
                                   const std::vector<Stretch>& stretches, const Options& opts) {
-    const AxesLayout L = layout_axes(ax);
+    LabelScene sc = label_scene(ax, opts);
+    const AxesLayout& L = sc.layout;
+    const std::array<double, 12> m = plot_box_matrix(L);
     InlineLabelStyle style;
-    style.px_per_x = L.box.w / (L.x.hi - L.x.lo) * (L.x.reverse ? -1 : 1);
-    style.px_per_y = L.box.h / (L.y.hi - L.y.lo) * (L.y.reverse ? -1 : 1);
-    const double font_pt = option_font_size(opts);
-    style.text_width_px = [font_pt](const std::string& s) { return estimated_width_px(s, font_pt); };
+    style.px_per_x = m[0];
+    style.px_per_y = -m[5];
+    style.x0_px = m[3];
+    style.y0_px = m[7];
+    style.text_width_px = sc.width_px;
+    style.text_height_px = sc.height_px;
+    style.obstacles = std::move(sc.obstacles);
+    style.area = ScreenArea{L.box.x, L.box.y, L.box.right(), L.box.bottom()};
 
     std::vector<ContourPiece> pieces;
     for (const Stretch& s : stretches)
@@ -184,7 +209,20 @@ std::vector<Handle> mark_labels(Handle ax, const std::vector<Stretch>& stretches
     for (const Stretch& s : stretches) pieces.push_back(s.piece);
     std::vector<Handle> made;
     std::vector<double> mx, my, mz;
-    for (const ContourMark& m : place_mark_labels(pieces)) {
+    LabelScene sc = label_scene(ax, opts);
+    const AxesLayout& L = sc.layout;
+    MarkLabelStyle style;
+    if (const Object* a = lookup(ax); a && L.box.w > 0 && L.box.h > 0) {
+        const std::array<double, 12> m = data_to_pixels(*a, L);
+        style.to_screen = [m](double x, double y, double z) {
+            return std::array<double, 2>{m[0] * x + m[1] * y + m[2] * z + m[3], m[4] * x + m[5] * y + m[6] * z + m[7]};
+        };
+    }
+    style.text_width_px = sc.width_px;
+    style.text_height_px = sc.height_px;
+    style.obstacles = std::move(sc.obstacles);
+    style.area = ScreenArea{L.position.x, L.position.y, L.position.right(), L.position.bottom()};
+    for (const ContourMark& m : place_mark_labels(pieces, style)) {
         Options o = {{"Position", {m.x, m.y, m.z}}, {"String", m.text},
                      {"HorizontalAlignment", "left"}, {"VerticalAlignment", "bottom"},
                      {"Interpreter", "none"}};

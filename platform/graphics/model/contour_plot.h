@@ -51,8 +51,11 @@ ContourPlot floor_contour(Handle ax, const Matrix& x, const Matrix& y, const Mat
 // line is missing or deleted is skipped). The level comes from C, the course of the line
 // from the line itself, so a C rounded for shorter label texts still labels the exact lines.
 // Lines without ZData get inline labels: the text along the line, which is cut open beneath
-// it, placed for the axes as it is laid out now. Lines with ZData get a "+" mark on the line
-// with the level text beside it. Options go to the label texts ("Color", "FontSize", ...);
+// it, placed for the axes as it is laid out now, inside the plot box. Lines with ZData get a
+// "+" mark on the line with the level text beside it, placed for the view in force. Either
+// keeps clear of the other labels and of the texts and legend already in the axes (a label
+// slides along its line or is left out; every line first gets one where it has room), so a
+// plot labels its contours once its limits, texts and legend stand. Options go to the label texts ("Color", "FontSize", ...);
 // the "+" marks take the texts' colour. Returns the handles made (texts, then the marks).
 // An empty C labels nothing; a matrix not of the contour form prints a console line.
 std::vector<Handle> clabel(const Matrix& C, const std::vector<Handle>& lines,

@@ -1,20 +1,10 @@
 #include "platform/graphics/render/camera.h"
 
+#include "platform/graphics/model/text_boxes.h"
+
 namespace cw::gfx {
 
-Camera Camera::for_axes(const AxesLayout& L) {
-    const PixelRect& b = L.box;
-    const double sx = b.w / (L.x.hi - L.x.lo), sy = b.h / (L.y.hi - L.y.lo);
-    Camera c;
-    auto& m = c.m_;
-    // x grows to the right unless reversed; y grows upwards (pixels downwards) unless reversed
-    if (!L.x.reverse) m[0] = sx, m[3] = b.x - L.x.lo * sx;
-    else m[0] = -sx, m[3] = b.right() + L.x.lo * sx;
-    if (!L.y.reverse) m[5] = -sy, m[7] = b.bottom() + L.y.lo * sy;
-    else m[5] = sy, m[7] = b.y - L.y.lo * sy;
-    m[10] = 1;  // depth is z
-    return c;
-}
+Camera Camera::for_axes(const AxesLayout& L) { return from_matrix(plot_box_matrix(L)); }
 
 Camera Camera::from_matrix(const std::array<double, 12>& m) {
     Camera c;

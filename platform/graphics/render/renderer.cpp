@@ -10,6 +10,7 @@
 #include "platform/graphics/model/axes_layout.h"
 #include "platform/graphics/model/colormap.h"
 #include "platform/graphics/model/contour_plot.h"
+#include "platform/graphics/model/text_boxes.h"
 #include "platform/graphics/render/camera.h"
 #include "platform/graphics/render/raster_pass.h"
 #include "platform/graphics/render/text_layout.h"
@@ -27,31 +28,6 @@ QColor to_qcolor(const Rgb& c) { return QColor::fromRgbF(float(c[0]), float(c[1]
 QColor color_of(const Object& o, std::string_view name) {
     const std::optional<Rgb> c = o.rgb(name);
     return c ? to_qcolor(*c) : QColor();
-}
-
-TextStyle style_of(const Object& o) {
-    TextStyle s;
-    s.font_name = o.text("FontName");
-    s.size_pt = o.number("FontSize");
-    s.bold = o.is("FontWeight", "bold") || o.is("FontWeight", "demi");
-    s.italic = !o.is("FontAngle", "normal");
-    if (o.type == ObjectType::Text || o.type == ObjectType::Legend)
-        s.tex = o.is("Interpreter", "tex");
-    return s;
-}
-
-HAlign halign_of(const Object& o) {
-    if (o.is("HorizontalAlignment", "center")) return HAlign::Center;
-    if (o.is("HorizontalAlignment", "right")) return HAlign::Right;
-    return HAlign::Left;
-}
-
-VAlign valign_of(const Object& o) {
-    if (o.is("VerticalAlignment", "top")) return VAlign::Top;
-    if (o.is("VerticalAlignment", "bottom")) return VAlign::Bottom;
-    if (o.is("VerticalAlignment", "baseline")) return VAlign::Baseline;
-    if (o.is("VerticalAlignment", "cap")) return VAlign::Cap;
-    return VAlign::Middle;
 }
 
 QRectF qrect(const PixelRect& r) { return {r.x, r.y, r.w, r.h}; }
@@ -111,11 +87,6 @@ bool marker_style(QPainter& p, const Object& line, const QColor& line_color) {
                             : QPen(Qt::NoPen));
     p.setBrush(face.isValid() ? QBrush(face) : QBrush(Qt::NoBrush));
     return edge.isValid() || face.isValid();
-}
-
-double marker_pixels(const Object& line) {
-    const double px = points_to_pixels(line.number("MarkerSize"));
-    return line.text("Marker") == "." ? std::max(1.5, px / 3) : px;
 }
 
 // A line's own Color, or for "flat" (contours coloured by level) the figure's map.
@@ -232,10 +203,8 @@ void draw_image(QPainter& p, const Object& o, const Camera& cam, const ColorArra
 // ---- texts --------------------------------------------------------------------------------
 
 QPointF text_anchor(const Object& o, const Camera& cam, const PixelRect& box, double fig_h) {
-    const std::vector<double>& pos = o.vec("Position");
-    if (o.is("Units", "normalized")) return {box.x + pos[0] * box.w, box.bottom() - pos[1] * box.h};
-    if (o.is("Units", "pixels")) return {pos[0] - 1, fig_h - (pos[1] - 1)};
-    return cam.map(pos[0], pos[1], pos[2]);
+    const std::array<double, 2> at = text_anchor_pixels(o, box, cam.matrix(), fig_h);
+    return {at[0], at[1]};
 }
 
 void draw_text_object(QPainter& p, const Object& o, QPointF anchor) {
@@ -243,7 +212,7 @@ void draw_text_object(QPainter& p, const Object& o, QPointF anchor) {
     const std::string& s = o.text("String");
     if (!color.isValid() || s.empty()) return;
     TextBox box{color_of(o, "BackgroundColor"), color_of(o, "EdgeColor"), o.number("Margin")};
-    draw_text(p, layout_text(s, style_of(o)), anchor, halign_of(o), valign_of(o),
+    draw_text(p, layout_text(s, text_style(o)), anchor, horizontal_alignment(o), vertical_alignment(o),
               o.number("Rotation"), color, box);
 }
 
@@ -313,7 +282,7 @@ struct AxesPainter {
 
     // Tick labels; returns the height of the x labels and the width of the y labels.
     std::array<double, 2> tick_labels() {
-        const TextStyle style = style_of(ax);
+        const TextStyle style = text_style(ax);
         const double out = ax.is("TickDir", "out") ? tick_length() : 0;
         double xh = 0, yw = 0;
         if (xcolor().isValid())
@@ -343,7 +312,7 @@ struct AxesPainter {
             if (const Object* t = lookup(*ax.value("XLabel").handle()); t && t->on("Visible")) {
                 const QPointF at(b.x + b.w / 2, b.bottom() + kTickGap + ticks[0] + (ticks[0] > 0 ? kLabelGap / 2 : 0));
                 draw_text_object(p, *t, at);
-                below += layout_text(t->text("String"), style_of(*t)).height + kLabelGap;
+                below += layout_text(t->text("String"), text_style(*t)).height + kLabelGap;
             }
             if (const Object* t = lookup(*ax.value("YLabel").handle()); t && t->on("Visible"))
                 draw_text_object(p, *t, QPointF(b.x - kTickGap - ticks[1] - kLabelGap, b.y + b.h / 2));
@@ -354,31 +323,14 @@ struct AxesPainter {
     }
 
     void legend(const Object& lg) {
-        const std::vector<Handle>& lines = *lg.value("PlotChildren").handles();
-        const std::vector<std::string>& names = *lg.value("String").strings();
-        struct Entry {
-            const Object* line;
-            TextBlock text;
-        };
-        std::vector<Entry> entries;
-        TextStyle style = style_of(lg);
-        for (size_t i = 0; i < lines.size() && i < names.size(); ++i)
-            if (const Object* l = lookup(lines[i])) entries.push_back({l, layout_text(names[i], style)});
-        if (entries.empty()) return;
-        const double pad = 5, sample = 28, gap = 5;
-        double text_w = 0, row_h = 0;
-        for (const Entry& e : entries) {
-            text_w = std::max(text_w, e.text.width);
-            row_h = std::max({row_h, e.text.height, marker_pixels(*e.line) + 2});
-        }
-        const double w = pad + sample + gap + text_w + pad;
-        const double h = 2 * pad + row_h * static_cast<double>(entries.size());
-        const PixelRect& b = L.box;
-        const double inset = 6;
-        double x = b.right() - inset - w, y = b.y + inset;  // northeast, and "best"
-        if (lg.is("Location", "northwest") || lg.is("Location", "southwest")) x = b.x + inset;
-        if (lg.is("Location", "southwest") || lg.is("Location", "southeast")) y = b.bottom() - inset - h;
-        const QRectF frame(x, y, w, h);
+        const std::optional<LegendLayout> layout = legend_layout(lg, L);
+        if (!layout) return;
+        const std::vector<LegendLayout::Entry>& entries = layout->entries;
+        const double pad = LegendLayout::kPad, sample = LegendLayout::kSample, gap = LegendLayout::kGap;
+        const double row_h = layout->row_h;
+        const double x = layout->frame.x, y = layout->frame.y;
+        const QRectF frame = qrect(layout->frame);
+        record_legend_frame(frame);
         if (const QColor bg = color_of(lg, "Color"); bg.isValid()) p.fillRect(frame, bg);
         if (const QColor edge = color_of(lg, "EdgeColor"); edge.isValid() && lg.on("Box")) {
             p.setPen(QPen(edge, std::max(points_to_pixels(lg.number("LineWidth")), 0.5)));
@@ -431,7 +383,7 @@ struct AxesPainter {
         const double lo = L.clim[0], hi = L.clim[1];
         const double len = L.colorbar_vertical ? bar.height() : bar.width();
         const double step = nice_step(lo, hi, len);
-        const TextStyle style = style_of(cb);
+        const TextStyle style = text_style(cb);
         const double tick = 0.2 * (L.colorbar_vertical ? bar.width() : bar.height());
         for (double t : nice_ticks(lo, hi, len)) {
             const double f = (t - lo) / (hi - lo);

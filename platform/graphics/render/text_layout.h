@@ -1,58 +1,19 @@
-// Laying out and drawing texts: fonts from the text properties, multi-line blocks with
-// sub- and superscripts, alignment about an anchor point and rotation.
-//
-// Sizes are in points at 96 pixels per inch (9 pt is 12 pixels), whatever the device, so a
-// figure looks the same on screen and offscreen. "FixedWidth" is the monospaced family
-// (DejaVu Sans Mono where installed); "Helvetica", the default name, is the application's
-// font family.
+// Drawing texts: a measured block (text/text_measure.h) aligned about an anchor point and
+// turned about it.
 #pragma once
 
 #include <QColor>
-#include <QFont>
 #include <QPainter>
 #include <QPointF>
+#include <QPolygonF>
 #include <QRectF>
-#include <QString>
 
 #include <string>
 #include <vector>
 
+#include "platform/graphics/text/text_measure.h"
+
 namespace cw::gfx {
-
-struct TextStyle {
-    std::string font_name = "Helvetica";
-    double size_pt = 9;
-    bool bold = false;
-    bool italic = false;
-    bool tex = true;  // the "tex" interpreter, else "none"
-};
-
-enum class HAlign { Left, Center, Right };
-enum class VAlign { Middle, Top, Bottom, Baseline, Cap };
-
-// Points to pixels at 96 per inch.
-double points_to_pixels(double pt);
-QFont make_font(const TextStyle& style, double scale = 1.0);
-
-// A laid-out text: lines of runs, in pixels, before alignment.
-struct TextBlock {
-    struct Run {
-        QString text;
-        QFont font;
-        double x = 0;   // from the start of the line
-        double dy = 0;  // baseline shift (down positive)
-    };
-    struct Line {
-        std::vector<Run> runs;
-        double width = 0;
-    };
-    std::vector<Line> lines;
-    double width = 0, height = 0;
-    double line_height = 0, ascent = 0;
-    bool empty() const { return width <= 0; }
-};
-
-TextBlock layout_text(const std::string& s, const TextStyle& style);
 
 struct TextBox {
     QColor background;  // invalid: none
@@ -66,7 +27,22 @@ struct TextBox {
 QRectF draw_text(QPainter& p, const TextBlock& block, QPointF anchor, HAlign h, VAlign v,
                  double rotation, const QColor& color, const TextBox& box = {});
 
-// The rectangle the block takes when drawn at `anchor` without rotation.
-QRectF text_rect(const TextBlock& block, QPointF anchor, HAlign h, VAlign v);
+// What a rendering put on screen, for checks that no text hides another or leaves the
+// window: while a recording lives, every text drawn is added to `texts` (its box in device
+// pixels, turned with the text) and every legend frame to `legends`.
+struct DrawnText {
+    std::string text;
+    QPolygonF box;  // four corners
+};
+struct TextRecording {
+    TextRecording();
+    ~TextRecording();
+    TextRecording(const TextRecording&) = delete;
+    TextRecording& operator=(const TextRecording&) = delete;
+    std::vector<DrawnText> texts;
+    std::vector<QRectF> legends;
+};
+// The legend frame just drawn, for a recording in progress.
+void record_legend_frame(const QRectF& frame);
 
 }  // namespace cw::gfx

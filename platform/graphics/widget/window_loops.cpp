@@ -21,6 +21,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "platform/core/waits.h"
 #include "platform/graphics/model/axes_layout.h"
 #include "platform/graphics/widget/axes_interaction.h"
 #include "platform/graphics/widget/figure_canvas.h"
@@ -154,8 +155,41 @@ std::array<double, 2> data_point(const QWidget* window, QPointF pos) {
     return gfx::pixel_to_data(ax, figure_pixel(window, pos));
 }
 
+// What follows a press that ended a wait in another window: its release, a double click and a
+// context menu of the same press, and the moves in between, all of that window, go nowhere,
+// so the control under the pointer does nothing of it. Goes at the next press or once the
+// buttons are up.
+class PressAftermath : public QObject {
+public:
+    explicit PressAftermath(QWidget* window) : window_(window) { qApp->installEventFilter(this); }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        const QEvent::Type t = event->type();
+        if (t == QEvent::MouseButtonPress || !window_) {
+            end();
+            return false;
+        }
+        if (t != QEvent::MouseButtonRelease && t != QEvent::MouseButtonDblClick && t != QEvent::MouseMove &&
+            t != QEvent::ContextMenu)
+            return false;
+        auto* w = qobject_cast<QWidget*>(watched);
+        if (!w || w->window() != window_) return false;
+        if (t == QEvent::MouseButtonRelease && static_cast<QMouseEvent*>(event)->buttons() == Qt::NoButton) end();
+        return true;
+    }
+
+private:
+    void end() {
+        qApp->removeEventFilter(this);
+        deleteLater();
+    }
+    QPointer<QWidget> window_;
+};
+
 // Takes the first press or key in any window; a press in the home window then follows the
-// pointer with a rubber band until the button comes up.
+// pointer with a rubber band until the button comes up. Input in another window never reaches
+// its controls: a press or key there ends the wait, its wheel turns and shortcuts are dropped.
 class DragFilter : public QObject {
 public:
     DragFilter(QWidget* home, Drag& out, QEventLoop& loop) : home_(home), out_(out), loop_(loop) {}
@@ -186,6 +220,14 @@ protected:
             return t == QEvent::MouseButtonPress || t == QEvent::MouseButtonDblClick ||
                    t == QEvent::KeyPress;
         }
+        if (top != home_) {
+            if (t == QEvent::Wheel) return true;
+            if (t == QEvent::ShortcutOverride) {
+                // Taken as a key for the widget, so no shortcut runs and the key press follows.
+                event->accept();
+                return true;
+            }
+        }
         if (t == QEvent::KeyPress) {
             const auto* k = static_cast<QKeyEvent*>(event);
             if (is_modifier(k->key())) return false;
@@ -201,14 +243,16 @@ protected:
             return true;
         }
         if (t != QEvent::MouseButtonPress && t != QEvent::MouseButtonDblClick) return false;
-        if (takes_clicks(w, top)) return false;
         const auto* m = static_cast<QMouseEvent*>(event);
         if (top != home_) {
+            // Whatever it falls on: the control's callback would run inside this wait.
             out_.ended = Drag::End::Elsewhere;
             out_.elsewhere = top;
             finish();
+            new PressAftermath(top);
             return true;
         }
+        if (takes_clicks(w, top)) return false;
         dragging_ = true;
         out_.button = button_number(m->button());
         press_ = home_->mapFromGlobal(m->globalPosition());
@@ -247,6 +291,7 @@ Drag wait_for_drag(QWidget* window) {
     if (window) window = window->window();
     WindowWatch watch(window);
     if (watch.closed()) return out;
+    const WaitMark mark;
     QEventLoop loop;
     DragFilter filter(window, out, loop);
     watch.on_close = [&loop] { loop.quit(); };
@@ -272,6 +317,7 @@ Click wait_for_click(QWidget* window, const std::function<bool()>& go_on, double
         out.ended = Click::End::Cancelled;
         return out;
     }
+    const WaitMark mark;
     QEventLoop loop;
     ClickFilter filter(window, out, loop);
     watch.on_close = [&loop] { loop.quit(); };
@@ -305,6 +351,7 @@ bool pause_window(QWidget* window, double seconds) {
     WindowWatch watch(window);
     if (watch.closed()) return false;
     if (seconds > 0) {
+        const WaitMark mark;
         QEventLoop loop;
         watch.on_close = [&loop] { loop.quit(); };
         QTimer::singleShot(static_cast<int>(std::lround(std::min(seconds, 3600.0) * 1000)), &loop,

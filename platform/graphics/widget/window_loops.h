@@ -1,7 +1,7 @@
 // Loops that run the event loop on behalf of a plot window: waiting for one click, waiting
 // for a rectangle dragged over a plot, and the frames of an animation. They keep the window
-// alive while they run: other controls still deliver their callbacks, plots repaint, and
-// closing the window ends them.
+// alive while they run: its controls still deliver their callbacks (other windows' too, except
+// in the wait for a rectangle), plots repaint, and closing the window ends them.
 #pragma once
 
 #include <QPointer>
@@ -61,8 +61,10 @@ struct Drag {
 // button press on the plots or the background of `window` starts a rubber band that follows
 // the pointer until the button comes up (End::Drag); a key press in `window` stands for a
 // click where the pointer is (End::Key); a press or key in another window ends the wait at
-// once (End::Elsewhere, the press or key taken). Clicks on buttons, lists and other input
-// controls go to them, and the wait goes on. Closing, hiding or deleting `window` ends the
+// once (End::Elsewhere), whatever it falls on: the press or key is taken, and so are the
+// press's release and double click, so no control of that window acts on it. Wheel turns and
+// shortcuts in other windows are dropped. Clicks on buttons, lists and other input controls
+// of `window` go to them, and the wait goes on. Closing, hiding or deleting `window` ends the
 // wait (End::Closed), during a drag as well.
 Drag wait_for_drag(QWidget* window);
 

@@ -1,4 +1,4 @@
-#include "platform/graphics/render/tex.h"
+#include "platform/graphics/text/tex.h"
 
 #include <cctype>
 #include <utility>

@@ -1,0 +1,48 @@
+// The print test's chart as the user prints it: the layout the region search expects, drawn
+// on a page with a white margin. The build writes it as print_test_chart.tif (16 bits) and
+// print_test_chart.png (8 bits), both sRGB with the profile embedded, beside docs/.
+//
+// The chart, from its top, by fractions of its height: 11 grey steps from black to white over
+// the left 0.85 of its width and black beyond; a black band; the saturation block (hue across
+// the left 0.88 of the width, saturation falling from 1 to 0 down the rows at lightness 0.5,
+// mid grey at the right); a white gap; the lightness block (hue across the left 0.88, lightness
+// falling from 1 to 0 down the rows at saturation 1) with a grey strip of the same lightness at
+// its right.
+#pragma once
+
+#include <array>
+
+#include "platform/core/array.h"
+
+namespace cw {
+
+// Where the chart's parts end, as fractions of its height (from the top) and width.
+struct PrintTestChartLayout {
+    double strip_end = 0.08;    // the grey steps
+    double band_end = 0.12;     // the black band
+    double middle_end = 0.40;   // the saturation block
+    double gap_end = 0.45;      // the white gap; the lightness block runs to the bottom
+    double steps_width = 0.85;  // the grey steps' share of the width, black beyond
+    int steps = 11;
+    double grey_from = 0.88;    // where both blocks give way to grey
+};
+inline constexpr PrintTestChartLayout kPrintTestChart{};
+
+// The chart's colour at (u, v), both in 0..1 from its top left corner, as HSL (hue a fraction
+// of a turn, saturation, lightness).
+std::array<double, 3> print_test_chart_hsl(double u, double v);
+
+// The printed page in pixels: the chart, 160 x 240 mm, centred on a white page of 180 x 270 mm
+// (which prints on A4 and on Letter).
+struct PrintTestChartPage {
+    double ppi = 300;
+    int width = 0, height = 0;                       // the page
+    int chart_left = 0, chart_top = 0;               // the chart's first column and row, 0-based
+    int chart_width = 0, chart_height = 0;
+};
+PrintTestChartPage print_test_chart_page(double ppi = 300);
+
+// The page as 16-bit sRGB values, each pixel the chart's colour at its centre.
+Image16 draw_print_test_chart(const PrintTestChartPage& page);
+
+}  // namespace cw

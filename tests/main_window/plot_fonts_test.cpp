@@ -1,0 +1,145 @@
+// The font menu and the plot: a choice of Small, Normal or Large draws the shown view anew
+// at that size, and every text of every plot type then lies inside the window and clear of
+// the legend. The texts are measured as the renderer draws them; the views are written as
+// pictures (build/artifacts/fonts_typeNN_<size>.png) for a person to look at.
+#include <gtest/gtest.h>
+
+#include <QImage>
+
+#include <string>
+#include <vector>
+
+#include "main_window/flows.h"
+#include "main_window/profile_boxes.h"
+#include "platform/graphics/model/axes_layout.h"
+#include "platform/graphics/model/graphics.h"
+#include "platform/graphics/widget/axes_control.h"
+#include "platform/ui/root.h"
+#include "tests/main_window/main_window_fixture.h"
+#include "tests/support/drawn_texts.h"
+
+namespace cw {
+namespace {
+
+struct FontChoice {
+    const char* item;  // the font menu's item
+    const char* name;  // in the pictures' names
+    double dfz;
+};
+const FontChoice kFontChoices[] = {{"Small_fonts", "small", 8}, {"Normal_fonts", "normal", 10}, {"Large_fonts", "large", 12}};
+
+class PlotFonts : public test::MainWindowTest {
+protected:
+    void SetUp() override {
+        test::MainWindowTest::SetUp();
+        set_bigplot_double({});  // the real plot engine
+        // On screen, as the start-up leaves it: the main plot's place as laid out there.
+        win.show();
+        QCoreApplication::processEvents();
+        h.axpos = h["axes1"].position();
+        h = set_montemp(h);
+        choose_profile(1, "sRGB.icc", test::kSysIcc);
+        choose_profile(2, "default_cmyk.icc", test::kSysIcc + "ghostscript/");
+        ASSERT_EQ(h.fulltemp(2), test::kCmykFile);
+    }
+    void TearDown() override {
+        set_default_text_font_size(10);
+        set_default_axes_font_size(10);
+        test::MainWindowTest::TearDown();
+    }
+
+    void choose_profile(int box, const std::string& name, const std::string& folder) {
+        const std::string tag = "popupmenu_P" + std::to_string(box);
+        dialogs_.multi_files = {FilesChoice{{name}, folder}};
+        operate(tag, kChooseFile);
+    }
+    void run(const std::string& tag) {
+        set_guidata(win, h);
+        ASSERT_TRUE(callbacks("chromaweave").run(tag + "_Callback", h[tag]));
+        h = guidata<MainWindowState>(win);
+    }
+    // Plot type `t` of the left flow, as the user gets it: the type chosen, the view shown.
+    void show_type(int t) {
+        if (t == 11 || t == 12) {
+            // the photograph, or the simulated chart
+            dialogs_.multi_files = {FilesChoice{{"coffee.png"}, std::string(CW_SOURCE_DIR) + "/tests/data/"}};
+            operate("popupmenu_pltype", t);
+        } else {
+            h["popupmenu_pltype"].set_value(t);
+            h.pltype = t;
+        }
+        run("pushbutton_view_L");
+        ASSERT_EQ(h.pltOK, 1);
+        ASSERT_EQ(h.pltype, t);
+    }
+    gfx::Handle figure() const { return gfx::ancestor_figure(axes_of(h["axes1"])); }
+};
+
+class PlotFontsByType : public PlotFonts, public ::testing::WithParamInterface<int> {};
+
+TEST_P(PlotFontsByType, EveryTextLiesInsideTheWindowAndClearOfTheLegend) {
+    const int t = GetParam();
+    show_type(t);
+    for (const FontChoice& f : kFontChoices) {
+        SCOPED_TRACE(f.name);
+        const gfx::Handle drawn_before = gfx::children_of(axes_of(h["axes1"])).empty()
+                                             ? gfx::Handle{}
+                                             : gfx::children_of(axes_of(h["axes1"])).front();
+        run(f.item);
+        EXPECT_EQ(h.dfz, f.dfz);
+        if (drawn_before) {
+            EXPECT_NE(gfx::children_of(axes_of(h["axes1"])).front(), drawn_before) << "the view is drawn anew";
+        }
+        // The texts that label points of the plot (clipped to it) stand inside its box.
+        const gfx::Handle ax = axes_of(h["axes1"]);
+        std::vector<gfx::Handle> pointed;
+        for (gfx::Handle c : gfx::children_of(ax))
+            if (gfx::type_of(c) == "text" && gfx::get_text(c, "Clipping") == "on") pointed.push_back(c);
+        test::DrawnTexts rest;
+        const test::DrawnTexts in_plot = test::texts_of(figure(), pointed, rest);
+        if (gfx::view(ax)[1] == 90) {
+            const gfx::AxesLayout L = gfx::layout_axes(ax);
+            const QRectF box = QRectF(L.box.x, L.box.y, L.box.w, L.box.h).adjusted(-1, -1, 1, 1);
+            for (const gfx::DrawnText& text : in_plot.texts)
+                if (text.text != "+") {  // (the grid's marks stand on the edges too)
+                    EXPECT_TRUE(box.contains(text.box.boundingRect())) << test::where(text) << " passes the plot's edge";
+                }
+        }
+        const test::DrawnTexts d = test::draw_texts(figure());
+        char name[64];
+        std::snprintf(name, sizeof name, "fonts_type%02d_%s.png", t, f.name);
+        EXPECT_TRUE(d.image.save(QString::fromStdString(test::artifact_path(name).string())));
+        ASSERT_FALSE(d.texts.empty());
+        const QRectF window(0, 0, d.image.width(), d.image.height());
+        for (const gfx::DrawnText& text : d.texts) {
+            const QRectF r = text.box.boundingRect();
+            EXPECT_TRUE(window.contains(r)) << test::where(text) << " leaves the window";
+            // (the legend's own entries lie inside it; the "+" grid of the a*b* maps runs on
+            // beneath it)
+            if (text.text == "+") continue;
+            for (const QRectF& lg : d.legends)
+                if (!lg.contains(r)) {
+                    EXPECT_FALSE(text.box.intersects(QPolygonF(lg))) << test::where(text) << " lies under the legend";
+                }
+        }
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(AllPlotTypes, PlotFontsByType, ::testing::Range(1, 14),
+                         [](const ::testing::TestParamInfo<int>& i) { return "type" + std::to_string(i.param); });
+
+// The area table of the a*b* gamut map is an axes of its own: after Large then Small it takes
+// the small size, as every other text of the view.
+TEST_F(PlotFonts, TheAreaTableFollowsEveryFontChoice) {
+    show_type(3);
+    for (const FontChoice& f : {kFontChoices[2], kFontChoices[0], kFontChoices[1]}) {
+        run(f.item);
+        ASSERT_TRUE(h.harea);
+        const std::vector<gfx::Handle> table = gfx::children_of(h.harea);
+        ASSERT_EQ(table.size(), 1u);
+        EXPECT_EQ(gfx::get_number(table[0], "FontSize"), f.dfz - 2) << f.name;
+    }
+}
+
+}  // namespace
+}  // namespace cw

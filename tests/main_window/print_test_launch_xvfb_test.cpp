@@ -1,0 +1,118 @@
+// The print test started from the real main window on a real X server: a press on the main
+// window while the selection waits for its drag ends the print test, and a failure inside it
+// does too, after one warning box; either way what the launch changed comes back, and the
+// popups, the record and the settings file agree.
+#include <gtest/gtest.h>
+
+#include <QAbstractItemView>
+#include <QComboBox>
+#include <QProcess>
+#include <QTimer>
+
+#include <memory>
+#include <new>
+
+#include "platform/image_io/image_io.h"
+#include "print_test/region_input.h"
+#include "settings/inifile.h"
+#include "tests/main_window/real_main_window.h"
+#include "tests/print_test/region_fixture.h"
+#include "tests/support/printed_chart.h"
+#include "tests/support/screen_support.h"
+
+namespace cw::test {
+namespace {
+
+// sRGB into the CMYK press profile, intent entry 3 on the left: the launch moves box 2 and the
+// intent.
+const std::string kSettings = boxes(kSrgb, kCmyk) + "gamutmap_L = 3\n";
+
+class PrintTestLaunchOnScreen : public RealMainWindow {
+protected:
+    void SetUp() override {
+        RealMainWindow::SetUp();
+        previous_input_ = set_region_input({});
+        // A photographed chart in the working folder, the file chooser's answer.
+        const ChartPhoto photo = photograph_chart();
+        const std::string folder = cwd_.path().string() + "/";
+        ASSERT_TRUE(write_image_file(to_image8(photo.image), folder + "chart.png").ok());
+        dialogs_.files = {FileChoice{"chart.png", folder}};
+    }
+    void TearDown() override {
+        set_region_input(previous_input_);
+        RealMainWindow::TearDown();
+    }
+
+    std::string key(const std::string& k) const {
+        const auto r = ini_read((config_ / "Lumicor" / "chromaweave.ini").string(),
+                                {{"gamut", "", k, "", std::string("(none)")}});
+        return text_of(r.values[0]);
+    }
+
+    // The main window as the settings started it: no print test, box 2 on the CMYK profile,
+    // the left intent on entry 3; popups, record and settings file alike.
+    void expect_as_started(Window w) {
+        const MainWindowState h = guidata<MainWindowState>(w);
+        EXPECT_EQ(h.printest.on, 0);
+        EXPECT_EQ(w["popupmenu_gamutmap_L"].value(), 3);
+        EXPECT_EQ(h.intent_L, 2);
+        EXPECT_EQ(key("gamutmap_L"), "3");
+        EXPECT_EQ(w["popupmenu_P2"].value(), 7);
+        EXPECT_EQ(h.profile(2), 7);
+        EXPECT_EQ(h.fullname(2), kCmyk);
+        EXPECT_EQ(h.cmyk(2), 1);
+        EXPECT_EQ(key("profile_2"), "7");
+        EXPECT_EQ(key("fullname_2"), kCmyk);
+        EXPECT_FALSE(selection_window()) << "no selection window stays behind";
+        EXPECT_FALSE(log_.contains("No window to find"));
+        EXPECT_FALSE(log_.contains("Error in ")) << "nothing reached the callback guard";
+    }
+
+    RegionInput previous_input_;
+};
+
+TEST_F(PrintTestLaunchOnScreen, APressOnTheIntentPopupWhileTheSelectionWaitsEndsThePrintTest) {
+    run(kSettings, [this](Window w) {
+        expect_as_started(w);
+        std::unique_ptr<QProcess> press;
+        // Should the press not end the selection, closing its window ends it.
+        QTimer fallback;
+        fallback.setSingleShot(true);
+        bool went_on = false;
+        QObject::connect(&fallback, &QTimer::timeout, [&] {
+            if (Window s = selection_window()) {
+                went_on = true;
+                s.close();
+            }
+        });
+        // The real pointer input, the press sent by the X server once the selection waits.
+        set_region_input([&](const Window& selection) {
+            EXPECT_TRUE(wait_exposed(selection.widget()));
+            const QPoint at = place(w, "popupmenu_gamutmap_L").center();
+            press = start_xdotool(xdotool_click(QString::number(w.widget()->winId()), at));
+            fallback.start(30000);
+            return pointer_region(selection);
+        });
+        click(w["pushbutton_printest"]);
+        if (press) press->waitForFinished(5000);
+        settle();
+        EXPECT_FALSE(went_on) << "the press ended the selection";
+        EXPECT_FALSE(w["popupmenu_gamutmap_L"].as<QComboBox>()->view()->isVisible()) << "its list did not open";
+        expect_as_started(w);
+        EXPECT_EQ(dialogs_.of_kind("open").size(), 1u) << "one print test, none inside it";
+    });
+}
+
+TEST_F(PrintTestLaunchOnScreen, AFailureInsideThePrintTestEndsItAsACancelAfterOneWarning) {
+    set_region_input([](const Window&) -> RegionGesture { throw std::bad_alloc(); });
+    run(kSettings, [this](Window w) {
+        click(w["pushbutton_printest"]);
+        const auto waits = dialogs_.of_kind("wait");
+        ASSERT_EQ(waits.size(), 1u);
+        EXPECT_EQ(waits[0].title, "Print test failed");
+        expect_as_started(w);
+    });
+}
+
+}  // namespace
+}  // namespace cw::test

@@ -1,0 +1,18 @@
+// Small ICC profiles made with LittleCMS in the test, of the kinds a profile box or the monitor
+// must refuse. Each is written to `file`, which is returned as a path text.
+#pragma once
+
+#include <filesystem>
+#include <string>
+
+namespace cw::test {
+
+// An RGB to RGB device link (gamma 2 curves).
+std::string write_device_link(const std::filesystem::path& file);
+// An abstract profile, L*a*b* to L*a*b* (LittleCMS's brightness-contrast-hue one).
+std::string write_abstract_profile(const std::filesystem::path& file);
+// An output-class (printer) profile of `inks` inks, 2 to 15, with tables both ways: more ink,
+// darker grey.
+std::string write_ink_profile(const std::filesystem::path& file, int inks);
+
+}  // namespace cw::test
