@@ -2,6 +2,7 @@
 
 #include <malloc.h>
 #include <sys/mman.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cstdint>
@@ -19,6 +20,24 @@ void tune_allocator() {
     mallopt(M_TRIM_THRESHOLD, 1024 * 1024 * 1024);
 }
 
+namespace {
+
+// Whether the pages of a block are in memory already (a block freed and taken again), judged
+// by a few pages spread over it, its first and last among them.
+bool in_memory(const void* p, size_t bytes) {
+    const size_t page = static_cast<size_t>(sysconf(_SC_PAGESIZE));
+    const auto begin = reinterpret_cast<std::uintptr_t>(p);
+    constexpr size_t kSamples = 8;
+    for (size_t i = 0; i < kSamples; ++i) {
+        const std::uintptr_t at = (begin + (bytes - 1) / (kSamples - 1) * i) & ~(page - 1);
+        unsigned char resident = 0;
+        if (mincore(reinterpret_cast<void*>(at), page, &resident) != 0 || !(resident & 1)) return false;
+    }
+    return true;
+}
+
+}  // namespace
+
 void ready_new_block(void* p, size_t bytes) {
     constexpr size_t kHuge = size_t{2} << 20;
     if (!p || bytes < kLargeBytes) return;
@@ -29,6 +48,8 @@ void ready_new_block(void* p, size_t bytes) {
     if (first < end) madvise(reinterpret_cast<void*>(first), end - first, MADV_HUGEPAGE);
     // The first write to fresh memory is what costs, and it goes faster from several threads
     // at once than from one (the block holds no objects yet: its bytes are written as such).
+    // Memory in use before is written as it is: threads would only add their start.
+    if (in_memory(p, bytes)) return;
     auto* bytes_of = static_cast<unsigned char*>(p);
     const int parts = static_cast<int>((bytes + kHuge - 1) / kHuge);
     parallel_parts(parts, 4, [&](int a, int b) {

@@ -8,7 +8,9 @@
 // which then needs neither fresh pages nor a fill.
 #pragma once
 
+#include <cmath>
 #include <cstddef>
+#include <type_traits>
 #include <vector>
 
 namespace cw {
@@ -26,7 +28,8 @@ inline constexpr size_t kLargeBytes = size_t{4} << 20;
 
 // Readies a new block of `bytes` for its first writes (nothing below kLargeBytes): asks for
 // huge pages and has a few threads fault it in, each its own part, so that the calling
-// thread then writes memory already in place.
+// thread then writes memory already in place. A block whose pages are in memory already (one
+// freed and handed out again) is left as it is.
 void ready_new_block(void* p, size_t bytes);
 
 // A vector of n values (all `fill`), readied as above when it is large.
@@ -35,6 +38,13 @@ std::vector<T> fresh_vector(size_t n, const T& fill = T{}) {
     std::vector<T> v;
     v.reserve(n);
     ready_new_block(v.data(), n * sizeof(T));
+    // (zeros are written as a block, far faster than value by value; -0.0 is no such zero)
+    if constexpr (std::is_arithmetic_v<T>) {
+        if (fill == T{} && !std::signbit(static_cast<double>(fill))) {
+            v.resize(n);
+            return v;
+        }
+    }
     v.assign(n, fill);
     return v;
 }

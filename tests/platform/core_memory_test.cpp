@@ -3,6 +3,8 @@
 // arrays hold the values they should.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <numeric>
 
 #include "platform/core/array.h"
@@ -81,6 +83,33 @@ TEST_F(KeptBuffers, ArraysRecycledAndUnfilled) {
     // none kept: a new array
     const ColorArray c = unfilled(2, 3, 3);
     EXPECT_EQ(c, ColorArray(2, 3, 3));
+}
+
+TEST_F(KeptBuffers, ArraysMadeWithAValueHoldItAfterBuffersWereReused) {
+    // a kept buffer serves unfilled() only, and memory the allocator hands out again is
+    // written over: zeros stay zeros (and -0.0 stays negative) whatever was there before
+    const int rows = static_cast<int>(kLarge / 3 / 100) + 1;
+    auto holds_only = [](const ColorArray& a, double v) {
+        return std::all_of(a.data.begin(), a.data.end(), [&](double x) {
+            return x == v && std::signbit(x) == std::signbit(v);
+        });
+    };
+    const size_t n = static_cast<size_t>(rows) * 300;
+    for (const double fill : {0.0, -0.0, 0.5}) {
+        SCOPED_TRACE(fill);
+        ColorArray old(rows, 100, 3, std::nan(""));
+        const double* storage = old.data.data();
+        recycle(std::move(old));
+        {
+            const std::vector<double> freed(n, 7.0);  // (freed on leaving)
+        }
+        EXPECT_TRUE(holds_only(ColorArray(rows, 100, 3, fill), fill));
+        EXPECT_TRUE(holds_only(ColorArray(rows, 100, 3, fill), fill)) << "in memory freed just before";
+        EXPECT_TRUE(holds_only(zeros(100, rows, 3), 0.0));
+        EXPECT_EQ(unfilled(rows, 100, 3).data.data(), storage) << "still kept for unfilled()";
+    }
+    const Array3<uint8_t> bytes(static_cast<int>(kLargeBytes / 1000) + 1, 1000, 1);
+    EXPECT_TRUE(std::all_of(bytes.data.begin(), bytes.data.end(), [](uint8_t b) { return b == 0; }));
 }
 
 TEST(LargeArrays, NewAndCopiedHoldTheirValues) {

@@ -399,5 +399,27 @@ TEST(RegionSearch, ACropHandedOverGivesTheSameAndKeepsItsBufferForTheNext) {
     drop_kept_buffers();
 }
 
+TEST(RegionSearch, ACropCutIntoTheLastCropsBufferHoldsOnlyItsOwnValues) {
+    // the next print test's crop is written into the buffer the last one left (old values and
+    // all): every value is the new crop's, and the search finds the same regions in it
+    drop_kept_buffers();
+    const test::ChartPhoto photo = test::photograph_chart({}, kPassing[6].setup);
+    const ColorArray fresh = sheet_crop(photo, 16);
+    ASSERT_GE(fresh.size() * sizeof(double), kLargeBytes);
+    ColorArray last(fresh.rows, fresh.cols, fresh.chans, std::nan(""));
+    const double* storage = last.data.data();
+    recycle(std::move(last));
+    ColorArray again = sheet_crop(photo, 16);
+    EXPECT_EQ(again.data.data(), storage);
+    EXPECT_EQ(again, fresh) << "a value of the last crop left";
+    const RegionSearch lent = search_regions(fresh), handed = search_regions(std::move(again));
+    ASSERT_FALSE(lent.failure);
+    ASSERT_FALSE(handed.failure);
+    for (auto part : {&ChartRegions::s1_crop, &ChartRegions::L5_crop, &ChartRegions::top_graysc,
+                      &ChartRegions::gr_right})
+        EXPECT_EQ(handed.regions.*part, lent.regions.*part);
+    drop_kept_buffers();
+}
+
 }  // namespace
 }  // namespace cw
