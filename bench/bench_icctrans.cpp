@@ -2,15 +2,21 @@
 // data, the same transform and the same threads (the peer splits the rows over as many
 // threads as icctrans uses, each calling cmsDoTransform). Goal: the adapter at most 1.05
 // times its peer. A repeated option text must not build its transform again.
+// BM_TransformLarge: a 24-megapixel image, the adapter (a new result per call, the last one
+// let go) against LittleCMS into a new buffer and into a buffer kept between calls, warm
+// (alternating, medians) and cold (each first call in a fresh process). Goal: the adapter at
+// most 1.3 times LittleCMS into the kept buffer.
 #include <benchmark/benchmark.h>
 #include <lcms2.h>
 
 #include <algorithm>
 #include <chrono>
+#include <memory>
 #include <thread>
 #include <utility>
 #include <vector>
 
+#include "bench/cold_run.h"
 #include "platform/colour_engine/icctrans.h"
 #include "platform/core/vector_state.h"
 
@@ -54,6 +60,11 @@ struct Direct {
     // work and hands back a new array.
     std::vector<double> run(const cw::ColorArray& img, int threads) const {
         std::vector<double> res(static_cast<size_t>(img.pixels()) * out_chans);
+        run_into(img, res.data(), threads);
+        return res;
+    }
+    // Into `res` (pixels x out_chans), each thread writing its own rows.
+    void run_into(const cw::ColorArray& img, double* res, int threads) const {
         const int rows = img.rows, per = (rows + threads - 1) / threads;
         const size_t row_pixels = static_cast<size_t>(img.cols);
         auto part = [&](int t) {
@@ -61,14 +72,13 @@ struct Direct {
             const int first = t * per, last = std::min(rows, first + per);
             if (first >= last) return;
             cmsDoTransform(xf, img.data.data() + first * row_pixels * 3,
-                           res.data() + first * row_pixels * out_chans,
+                           res + first * row_pixels * out_chans,
                            static_cast<cmsUInt32Number>((last - first) * row_pixels));
         };
         std::vector<std::thread> workers;
         for (int t = 1; t < threads; ++t) workers.emplace_back(part, t);
         part(0);
         for (auto& w : workers) w.join();
-        return res;
     }
 };
 
@@ -135,6 +145,72 @@ void BM_AdapterOverhead(benchmark::State& state) {
     state.counters["threads"] = threads;
 }
 BENCHMARK(BM_AdapterOverhead)->Apply(picture_args)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// ---- 24 megapixels ----------------------------------------------------------------------------
+
+constexpr int kLargeRows = 4000, kLargeCols = 6000;
+
+// One transform of the large image, as each contestant makes it: "adapter" (icctrans, a new
+// result), "lcms_new" (LittleCMS into a new buffer the threads write first) and "lcms_kept"
+// (into a buffer written before).
+struct LargeTransform {
+    const cw::ColorArray img = image(kLargeRows, kLargeCols);
+    const Direct direct{kIn, kRgbOut, false};
+    const int threads = cw::transform_threads(static_cast<size_t>(img.pixels()));
+    const size_t values = static_cast<size_t>(img.pixels()) * 3;
+    std::unique_ptr<double[]> kept = std::make_unique<double[]>(values);  // written: zeros
+    cw::EngineResult last;
+
+    LargeTransform() { cw::icctrans(image(1, 1), options(false)); }  // the transform built
+
+    // The milliseconds of one call.
+    double run(const std::string& who) {
+        using Clock = std::chrono::steady_clock;
+        std::unique_ptr<double[]> fresh;
+        if (who == "adapter") cw::recycle(std::move(last.data));  // the caller lets go of its last result
+        const auto t0 = Clock::now();
+        if (who == "adapter") {
+            last = cw::icctrans(img, options(false));
+        } else if (who == "lcms_new") {
+            fresh = std::make_unique_for_overwrite<double[]>(values);
+            direct.run_into(img, fresh.get(), threads);
+        } else {
+            direct.run_into(img, kept.get(), threads);
+        }
+        const double ms = std::chrono::duration<double, std::milli>(Clock::now() - t0).count();
+        benchmark::DoNotOptimize(fresh.get());
+        benchmark::DoNotOptimize(last.data.data.data());
+        return ms;
+    }
+};
+
+const bool large_cold = cw::bench::register_cold("transform_large", [](const std::string& who) {
+    LargeTransform t;
+    return t.run(who);
+});
+
+double median(std::vector<double> v) {
+    std::sort(v.begin(), v.end());
+    return v.empty() ? 0 : v[v.size() / 2];
+}
+
+void BM_TransformLarge(benchmark::State& state) {
+    const char* who[] = {"adapter", "lcms_new", "lcms_kept"};
+    std::vector<double> times[3];
+    {
+        LargeTransform t;
+        for (auto _ : state)
+            for (int k = 0; k < 3; ++k) times[k].push_back(t.run(who[k]));
+        if (!t.last.ok() || t.last.data.rows != kLargeRows) state.SkipWithError("the adapter failed");
+    }
+    for (int k = 0; k < 3; ++k) state.counters[std::string(who[k]) + "_ms"] = median(times[k]);
+    state.counters["ratio_kept"] = median(times[0]) / median(times[2]);
+    state.counters["ratio_new"] = median(times[0]) / median(times[1]);
+    for (int k = 0; k < 3; ++k)
+        state.counters[std::string("cold_") + who[k] + "_ms"] = cw::bench::cold_ms("transform_large", who[k]).value_or(-1);
+    state.counters["threads"] = cw::transform_threads(size_t{kLargeRows} * kLargeCols);
+}
+BENCHMARK(BM_TransformLarge)->Iterations(7)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 // For contrast: the first call with a new text, which opens the profiles and builds.
 void BM_IcctransFirstCall(benchmark::State& state) {

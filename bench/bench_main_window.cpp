@@ -1,8 +1,9 @@
 // A profile choice in the main window with both data flows active on the full synthetic
 // target (256 x 1088) and real profiles. Box 3 is chained to box 2, so a box-2 choice re-runs
 // both flows. BM_ProfileChoiceDrawsType1 measures what the user waits for: the choice, both
-// flows and the 3-D gamut view drawn and painted (goal: under 150 ms). The others stop at the
-// new flow outputs, with a stand-in for the drawing (goal: under 100 ms).
+// flows and the 3-D gamut view drawn and painted (goal: under 150 ms). The ..._NoDrawing ones
+// stop at the new flow outputs, with a stand-in that draws nothing in place of the drawing
+// (goal: under 100 ms).
 #include <benchmark/benchmark.h>
 
 #include <QImage>
@@ -78,16 +79,16 @@ void time_choices(benchmark::State& state, MainWindowBench& b, int n) {
 }
 
 // Box 2 with box 3 chained: both flows re-run.
-void BM_ProfileChoiceBothFlows(benchmark::State& state) {
+void BM_ProfileChoiceBothFlows_NoDrawing(benchmark::State& state) {
     MainWindowBench b;
     time_choices(state, b, 2);
 }
-BENCHMARK(BM_ProfileChoiceBothFlows)->Unit(benchmark::kMillisecond)->MinTime(2);
+BENCHMARK(BM_ProfileChoiceBothFlows_NoDrawing)->Unit(benchmark::kMillisecond)->MinTime(2);
 
 // As above, but every choice is a file the program has not seen: one path, overwritten by the
 // other profile before each choice, so the header is dumped and the transforms are built
 // again (the caches keyed by file stamps miss).
-void BM_ProfileChoiceBothFlowsChangedFile(benchmark::State& state) {
+void BM_ProfileChoiceBothFlowsChangedFile_NoDrawing(benchmark::State& state) {
     MainWindowBench b;
     const std::string path = (b.dir / "box2.icc").string();
     size_t i = 0;
@@ -102,15 +103,15 @@ void BM_ProfileChoiceBothFlowsChangedFile(benchmark::State& state) {
     if (b.h.outarg2.cols != 1088 || b.h.outarg4.cols != 1088)
         state.SkipWithError("a flow has no data");
 }
-BENCHMARK(BM_ProfileChoiceBothFlowsChangedFile)->Unit(benchmark::kMillisecond)->MinTime(2);
+BENCHMARK(BM_ProfileChoiceBothFlowsChangedFile_NoDrawing)->Unit(benchmark::kMillisecond)->MinTime(2);
 
 // Box 4 with box 3 on its own profile: the right flow alone re-runs.
-void BM_ProfileChoiceBox4(benchmark::State& state) {
+void BM_ProfileChoiceBox4_NoDrawing(benchmark::State& state) {
     MainWindowBench b;
     b.choose(3, 2);
     time_choices(state, b, 4);
 }
-BENCHMARK(BM_ProfileChoiceBox4)->Unit(benchmark::kMillisecond)->MinTime(2);
+BENCHMARK(BM_ProfileChoiceBox4_NoDrawing)->Unit(benchmark::kMillisecond)->MinTime(2);
 
 // From a box-2 choice to the view on screen: sRGB in box 1, the CMYK output profile chosen in
 // box 2, box 3 chained to box 2 with *Lab in box 4 (both flows recomputed), the left view of

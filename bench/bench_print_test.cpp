@@ -1,6 +1,7 @@
 // The print test on a camera-sized photograph of the chart: 4000 x 6000 pixels, 16 bits.
 // Goals: cutting out the region the user dragged, locating the test regions and composing the
-// summary within 1 s on 4 cores (BM_PrintTestRegionSearch); a repaint of the selection window
+// summary within 1 s on 4 cores, the first search of a fresh process at most twice a repeated
+// one (BM_PrintTestRegionSearch); a repaint of the selection window
 // within 30 ms (BM_SelectionWindowRepaint, the window getroim opens, as opened and enlarged to
 // what a 1920 x 1080 screen gives). BM_SelectionPictureRepaint compares the picture shown as a
 // display copy with the whole image in the same window.
@@ -8,6 +9,14 @@
 
 #include <QWidget>
 
+#include <algorithm>
+#include <chrono>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <vector>
+
+#include "bench/cold_run.h"
 #include "platform/graphics/model/graphics.h"
 #include "platform/graphics/widget/window_loops.h"
 #include "platform/ui/dialogs.h"
@@ -26,7 +35,7 @@ using namespace cw;
 // The photograph, made once: a 3400 x 5400 chart on its sheet, 150 pixels of paper and of
 // table around it, a little askew, vignetted and noisy; and the region dragged on the sheet.
 struct Photo {
-    Image16 image;
+    ImageArray image;  // as the program holds a loaded photograph (16 bits)
     RoiCorners region;
     Photo() {
         test::ChartPhotoSetup s;
@@ -47,20 +56,54 @@ const Photo& photo() {
     return p;
 }
 
+// One search as the print test makes it: the crop, handed over to the search of the regions
+// and the summary, which keeps its buffer for the next test. Its milliseconds, or nothing
+// when the regions were not found. `after_crop` runs once the crop is made.
+std::optional<double> search_once(const Photo& p, const std::function<void()>& after_crop = {}) {
+    using Clock = std::chrono::steady_clock;
+    const auto t0 = Clock::now();
+    ColorArray crop = crop_region(p.image, p.region, 65535);
+    if (after_crop) after_crop();
+    const std::optional<ColorArray> summary = locate_regions(std::move(crop));
+    const double ms = std::chrono::duration<double, std::milli>(Clock::now() - t0).count();
+    benchmark::DoNotOptimize(summary);
+    return summary ? std::optional<double>(ms) : std::nullopt;
+}
+
+// The first search of a fresh process, after the photograph is made (read, for the program),
+// which goes once the crop is made, as the print test lets go of its image there.
+const bool search_cold = bench::register_cold("print_test_search", [](const std::string&) {
+    ScriptedDialogs dialogs;
+    auto p = std::make_unique<Photo>();
+    const Photo& photo = *p;
+    return search_once(photo, [&] { p.reset(); }).value_or(-1);
+});
+
+// The first search (cold_ms: in a fresh process; first_ms: in this one, after the others
+// before it) and the median of the following ones (warm_ms). Goal: the cold search at most
+// 2 x a warm one (ratio).
 void BM_PrintTestRegionSearch(benchmark::State& state) {
     const Photo& p = photo();
     ScriptedDialogs dialogs;  // the progress window's openings, recorded instead of shown
+    std::vector<double> times;
     bool found = true;
     for (auto _ : state) {
-        const ColorArray crop = crop_region(p.image, p.region, 65535);
-        const std::optional<ColorArray> summary = locate_regions(crop);
-        found = found && summary.has_value();
-        benchmark::DoNotOptimize(summary);
+        const std::optional<double> ms = search_once(p);
+        found = found && ms;
+        times.push_back(ms.value_or(0));
     }
     if (!found) state.SkipWithError("the regions were not found");
+    const double cold = bench::cold_ms("print_test_search", "").value_or(-1);
+    std::vector<double> rest(times.begin() + 1, times.end());
+    std::sort(rest.begin(), rest.end());
+    const double warm = rest.empty() ? 0 : rest[rest.size() / 2];
+    state.counters["cold_ms"] = cold;
+    state.counters["first_ms"] = times.front();
+    state.counters["warm_ms"] = warm;
+    state.counters["ratio"] = cold / warm;
     state.counters["megapixels"] = double(x_sel(p.region)) * y_sel(p.region) / 1e6;
 }
-BENCHMARK(BM_PrintTestRegionSearch)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_PrintTestRegionSearch)->Iterations(7)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 // Repaints of the selection window while getroim waits in it.
 void BM_SelectionWindowRepaint(benchmark::State& state) {
@@ -90,8 +133,8 @@ void BM_SelectionPictureRepaint(benchmark::State& state) {
     const gfx::Handle ax = gfx::axes(figure_of(w));
     const DisplayCopy copy = display_copy(p.image, 600, 840);
     if (state.range(0)) {
-        Image8 whole(p.image.rows, p.image.cols, 3);
-        for (size_t i = 0; i < whole.size(); ++i) whole.data[i] = uint8_t(p.image.data[i] >> 8);
+        Image8 whole(p.image.rows(), p.image.cols(), 3);
+        for (size_t i = 0; i < whole.size(); ++i) whole.data[i] = uint8_t(p.image.u16.data[i] >> 8);
         gfx::image(ax, whole);
     } else {
         show_display_copy(ax, copy);

@@ -132,7 +132,12 @@ bool image_views(MainWindowState& h, const PlotContext& ctx) {
     // A cache of another size belongs to no drawing of this picture: converted again.
     const bool cached = h.imgstate[0] == 1 && h.reflab.rows == h.ftarg2.rows && h.reflab.cols == h.ftarg2.cols &&
                         h.samplab.same_shape(h.reflab);
-    if (!cached && !convert_pictures(h, ctx)) return false;
+    if (!cached) {
+        // The old colours belong to no drawing any more: their buffers take the new ones.
+        recycle(std::move(h.reflab));
+        recycle(std::move(h.samplab));
+        if (!convert_pictures(h, ctx)) return false;
+    }
 
     // Everything converted before the first object is drawn.
     const int d = h.difplt;

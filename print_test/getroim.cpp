@@ -117,7 +117,7 @@ DraggedRegion dragged_region(std::array<double, 2> from, std::array<double, 2> t
 ColorArray crop_region(const ImageArray& im, const RoiCorners& region, double imdiv) {
     const int w = x_sel(region), h = y_sel(region), k = im.chans();
     if (im.empty() || w < 1 || h < 1) return {};
-    ColorArray out(h, w, k);
+    ColorArray out = unfilled(h, w, k);  // every row written below
     const double scale = 1.0 / imdiv;
     auto copy_rows = [&](const auto& a) {
         parallel_parts(h, 16, [&](int first, int end) {

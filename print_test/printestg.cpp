@@ -93,7 +93,8 @@ PrintTestResult run_print_test(const std::string& file_ini) {
     im = LoadedImage();  // only the crop is needed from here on
 
     ptout.title = imgfname;
-    std::optional<ColorArray> summary = locate_regions(sel.im_crop[0]);
+    // (handed over: the search works in the crop's buffer and keeps it for the next test)
+    std::optional<ColorArray> summary = locate_regions(std::move(sel.im_crop[0]));
     sel.im_crop.clear();
     if (!summary) {
         ptout.title = kPrintTestCancelled;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <limits>
 #include <map>
 #include <mutex>
@@ -198,7 +199,52 @@ ColorArray framed_crop(const ColorArray& crop, int h_min, int h_max, int v_min, 
     return out;
 }
 
-RegionSearch search_regions(const ColorArray& im_crop, const std::function<void(double)>& progress) {
+ColorArray framed_crop(ColorArray&& crop, int h_min, int h_max, int v_min, int v_max) {
+    // Output row r lies before input rows 2r and 2r + 1 in the buffer, so rows are halved in
+    // waves: each wave writes only where every row that it and the later waves read lies
+    // beyond.
+    if (h_min < 1 || v_min < 1 || h_max < h_min || v_max < v_min || h_max > crop.cols ||
+        v_max > crop.rows)
+        return {};
+    const int w = h_max - h_min + 1, h = v_max - v_min + 1, k = crop.chans;
+    const size_t stride = static_cast<size_t>(crop.cols) * k;
+    auto in_row = [&](int r) { return static_cast<size_t>(v_min - 1 + r) * stride + static_cast<size_t>(h_min - 1) * k; };
+    ColorArray out;
+    out.chans = k;
+    out.data = std::move(crop.data);
+    crop = ColorArray();
+    double* d = out.data.data();
+    if (w <= kHalveAbove) {
+        out.rows = h, out.cols = w;
+        const size_t n = static_cast<size_t>(w) * k;
+        for (int r = 0; r < h; ++r) std::memmove(d + r * n, d + in_row(r), n * sizeof(double));
+    } else {
+        out.rows = h / 2, out.cols = w / 2;
+        const size_t n = static_cast<size_t>(out.cols) * k;
+        auto halve = [&](int first, int end) {
+            for (int r = first; r < end; ++r) {
+                const double* a = d + in_row(2 * r);
+                const double* b = d + in_row(2 * r + 1);
+                double* o = d + r * n;  // (row 0 only: at or before what it reads, left to right)
+                for (int c = 0; c < out.cols; ++c, a += 2 * k, b += 2 * k)
+                    for (int j = 0; j < k; ++j) *o++ = (a[j] + a[k + j] + b[j] + b[k + j]) / 4;
+            }
+        };
+        halve(0, std::min(1, out.rows));
+        for (int first = 1; first < out.rows;) {
+            int end = first + 1;
+            while (end < out.rows && (end + 1) * n <= in_row(2 * first)) ++end;
+            parallel_parts(end - first, 32, [&](int a, int b) { halve(first + a, first + b); });
+            first = end;
+        }
+    }
+    out.data.resize(static_cast<size_t>(out.rows) * out.cols * k);
+    return out;
+}
+
+namespace {
+
+RegionSearch search(const ColorArray& im_crop, ColorArray* own, const std::function<void(double)>& progress) {
     RegionSearch out;
     RegionBounds& b = out.bounds;
     auto mark = [&](double f) {
@@ -213,6 +259,14 @@ RegionSearch search_regions(const ColorArray& im_crop, const std::function<void(
 
     // A. The chart's frame: the flat stretches darker than the paper around it.
     ColorArray framed;
+    // (made in an owned crop's buffer, which goes back to the owner however the search ends)
+    struct GiveBack {
+        ColorArray* own;
+        ColorArray& framed;
+        ~GiveBack() {
+            if (own && framed.data.capacity() > own->data.capacity()) own->data = std::move(framed.data);
+        }
+    } give_back{own, framed};
     {
         const Means m = plane_means(im_crop);
         const Profile& imc_h = m.per_column;
@@ -228,7 +282,9 @@ RegionSearch search_regions(const ColorArray& im_crop, const std::function<void(
             b.v_max = last_flat(imc_v_d2, 1, im_crop.rows, [&](int i) { return imc_v[i] < dark; });
         }
         mark(0.2);
-        framed = framed_crop(im_crop, b.h_min, b.h_max, b.v_min, b.v_max);
+        // (an owned crop is not read after this: its buffer becomes the framed crop's)
+        framed = own ? framed_crop(std::move(*own), b.h_min, b.h_max, b.v_min, b.v_max)
+                     : framed_crop(im_crop, b.h_min, b.h_max, b.v_min, b.v_max);
         const int rows = b.h_min && b.v_min ? std::max(0, b.v_max - b.v_min + 1) : 0;
         const int cols = b.h_min && b.v_min ? std::max(0, b.h_max - b.h_min + 1) : 0;
         if (rows < 0.5 * sz_crop1[0] || cols < 0.5 * sz_crop1[1]) return fail(kBadImage);
@@ -326,6 +382,19 @@ RegionSearch search_regions(const ColorArray& im_crop, const std::function<void(
     return out;
 }
 
+}  // namespace
+
+RegionSearch search_regions(const ColorArray& im_crop, const std::function<void(double)>& progress) {
+    return search(im_crop, nullptr, progress);
+}
+
+RegionSearch search_regions(ColorArray&& im_crop, const std::function<void(double)>& progress) {
+    ColorArray own = std::move(im_crop);
+    RegionSearch out = search(own, &own, progress);
+    recycle(std::move(own));  // the crop's buffer, whatever the search left in it, for the next crop
+    return out;
+}
+
 ColorArray compose_summary(const ChartRegions& r) {
     ColorArray out(256, 832, 3, 0.0);
     const ColorArray lower = imgrescale(r.s1_crop, {256, 256});
@@ -340,13 +409,16 @@ ColorArray compose_summary(const ChartRegions& r) {
     return out;
 }
 
-std::optional<ColorArray> locate_regions(const ColorArray& im_crop) {
+namespace {
+
+template <class Crop>
+std::optional<ColorArray> locate(Crop&& im_crop) {
     Dialogs& d = dialogs();
     ProgressId bar = d.progress_open(kLocatingRegions, 0);
     const OnFailure close_bar([&] {
         if (bar) d.progress_close(bar);
     });
-    const RegionSearch found = search_regions(im_crop, [&](double f) {
+    const RegionSearch found = search_regions(std::forward<Crop>(im_crop), [&](double f) {
         d.progress_close(std::exchange(bar, 0));
         bar = d.progress_open(kLocatingRegions, f);
     });
@@ -358,5 +430,10 @@ std::optional<ColorArray> locate_regions(const ColorArray& im_crop) {
     d.progress_close(bar);
     return compose_summary(found.regions);
 }
+
+}  // namespace
+
+std::optional<ColorArray> locate_regions(const ColorArray& im_crop) { return locate(im_crop); }
+std::optional<ColorArray> locate_regions(ColorArray&& im_crop) { return locate(std::move(im_crop)); }
 
 }  // namespace cw

@@ -34,6 +34,10 @@ inline constexpr int kHalveAbove = 700;
 // once by the means of its 2 x 2 blocks when the framed width exceeds kHalveAbove (an odd last
 // row or column dropped). An empty frame gives an empty array.
 ColorArray framed_crop(const ColorArray& crop, int h_min, int h_max, int v_min, int v_max);
+// The same made inside the buffer of a crop the caller hands over, which the result takes
+// (shrunk to its size; the crop is left empty), so no second image-sized array is needed. An
+// empty frame leaves the crop as it was.
+ColorArray framed_crop(ColorArray&& crop, int h_min, int h_max, int v_min, int v_max);
 
 // Where the boundaries were found: 1-based indices into the array each step searched (the
 // region, the framed crop, its lower or upper part, the middle block, the top strip); 0 for a
@@ -77,6 +81,10 @@ struct RegionSearch {
 // marks 0.2, 0.4, 0.7 and 1 as the steps pass them. No window opens here.
 RegionSearch search_regions(const ColorArray& im_crop,
                             const std::function<void(double fraction)>& progress = {});
+// The same for a crop the caller hands over: it is halved in its own buffer instead of into a
+// new array, and the buffer is kept for the next crop (recycle) when the search is done.
+RegionSearch search_regions(ColorArray&& im_crop,
+                            const std::function<void(double fraction)>& progress = {});
 
 // The 256 x 832 x 3 summary image of the regions.
 ColorArray compose_summary(const ChartRegions& regions);
@@ -89,5 +97,7 @@ inline constexpr const char* kLocatingRegions = "Locating Regions...";
 // and title, waited on, then the progress window closed and nothing returned; otherwise the
 // progress window closed and the summary composed.
 std::optional<ColorArray> locate_regions(const ColorArray& im_crop);
+// The same, the crop handed over as search_regions takes it.
+std::optional<ColorArray> locate_regions(ColorArray&& im_crop);
 
 }  // namespace cw

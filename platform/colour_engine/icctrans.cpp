@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "platform/colour_engine/transform_options.h"
+#include "platform/core/parallel.h"
 #include "platform/core/vector_state.h"
 #include "platform/files/regular_file.h"
 #include "platform/shell/file_stamp.h"
@@ -517,7 +518,8 @@ EngineResult transform_data(const ColorArray& data, const std::string& options) 
                   o->input + " takes " + std::to_string(in_chans);
         return r;
     }
-    ColorArray out(data.rows, data.cols, out_chans);
+    // (every pixel is written below: a buffer that a caller let go of serves as it is)
+    ColorArray out = unfilled(data.rows, data.cols, out_chans);
     // Large arrays are split among threads: a float transform keeps no per-call state, so
     // LittleCMS runs one transform on several threads at once. Errors are collected per
     // thread.
@@ -552,8 +554,8 @@ int transform_threads(size_t pixels) {
     // 4k pixels take half a millisecond or more, ten times what starting a thread costs: the
     // drawings' 128 x 128 grids get four threads, a whole target every core.
     constexpr size_t kPerThread = size_t{1} << 12;
-    static const size_t cores = std::max(1u, std::thread::hardware_concurrency());
-    return static_cast<int>(std::clamp<size_t>(pixels / kPerThread, 1, cores));
+    if (pixels < 2 * kPerThread) return 1;
+    return static_cast<int>(std::clamp<size_t>(pixels / kPerThread, 1, static_cast<size_t>(usable_cpus())));
 }
 
 EngineResult icctrans(const ColorArray& data, const std::string& options) {

@@ -34,8 +34,8 @@ struct EngineResult {
 
 EngineResult icctrans(const ColorArray& data, const std::string& options);
 
-// How many threads icctrans shares `pixels` among: one for small arrays, up to one per core
-// for large ones (the benchmarks split their peer's work the same way).
+// How many threads icctrans shares `pixels` among: one for small arrays, up to one per usable
+// CPU (usable_cpus) for large ones (the benchmarks split their peer's work the same way).
 int transform_threads(size_t pixels);
 
 // The engine's built-in sRGB profile ("*sRGB") as an ICC file, written as ICC version 2.1,

@@ -4,6 +4,20 @@
 
 namespace cw {
 
+ColorArray unfilled(int r, int c, int k) {
+    ColorArray a;
+    std::vector<double> kept = take_kept_buffer(static_cast<size_t>(r) * c * k);
+    if (kept.empty()) return ColorArray(r, c, k);
+    a.rows = r, a.cols = c, a.chans = k;
+    a.data = std::move(kept);
+    return a;
+}
+
+void recycle(ColorArray&& a) {
+    keep_buffer(std::move(a.data));
+    a = ColorArray();
+}
+
 ColorArray list_of(std::initializer_list<std::initializer_list<double>> rows) {
     if (rows.size() == 0) return {};
     int k = static_cast<int>(rows.begin()->size());

@@ -20,6 +20,8 @@
 #include <stdexcept>
 #include <vector>
 
+#include "platform/core/memory.h"
+
 namespace cw {
 
 template <class T>
@@ -31,9 +33,20 @@ struct Array3 {
 
     Array3() = default;
     Array3(int r, int c, int k, T fill = T{})
-        : rows(r), cols(c), chans(k), data(static_cast<size_t>(r) * c * k, fill) {
+        : rows(r), cols(c), chans(k), data(fresh_vector(static_cast<size_t>(r) * c * k, fill)) {
         assert(r >= 0 && c >= 0 && k >= 0);
     }
+    // (copies of large arrays get huge pages as new ones do)
+    Array3(const Array3& o) : rows(o.rows), cols(o.cols), chans(o.chans), data(copied_vector(o.data)) {}
+    Array3& operator=(const Array3& o) {
+        if (this == &o) return *this;
+        rows = o.rows, cols = o.cols, chans = o.chans;
+        if (data.capacity() >= o.data.size()) data.assign(o.data.begin(), o.data.end());
+        else data = copied_vector(o.data);
+        return *this;
+    }
+    Array3(Array3&&) noexcept = default;
+    Array3& operator=(Array3&&) noexcept = default;
 
     bool empty() const { return data.empty(); }
     size_t size() const { return data.size(); }
@@ -67,6 +80,14 @@ using Mask = Array3<uint8_t>;        // logical masks (0 or 1)
 inline ColorArray zeros(int r, int c, int k = 1) { return ColorArray(r, c, k, 0.0); }
 inline ColorArray ones(int r, int c, int k = 1) { return ColorArray(r, c, k, 1.0); }
 inline ColorArray filled(int r, int c, int k, double v) { return ColorArray(r, c, k, v); }
+
+// An array whose every value the caller is about to write: the buffer of a large array of
+// the same size that an earlier caller let go of (recycle), old contents and all, so that it
+// needs neither fresh pages nor a fill; otherwise a new one (zeros).
+ColorArray unfilled(int r, int c, int k);
+// Hands the storage of an array its caller is done with to the next unfilled() of its size
+// (kept only when large; see memory.h). The array is left empty.
+void recycle(ColorArray&& a);
 
 // A list (N x channels) from rows of values, e.g. list_of({{1,0,0},{0,1,0}}).
 ColorArray list_of(std::initializer_list<std::initializer_list<double>> rows);

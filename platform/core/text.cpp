@@ -6,7 +6,7 @@
 namespace cw {
 
 namespace {
-char lc(char c) { return static_cast<char>(std::tolower(static_cast<unsigned char>(c))); }
+char lc(char c) { return ascii_lower(c); }
 bool is_blank(char c) { return c == '\0' || std::isspace(static_cast<unsigned char>(c)); }
 }  // namespace
 
@@ -21,7 +21,7 @@ std::string upper(std::string s) {
     return s;
 }
 
-bool strcmpi(const std::string& a, const std::string& b) {
+bool strcmpi(std::string_view a, std::string_view b) {
     return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(),
                                               [](char x, char y) { return lc(x) == lc(y); });
 }

@@ -3,16 +3,20 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
 namespace cw {
 
+// ASCII case folding of one character, without the C library's locale look-up.
+constexpr char ascii_lower(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
+
 std::string lower(std::string s);
 std::string upper(std::string s);
 
 // Whole texts equal ignoring case.
-bool strcmpi(const std::string& a, const std::string& b);
+bool strcmpi(std::string_view a, std::string_view b);
 // First n characters equal ignoring case; false when either text is shorter than n.
 bool strncmpi(const std::string& a, const std::string& b, size_t n);
 // First n characters equal (case matters); false when either text is shorter than n.

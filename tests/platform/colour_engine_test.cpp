@@ -235,6 +235,27 @@ TEST(ColourEngine, LargeArraysGiveThePixelsTheyGiveOneByOne) {
     }
 }
 
+TEST(ColourEngine, AResultWrittenIntoAKeptBufferHoldsOnlyItsOwnValues) {
+    // a large result takes the buffer a caller let go of, old values and all: every value is
+    // written over, into three or four channels
+    ColorArray img(400, 600, 3);
+    for (size_t i = 0; i < img.size(); ++i) img.data[i] = ((i * 37) % 256) / 255.0;
+    for (const std::string& out : {kAdobeFile, kCmykFile}) {
+        SCOPED_TRACE(out);
+        const std::string options = "-t1 -i " + kSRGBFile + " -b -o " + out;
+        drop_kept_buffers();
+        const ColorArray fresh = run(img, options);
+        ColorArray last(fresh.rows, fresh.cols, fresh.chans, std::nan(""));
+        ASSERT_GE(last.size() * sizeof(double), kLargeBytes);
+        const double* storage = last.data.data();
+        recycle(std::move(last));
+        const EngineResult again = icctrans(img, options);
+        EXPECT_EQ(again.data.data.data(), storage);
+        EXPECT_EQ(again.data, fresh);
+    }
+    drop_kept_buffers();
+}
+
 TEST(ColourEngine, SoftProofUsesTheProofingProfile) {
     ColorArray rgb = list_of({{0.2, 0.4, 0.6}, {0.8, 0.7, 0.3}, {0, 0, 1}, {0, 1, 0}});
     // A proof through L*a*b* on D65 keeps every colour.

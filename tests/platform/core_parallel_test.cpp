@@ -1,9 +1,10 @@
 // The row-block loop: every row exactly once, in at most four consecutive parts, the same
 // result as one serial call, a clean vector state on every thread, and a part's exception
-// handed back to the caller.
+// handed back to the caller. The thread count follows the CPUs the process may use.
 #include <gtest/gtest.h>
 
 #include <cpuid.h>
+#include <sched.h>
 
 #include <algorithm>
 #include <atomic>
@@ -15,6 +16,7 @@
 #include <utility>
 #include <vector>
 
+#include "platform/colour_engine/icctrans.h"
 #include "platform/core/parallel.h"
 
 namespace cw {
@@ -80,6 +82,65 @@ TEST(ParallelParts, APartsExceptionComesBackAfterTheOthersFinished) {
                                 }),
                  std::runtime_error);
     EXPECT_EQ(done.load(), static_cast<int>(parts.size()) - 1);
+}
+
+// Restricts the calling thread (and the threads it starts) to its first n CPUs while alive.
+class AffinityMask {
+public:
+    explicit AffinityMask(int n) {
+        ok_ = sched_getaffinity(0, sizeof saved_, &saved_) == 0 && CPU_COUNT(&saved_) >= n;
+        if (!ok_) return;
+        cpu_set_t fewer;
+        CPU_ZERO(&fewer);
+        for (int cpu = 0, taken = 0; cpu < CPU_SETSIZE && taken < n; ++cpu)
+            if (CPU_ISSET(cpu, &saved_)) {
+                CPU_SET(cpu, &fewer);
+                ++taken;
+            }
+        ok_ = sched_setaffinity(0, sizeof fewer, &fewer) == 0;
+    }
+    ~AffinityMask() {
+        if (ok_) sched_setaffinity(0, sizeof saved_, &saved_);
+    }
+    bool ok() const { return ok_; }
+
+private:
+    cpu_set_t saved_;
+    bool ok_ = false;
+};
+
+TEST(UsableCpus, EveryPoolFollowsTheAffinityMask) {
+    const int all = usable_cpus();
+    EXPECT_GE(all, 1);
+    EXPECT_LE(all, static_cast<int>(std::max(1u, std::thread::hardware_concurrency())));
+    for (int n : {1, 2, 3}) {
+        const AffinityMask mask(n);
+        if (!mask.ok()) continue;  // a machine with fewer CPUs
+        SCOPED_TRACE(n);
+        const int want = std::min(n, all);  // (a cgroup quota may allow fewer still)
+        EXPECT_EQ(usable_cpus(), want);
+        EXPECT_EQ(worker_threads(), want);
+        EXPECT_EQ(transform_threads(size_t{1} << 24), want);  // a 16-megapixel transform
+        EXPECT_EQ(parts_of(4000, 64).size(), static_cast<size_t>(want));
+    }
+    EXPECT_EQ(usable_cpus(), all) << "the mask restored";
+}
+
+TEST(UsableCpus, CgroupQuotaInWholeCpus) {
+    const std::pair<const char*, std::optional<int>> cases[] = {
+        {"max 100000", std::nullopt},     // no limit (version 2)
+        {"200000 100000", 2},
+        {"150000 100000", 2},             // one and a half CPUs: two threads
+        {"50000 100000", 1},
+        {"1000 100000", 1},
+        {"-1 100000", std::nullopt},      // no limit (version 1)
+        {"400000 100000\n", 4},
+        {"", std::nullopt},               // no such file
+        {"12x 100000", std::nullopt},
+        {"100000 0", std::nullopt},
+        {"100000", std::nullopt},
+    };
+    for (const auto& [text, want] : cases) EXPECT_EQ(quota_cpus(text), want) << text;
 }
 
 #if defined(__x86_64__)

@@ -506,6 +506,63 @@ TEST_F(Graphics3dLayers, FromAboveLinesBehindAnOpaqueFaceAreHidden) {
     }
 }
 
+TEST_F(Graphics3dLayers, DotsAsManyObjectsDrawAsTheSameDotsInOneObject) {
+    // the cluster views make one object per dot; the frame shows what one object holding
+    // every dot shows, pixel for pixel, under each renderer
+    const int n = 60;
+    std::vector<double> x(n), y(n), z(n);
+    for (int i = 0; i < n; ++i) {
+        x[i] = 0.1 + 0.8 * std::fmod(i * 0.618034, 1.0);
+        y[i] = 0.1 + 0.8 * i / (n - 1);
+        z[i] = std::fmod(i * 0.414214, 1.0) - 0.5;
+    }
+    const Options dot = {{"LineStyle", "none"}, {"Marker", "."}, {"MarkerSize", 12}, {"Color", {0.2, 0.9, 0.4}}};
+    for (const char* renderer : {"opengl", "zbuffer", "painters"}) {
+        SCOPED_TRACE(renderer);
+        set(fig, "Renderer", renderer);
+        cla(ax);
+        hold(ax, true);
+        view(ax, -37.5, 30);
+        plot3(ax, x, y, z, dot);
+        const QImage one = render_figure(fig);
+        cla(ax);
+        for (int i = 0; i < n; ++i) plot3(ax, {x[i]}, {y[i]}, {z[i]}, dot);
+        EXPECT_EQ(render_figure(fig), one);
+    }
+}
+
+TEST_F(Graphics3dLayers, ObjectsOfDotsAndLinesKeepTheirDrawingOrder) {
+    // without a depth test the later object covers the earlier one, whether it is a dot or
+    // a line, and however many objects came before
+    set(fig, "Renderer", "painters");
+    view(ax, -37.5, 30);
+    const Options red_dot = {{"LineStyle", "none"}, {"Marker", "."}, {"MarkerSize", 20}, {"Color", {1, 0, 0}}};
+    const Options green_line = {{"Color", {0, 1, 0}}, {"LineWidth", 6}};
+    const Options blue_dot = {{"LineStyle", "none"}, {"Marker", "."}, {"MarkerSize", 20}, {"Color", {0, 0, 1}}};
+    auto dot = [&](const Options& o) { plot3(ax, {0.5}, {0.5}, {0}, o); };
+    auto line = [&] { plot3(ax, {0.2, 0.8}, {0.5, 0.5}, {0, 0}, green_line); };
+    struct Case {
+        std::vector<int> order;  // 0 red dot, 1 green line, 2 blue dot
+        int r, g, b;
+    };
+    const Case cases[] = {
+        {{0, 1}, 0, 255, 0},
+        {{1, 0}, 255, 0, 0},
+        {{0, 1, 2}, 0, 0, 255},
+        {{1, 0, 1}, 0, 255, 0},
+        {{0, 2, 1}, 0, 255, 0},
+        {{1, 1, 2, 0}, 255, 0, 0},
+    };
+    for (const Case& c : cases) {
+        cla(ax);
+        hold(ax, true);
+        for (int k : c.order) k == 1 ? line() : dot(k == 0 ? red_dot : blue_dot);
+        const QPointF at = camera().map(0.5, 0.5, 0);
+        EXPECT_TRUE(near(render_figure(fig).pixel(int(at.x()), int(at.y())), c.r, c.g, c.b, 10))
+            << ::testing::PrintToString(c.order);
+    }
+}
+
 TEST(Graphics3dArea, AZoomedBoxStaysInItsAxesAndThePicturesBesideItStayWhole) {
     const Handle fig = figure({{"Position", {1, 1, 400, 300}}, {"Color", {0, 0, 0}}});
     // a picture right of the plot (like a preview image), made first

@@ -330,6 +330,30 @@ TEST_F(GraphicsModel, LegendFollowsItsLines) {
     EXPECT_EQ(get_text(cb2, "Location"), "eastoutside");
 }
 
+TEST_F(GraphicsModel, DeletingSeveralObjectsAtOnce) {
+    // the handles of one call may repeat, be invalid or lie below one another; lines that a
+    // legend labels leave it together, and the figure's current axes passes on
+    hold(ax, true);
+    const Handle a = plot(ax, {1, 2}, {1, 2});
+    const Handle b = plot(ax, {1, 2}, {2, 1});
+    const Handle c = plot(ax, {1, 2}, {2, 2});
+    const Handle t = text(ax, 1, 1, "t");
+    const Handle lg = legend(ax, {a, b, c}, {"a", "b", "c"});
+    const Handle ax2 = axes(fig, {{"Position", {0.1, 0.1, 0.3, 0.3}}});
+    const Handle inner = plot(ax2, {0, 1}, {0, 1});
+    delete_objects({c, a, a, Handle{999999999}, inner, ax2, t});
+    for (Handle h : {a, c, t, ax2, inner}) EXPECT_FALSE(is_valid(h));
+    EXPECT_EQ(children_of(ax), (std::vector<Handle>{b, lg}));
+    EXPECT_EQ(*get(lg, "PlotChildren").handles(), std::vector<Handle>{b});
+    EXPECT_EQ(get_strings(lg, "String"), std::vector<std::string>{"b"});
+    EXPECT_EQ(get_handle(fig, "CurrentAxes"), ax);
+    EXPECT_EQ(children_of(fig), std::vector<Handle>{ax});
+    // many at once, as clearing a view of many objects does
+    for (int i = 0; i < 2000; ++i) plot(ax, {double(i)}, {1}, ".");
+    cla(ax);
+    EXPECT_TRUE(children_of(ax).empty());
+}
+
 TEST(ColourMaps, JetAgainstItsDefinition) {
     // jet(64) row i: each channel a tent 1.5 - |4 i / 64 - c| cut to 0..1, with c = 3, 2, 1
     const ColorArray j = jet(64);

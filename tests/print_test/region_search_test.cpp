@@ -12,6 +12,7 @@
 #include <string>
 
 #include "colour/hsl.h"
+#include "platform/core/memory.h"
 #include "platform/ui/dialogs.h"
 #include "print_test/getroim.h"
 #include "tests/support/printed_chart.h"
@@ -343,6 +344,81 @@ TEST(FramedCrop, WideCropsAreHalvedOnceByTwoByTwoMeans) {
         }
     }
     EXPECT_TRUE(framed_crop(ColorArray(4, 4, 3), 3, 2, 1, 4).empty());
+}
+
+TEST(FramedCrop, ACropHandedOverIsFramedInItsOwnBuffer) {
+    // the same values as a framed copy, for frames at the buffer's start (where the result
+    // overwrites what it reads) or inside it, narrow or halved, odd or even
+    struct Case {
+        int width, height, h_min, v_min;
+    };
+    for (const Case& c : {Case{1403, 41, 1, 1}, Case{1400, 40, 2, 3}, Case{701, 7, 1, 1}, Case{700, 9, 1, 1},
+                          Case{300, 20, 4, 2}, Case{2000, 300, 1, 1}}) {
+        SCOPED_TRACE(c.width);
+        ColorArray a(c.height + 4, c.width + 5, 3);
+        for (int r = 0; r < a.rows; ++r)
+            for (int col = 0; col < a.cols; ++col)
+                for (int k = 0; k < 3; ++k) a(r, col, k) = r * 10000.0 + col + 0.1 * k;
+        const int h_max = c.h_min + c.width - 1, v_max = c.v_min + c.height - 1;
+        const ColorArray lent = framed_crop(a, c.h_min, h_max, c.v_min, v_max);
+        const double* storage = a.data.data();
+        const ColorArray handed = framed_crop(std::move(a), c.h_min, h_max, c.v_min, v_max);
+        EXPECT_EQ(handed, lent);
+        EXPECT_EQ(handed.data.data(), storage);
+        EXPECT_TRUE(a.empty());
+    }
+    ColorArray a(4, 4, 3);
+    EXPECT_TRUE(framed_crop(std::move(a), 3, 2, 1, 4).empty());
+    EXPECT_EQ(a.size(), 48u) << "an empty frame leaves the crop";
+}
+
+TEST(RegionSearch, ACropHandedOverGivesTheSameAndKeepsItsBufferForTheNext) {
+    ScriptedDialogs dialogs;
+    drop_kept_buffers();
+    for (const PassingCase& c : {kPassing[1], kPassing[6]}) {
+        SCOPED_TRACE(c.what);
+        const ColorArray crop = sheet_crop(test::photograph_chart({}, c.setup), 16);
+        const RegionSearch lent = search_regions(crop);
+        ColorArray copy = crop;
+        const double* storage = copy.data.data();
+        const RegionSearch handed = search_regions(std::move(copy));
+        ASSERT_FALSE(lent.failure);
+        ASSERT_FALSE(handed.failure);
+        EXPECT_EQ(handed.bounds.sz_crop, lent.bounds.sz_crop);
+        EXPECT_EQ(handed.bounds.a_max, lent.bounds.a_max);
+        for (auto part : {&ChartRegions::s1_crop, &ChartRegions::L5_crop, &ChartRegions::top_graysc,
+                          &ChartRegions::gr_right})
+            EXPECT_EQ(handed.regions.*part, lent.regions.*part);
+        if (crop.size() * sizeof(double) >= kLargeBytes) {
+            // the next crop of this size writes into the buffer of the last
+            const ColorArray next = unfilled(crop.rows, crop.cols, crop.chans);
+            EXPECT_EQ(next.data.data(), storage);
+        }
+        EXPECT_EQ(locate_regions(ColorArray(crop)), locate_regions(crop));
+    }
+    drop_kept_buffers();
+}
+
+TEST(RegionSearch, ACropCutIntoTheLastCropsBufferHoldsOnlyItsOwnValues) {
+    // the next print test's crop is written into the buffer the last one left (old values and
+    // all): every value is the new crop's, and the search finds the same regions in it
+    drop_kept_buffers();
+    const test::ChartPhoto photo = test::photograph_chart({}, kPassing[6].setup);
+    const ColorArray fresh = sheet_crop(photo, 16);
+    ASSERT_GE(fresh.size() * sizeof(double), kLargeBytes);
+    ColorArray last(fresh.rows, fresh.cols, fresh.chans, std::nan(""));
+    const double* storage = last.data.data();
+    recycle(std::move(last));
+    ColorArray again = sheet_crop(photo, 16);
+    EXPECT_EQ(again.data.data(), storage);
+    EXPECT_EQ(again, fresh) << "a value of the last crop left";
+    const RegionSearch lent = search_regions(fresh), handed = search_regions(std::move(again));
+    ASSERT_FALSE(lent.failure);
+    ASSERT_FALSE(handed.failure);
+    for (auto part : {&ChartRegions::s1_crop, &ChartRegions::L5_crop, &ChartRegions::top_graysc,
+                      &ChartRegions::gr_right})
+        EXPECT_EQ(handed.regions.*part, lent.regions.*part);
+    drop_kept_buffers();
 }
 
 }  // namespace

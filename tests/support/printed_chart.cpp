@@ -6,6 +6,8 @@
 #include <thread>
 #include <vector>
 
+#include "platform/core/parallel.h"
+
 namespace cw::test {
 
 namespace {
@@ -13,7 +15,7 @@ namespace {
 // Rows of an image filled by `fn(r)` on a few threads.
 template <class F>
 void by_rows(int rows, F fn) {
-    const int n = std::clamp(static_cast<int>(std::thread::hardware_concurrency()), 1, 4);
+    const int n = worker_threads();
     std::vector<std::thread> workers;
     for (int t = 0; t < n; ++t)
         workers.emplace_back([&, t] {

@@ -241,8 +241,10 @@ AxesLayout layout_axes(Handle ax, double fig_w, double fig_h) {
     L.two_d = is_two_d(v[0], v[1]);
 
     // limits: from the children's data in auto mode
-    const Extents ex = child_extents(*o);
     const char* names[3] = {"X", "Y", "Z"};
+    bool any_auto = false;
+    for (const char* n : names) any_auto = any_auto || o->is(std::string(n) + "LimMode", "auto");
+    const Extents ex = any_auto ? child_extents(*o) : Extents{};  // (a walk over every child)
     AxisLayout* axis[3] = {&L.x, &L.y, &L.z};
     const double len[3] = {L.position.w, L.position.h, L.position.h};
     for (int k = 0; k < 3; ++k) {

@@ -108,7 +108,8 @@ Handle axes(Handle fig, const Options& opts) {
 void make_current(Handle ax) {
     if (!is_type(ax, ObjectType::Axes)) return;
     const Handle fig = parent_of(ax);
-    set(fig, "CurrentAxes", ax);
+    // (each plot call comes here: an axes already current is left as it is)
+    if (const Object* f = lookup(fig); f && *f->value("CurrentAxes").handle() != ax) set(fig, "CurrentAxes", ax);
     set_current_figure(fig);
 }
 

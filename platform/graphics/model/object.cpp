@@ -5,6 +5,7 @@
 #include <limits>
 #include <memory>
 #include <unordered_map>
+#include <unordered_set>
 
 #include "platform/core/log.h"
 #include "platform/core/text.h"
@@ -94,10 +95,7 @@ bool apply(Object& o, std::string_view name, const Value& v) {
     ++o.version;
 
     // XLim switches XLimMode to manual, and so on for every property with a mode
-    if (spec.kind != Kind::Choice) {
-        const int m = ts.index_of(spec.name + "Mode");
-        if (m >= 0) o.values[static_cast<size_t>(m)] = Value("manual");
-    }
+    if (spec.mode >= 0) o.values[static_cast<size_t>(spec.mode)] = Value("manual");
     if (o.type == ObjectType::Axes) {
         // axis labels follow the axis colours, titles and labels the axes font size
         static const std::pair<const char*, const char*> follow[] = {
@@ -193,7 +191,7 @@ std::optional<Rgb> Object::rgb(std::string_view name) const {
 }
 
 bool Object::is(std::string_view name, std::string_view choice) const {
-    return strcmpi(text(name), std::string(choice));
+    return strcmpi(text(name), choice);
 }
 
 const Object* lookup(Handle h) { return find_mut(h); }
@@ -359,32 +357,56 @@ std::vector<Handle> findobj(Handle under, std::string_view name, const Value& v)
     return out;
 }
 
-void delete_object(Handle h) {
-    Store& s = store();
-    Object* o = find_mut(h);
-    if (!o) return;
-    const Handle fig = ancestor_figure(h);
-    std::vector<Handle> doomed;
-    collect_subtree(*o, doomed);
+void delete_object(Handle h) { delete_objects({h}); }
 
-    if (Object* p = find_mut(o->parent)) {
-        std::erase(p->children, h);
+// All at once, so that clearing an axes of many objects walks its children once instead of
+// once per object.
+void delete_objects(const std::vector<Handle>& hs) {
+    Store& s = store();
+    std::unordered_set<std::uint64_t> doomed;  // every object that goes
+    std::vector<Handle> roots, figs;          // the given objects still there; their figures
+    for (Handle h : hs) {
+        const Object* o = lookup(h);
+        if (!o || doomed.count(h.id)) continue;
+        std::vector<Handle> subtree;
+        collect_subtree(*o, subtree);
+        for (Handle d : subtree) doomed.insert(d.id);
+        roots.push_back(h);
+        if (const Handle fig = ancestor_figure(h); fig && std::find(figs.begin(), figs.end(), fig) == figs.end())
+            figs.push_back(fig);
+    }
+    if (roots.empty()) return;
+    auto gone = [&](Handle h) { return doomed.count(h.id) != 0; };
+
+    std::vector<Object*> parents;  // that lose children and stay
+    for (Handle h : roots) {
+        Object* p = find_mut(lookup(h)->parent);
+        if (p && !gone(p->handle) && std::find(parents.begin(), parents.end(), p) == parents.end())
+            parents.push_back(p);
+    }
+    for (Object* p : parents) {
+        std::erase_if(p->children, gone);
         ++p->version;
-        if (p->type == ObjectType::Figure && *p->value("CurrentAxes").handle() == h) {
+        if (p->type == ObjectType::Figure && gone(*p->value("CurrentAxes").handle())) {
             Handle next;
             for (Handle c : p->children)
                 if (const Object* co = lookup(c); co && co->type == ObjectType::Axes) next = c;
             store_value(*p, "CurrentAxes", next);
         }
-        if (o->type == ObjectType::Line && p->type == ObjectType::Axes) {
+        if (p->type == ObjectType::Axes) {
             // a legend keeps its entries in step with the lines it labels
             for (Handle c : p->children) {
                 Object* lg = find_mut(c);
                 if (!lg || lg->type != ObjectType::Legend) continue;
                 std::vector<Handle> lines = *lg->value("PlotChildren").handles();
                 std::vector<std::string> labels = *lg->value("String").strings();
+                auto line_gone = [&](Handle l) {
+                    const Object* lo = lookup(l);
+                    return lo && lo->type == ObjectType::Line && gone(l);
+                };
+                if (std::none_of(lines.begin(), lines.end(), line_gone)) continue;
                 for (size_t i = lines.size(); i-- > 0;)
-                    if (lines[i] == h) {
+                    if (line_gone(lines[i])) {
                         lines.erase(lines.begin() + static_cast<ptrdiff_t>(i));
                         if (i < labels.size()) labels.erase(labels.begin() + static_cast<ptrdiff_t>(i));
                     }
@@ -393,16 +415,11 @@ void delete_object(Handle h) {
             }
         }
     }
-    if (o->type == ObjectType::Figure) {
-        std::erase(s.figures, h);
-        if (s.current_figure == h) s.current_figure = s.figures.empty() ? Handle{} : s.figures.back();
-    }
-    for (Handle d : doomed) s.objects.erase(d.id);
-    if (s.listener && fig) s.listener(fig);
-}
-
-void delete_objects(const std::vector<Handle>& hs) {
-    for (Handle h : hs) delete_object(h);
+    if (std::erase_if(s.figures, gone) > 0 && gone(s.current_figure))
+        s.current_figure = s.figures.empty() ? Handle{} : s.figures.back();
+    for (std::uint64_t id : doomed) s.objects.erase(id);
+    if (s.listener)
+        for (Handle fig : figs) s.listener(fig);
 }
 
 void reset_properties(Handle h, const std::vector<std::string>& keep) {

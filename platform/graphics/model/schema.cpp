@@ -278,32 +278,53 @@ std::vector<TypeSchema> build_all() {
 
 }  // namespace
 
-size_t NoCaseHash::operator()(std::string_view s) const {
-    size_t h = 1469598103934665603ull;
-    for (unsigned char c : s) h = (h ^ static_cast<size_t>(std::tolower(c))) * 1099511628211ull;
-    return h;
+namespace {
+
+// Length and three letters: enough to spread the names of one type over the slots.
+size_t name_hash(std::string_view s) {
+    if (s.empty()) return 0;
+    size_t h = s.size();
+    for (char c : {s.front(), s[s.size() / 2], s.back()}) h = h * 131 + static_cast<unsigned char>(ascii_lower(c));
+    return (h * 0x9E3779B97F4A7C15ull) >> 40;
 }
 
-bool NoCaseEqual::operator()(std::string_view a, std::string_view b) const {
+bool same_name(std::string_view a, std::string_view b) {
     if (a.size() != b.size()) return false;
+    if (a == b) return true;  // the code spells the names as the table does
     for (size_t i = 0; i < a.size(); ++i)
-        if (std::tolower(static_cast<unsigned char>(a[i])) !=
-            std::tolower(static_cast<unsigned char>(b[i])))
-            return false;
+        if (ascii_lower(a[i]) != ascii_lower(b[i])) return false;
     return true;
 }
 
+void build_slots(TypeSchema& t) {
+    size_t n = 16;
+    while (n < 4 * t.props.size()) n *= 2;
+    t.name_slots.assign(n, -1);
+    for (size_t i = 0; i < t.props.size(); ++i) {
+        size_t k = name_hash(t.props[i].name) & (n - 1);
+        while (t.name_slots[k] >= 0) k = (k + 1) & (n - 1);
+        t.name_slots[k] = static_cast<int>(i);
+    }
+}
+
+}  // namespace
+
 int TypeSchema::index_of(std::string_view name) const {
-    auto it = index.find(name);
-    return it == index.end() ? -1 : it->second;
+    const size_t mask = name_slots.size() - 1;
+    for (size_t k = name_hash(name) & mask;; k = (k + 1) & mask) {
+        const int i = name_slots[k];
+        if (i < 0 || same_name(props[static_cast<size_t>(i)].name, name)) return i;
+    }
 }
 
 const TypeSchema& schema(ObjectType type) {
     static const std::vector<TypeSchema> all = [] {
         auto v = build_all();
-        for (auto& t : v)
-            for (size_t i = 0; i < t.props.size(); ++i)
-                t.index.emplace(t.props[i].name, static_cast<int>(i));
+        for (auto& t : v) {
+            build_slots(t);
+            for (PropertySpec& spec : t.props)
+                if (spec.kind != Kind::Choice) spec.mode = t.index_of(spec.name + "Mode");
+        }
         return v;
     }();
     return all[static_cast<size_t>(type)];

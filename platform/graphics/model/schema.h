@@ -9,7 +9,6 @@
 #include <optional>
 #include <string>
 #include <string_view>
-#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -39,25 +38,19 @@ struct PropertySpec {
     std::vector<std::pair<std::string, std::string>> aliases;  // other spelling -> choice
     int length = -1;                                            // Vector length, -1 any
     bool read_only = false;
+    int mode = -1;  // the index of its sibling PMode when it has one
     // Extra check or normalisation of an accepted value (false refuses it).
     std::function<bool(Value&)> check;
-};
-
-// Case-blind hashing and comparison of property names, without copying the name.
-struct NoCaseHash {
-    using is_transparent = void;
-    size_t operator()(std::string_view s) const;
-};
-struct NoCaseEqual {
-    using is_transparent = void;
-    bool operator()(std::string_view a, std::string_view b) const;
 };
 
 struct TypeSchema {
     ObjectType type = ObjectType::Figure;
     std::string name;  // "figure", "axes", "line", ...
     std::vector<PropertySpec> props;
-    std::unordered_map<std::string, int, NoCaseHash, NoCaseEqual> index;
+    // Property indices by a case-blind hash of the name, open addressing (-1: free). Every
+    // property read goes through here, so a look-up reads a few letters of the name and
+    // compares it once.
+    std::vector<int> name_slots;
     int index_of(std::string_view name) const;  // -1 when the type has no such property
 };
 

@@ -6,6 +6,8 @@
 #include <limits>
 #include <thread>
 
+#include "platform/core/parallel.h"
+
 namespace cw::gfx {
 
 namespace {
@@ -319,7 +321,7 @@ void rasterise(QImage& img, const QRect& clip_in, const std::vector<RBatch>& bat
     };
 
     int n = opts.threads > 0 ? opts.threads : g_threads.load();
-    if (n <= 0) n = static_cast<int>(std::clamp(std::thread::hardware_concurrency(), 1u, 4u));
+    if (n <= 0) n = worker_threads();
     n = std::clamp(n, 1, std::max(1, clip.height() / 16));
     if (n == 1) {
         band(clip.top(), clip.bottom() + 1);

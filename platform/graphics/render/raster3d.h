@@ -55,8 +55,8 @@ struct RasterOptions {
     int threads = 0;           // 0: set_raster_threads' choice
 };
 
-// The number of threads a frame uses when its options leave it open (0: as many as useful,
-// at most 4); 1 draws on the calling thread alone (measuring the one-core speed).
+// The number of threads a frame uses when its options leave it open (0: worker_threads(),
+// as many as the usable CPUs allow, at most 4); 1 draws on the calling thread alone.
 void set_raster_threads(int n);
 
 // Draws the batches into `img` (32-bit formats), clipped to `clip`.

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "platform/core/text.h"
 #include "platform/graphics/model/contour_plot.h"
 #include "platform/graphics/model/view3d.h"
 #include "platform/graphics/render/raster3d.h"
@@ -62,6 +63,15 @@ Shade shade(V3 n, const V3& view, const std::vector<Light>& lights, const Materi
     return s;
 }
 
+// Lists an object's batch is made with, kept from object to object through a frame: a view
+// of many small objects would otherwise allocate them anew for each.
+struct Scratch {
+    std::vector<RVertex> pts;
+    std::vector<char> ok;
+    std::vector<std::array<double, 3>> data;
+    std::vector<int> code;
+};
+
 struct Ctx {
     View3D view;
     std::array<double, 12> m;  // data -> pixel x, pixel y, depth
@@ -69,6 +79,7 @@ struct Ctx {
     const ColorArray& cmap;
     std::array<double, 2> clim;
     DepthMode mode;
+    mutable Scratch scratch;
 };
 
 // Data to pixel and depth.
@@ -528,8 +539,10 @@ void add_line(const Ctx& c, const Object& o, RBatch& out) {
     const std::vector<double>& z = o.vec("ZData");
     const size_t n = std::min(x.size(), y.size());
     const std::optional<Rgb> colour = line_color(o, c.cmap);  // "flat": by level through the map
-    std::vector<RVertex> pts(n);
-    std::vector<char> ok(n);
+    std::vector<RVertex>& pts = c.scratch.pts;
+    std::vector<char>& ok = c.scratch.ok;
+    pts.assign(n, RVertex{});
+    ok.assign(n, 0);
     const std::array<float, 3> cc = colour ? rgbf(*colour) : std::array<float, 3>{0, 0, 0};
     for (size_t i = 0; i < n; ++i) {
         const double zi = i < z.size() ? z[i] : 0.0;
@@ -628,15 +641,17 @@ RVertex mix(const RVertex& a, const RVertex& b, float t) {
 
 // Cuts away what lies outside the limits box: faces are clipped to polygons, lines to their
 // inside part, dots outside dropped. A small tolerance keeps data lying on a limit.
-void clip_to_limits(RBatch& b, const Unproject& unproject, Limits lim) {
+void clip_to_limits(RBatch& b, const Unproject& unproject, Limits lim, Scratch& scratch) {
     if (!unproject.ok) return;
     for (int k = 0; k < 3; ++k) {
         const double tol = 1e-4 * (lim.hi[k] - lim.lo[k]);
         lim.lo[k] -= tol;
         lim.hi[k] += tol;
     }
-    std::vector<V3> data(b.verts.size());
-    std::vector<int> code(b.verts.size());
+    std::vector<V3>& data = scratch.data;
+    std::vector<int>& code = scratch.code;
+    data.assign(b.verts.size(), V3{});
+    code.assign(b.verts.size(), 0);
     bool any = false;
     for (size_t i = 0; i < b.verts.size(); ++i) {
         data[i] = unproject(b.verts[i]);
@@ -718,6 +733,39 @@ void clip_to_limits(RBatch& b, const Unproject& unproject, Limits lim) {
     clip_segments(b.outline);
     b.dots.erase(std::remove_if(b.dots.begin(), b.dots.end(), [&](const RDot& d) { return code[d.v] != 0; }),
                  b.dots.end());
+}
+
+void clear_batch(RBatch& b) {
+    b.verts.clear();
+    b.tris.clear();
+    b.segs.clear();
+    b.dots.clear();
+    b.outline.clear();
+}
+
+bool lines_only(const RBatch& b) { return b.tris.empty() && b.outline.empty(); }
+
+// Appends an object's batch to the frame's. Consecutive objects of lines and dots alone share
+// one batch (thousands of one-dot objects would otherwise cost a batch each on every row
+// band), as long as the draw order stays: a batch draws its segments before its dots, so a
+// batch with dots takes no more segments.
+void add_batch(std::vector<RBatch>& batches, const RBatch& b) {
+    if (!batches.empty() && lines_only(b) && lines_only(batches.back()) &&
+        (batches.back().dots.empty() || b.segs.empty())) {
+        RBatch& into = batches.back();
+        const auto base = static_cast<std::uint32_t>(into.verts.size());
+        into.verts.insert(into.verts.end(), b.verts.begin(), b.verts.end());
+        for (RSegment s : b.segs) {
+            s.v = {s.v[0] + base, s.v[1] + base};
+            into.segs.push_back(s);
+        }
+        for (RDot d : b.dots) {
+            d.v += base;
+            into.dots.push_back(d);
+        }
+        return;
+    }
+    batches.push_back(b);
 }
 
 std::vector<Light> lights_of(const Object& ax, const View3D& v) {
@@ -806,7 +854,7 @@ std::vector<Handle> rasterise_3d(QImage& target, const AxesFrame& frame) {
     const DepthMode mode = frame.renderer == "opengl"    ? DepthMode::Blend
                            : frame.renderer == "zbuffer" ? DepthMode::ZBuffer
                                                          : DepthMode::Painters;
-    Ctx c{view3d(*ax, L), frame.camera.matrix(), {}, frame.colormap, L.clim, mode};
+    Ctx c{view3d(*ax, L), frame.camera.matrix(), {}, frame.colormap, L.clim, mode, {}};
     c.lights = lights_of(*ax, c.view);
     if (L.two_d) {
         // Seen from above, depth is the height within the z limits (0 far, 1 near), so the
@@ -827,17 +875,20 @@ std::vector<Handle> rasterise_3d(QImage& target, const AxesFrame& frame) {
     const Limits limits{{L.x.lo, L.y.lo, L.z.lo}, {L.x.hi, L.y.hi, L.z.hi}};
     std::vector<RBatch> batches;
     std::vector<Handle> drawn;
+    RBatch b;  // one object's primitives; reused, so its lists keep their room
     for (Handle h : ax->children) {
         const Object* o = lookup(h);
         if (!o || !o->on("Visible")) continue;
-        RBatch b;
+        clear_batch(b);
         if (o->type == ObjectType::Surface) add_surface(c, *o, b);
         else if (o->type == ObjectType::Patch) add_patch(c, *o, b);
         else if (o->type == ObjectType::Line && depth_lines) add_line(c, *o, b);
         else continue;
-        if (o->value("Clipping").empty() || o->on("Clipping")) clip_to_limits(b, unproject, limits);
+        const Value& clipping = o->value("Clipping");
+        if (clipping.empty() || (clipping.text() && strcmpi(*clipping.text(), "on")))
+            clip_to_limits(b, unproject, limits, c.scratch);
         drawn.push_back(h);
-        batches.push_back(std::move(b));
+        add_batch(batches, b);
     }
     if (batches.empty()) return drawn;
     // the same place as the box's planes and edges

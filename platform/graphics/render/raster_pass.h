@@ -28,10 +28,10 @@ struct AxesFrame {
 Camera camera_3d(const Object& ax, const AxesLayout& layout);
 
 // Draws the axes' 3-D content into `target` (no QPainter is active on it meanwhile) and
-// returns the children it drew; the 2-D painter draws the rest in creation order. Surfaces
-// and patches always; lines (depth-tested, with their markers) in a 3-D view, and in a view
-// from above when the axes hold faces, so that a line behind an opaque face is hidden in
-// every view. Lights light the surfaces and patches whose FaceLighting is not "none".
+// returns the children it drew, in their order among the children; the 2-D painter draws
+// the rest in creation order. Surfaces and patches always; lines (depth-tested, with their
+// markers) in a 3-D view, and in a view from above when the axes hold faces, so that a line
+// behind an opaque face is hidden in every view. Lights light the surfaces and patches whose FaceLighting is not "none".
 std::vector<Handle> rasterise_3d(QImage& target, const AxesFrame& frame);
 
 // Where an axes seen in 3-D may paint: its Position (the box and all it holds) grown by the

@@ -439,10 +439,15 @@ void paint_axes(QImage& img, QPainter& p, const Object& ax, double fig_w, double
     p.setRenderHint(QPainter::TextAntialiasing, true);
     clip_to_area();
 
+    // rasterise_3d reports what it drew in the children's order: one walk along both
+    size_t next_drawn = 0;
     for (Handle h : ax.children) {
+        if (next_drawn < drawn_3d.size() && drawn_3d[next_drawn] == h) {
+            ++next_drawn;
+            continue;
+        }
         const Object* o = lookup(h);
         if (!o || !o->on("Visible")) continue;
-        if (std::find(drawn_3d.begin(), drawn_3d.end(), h) != drawn_3d.end()) continue;
         const bool clip = o->on("Clipping");
         if (o->type == ObjectType::Text && L.two_d) {
             // A clipped text labels its point: it shows whole while the point lies in the plot
@@ -473,7 +478,7 @@ void paint_axes(QImage& img, QPainter& p, const Object& ax, double fig_w, double
     const double below = ap.labels(ticks, visible && L.two_d);
     for (Handle h : ax.children) {
         const Object* o = lookup(h);
-        if (!o || !o->on("Visible")) continue;
+        if (!o || (o->type != ObjectType::Legend && o->type != ObjectType::Colorbar) || !o->on("Visible")) continue;
         if (o->type == ObjectType::Legend) ap.legend(*o);
         if (o->type == ObjectType::Colorbar && h == L.colorbar) ap.colorbar(*o, below);
     }
