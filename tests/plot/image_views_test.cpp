@@ -5,7 +5,10 @@
 
 #include <QImage>
 
+#include <ctime>
+#include <iomanip>
 #include <regex>
+#include <sstream>
 
 #include "platform/core/text.h"
 #include "platform/core/timeutil.h"
@@ -268,11 +271,21 @@ TEST_F(ImageViews, MapsSetTheColourMapAndBarMonitorViewsShowTrueColourAndLeaveTh
 }
 
 TEST_F(ImageViews, LabelTicksTitleAndTheRecordOfTheDrawing) {
-    const std::string before = date_text();
+    const std::time_t before = std::time(nullptr);
     const MainWindowState out = draw(12, 7);
-    const std::string after = date_text();
+    const std::time_t after = std::time(nullptr);
     const std::string xl = label_text("XLabel");
-    EXPECT_TRUE(xl == "\\DeltaE_0_0  [1,2]    " + before || xl == "\\DeltaE_0_0  [1,2]    " + after) << xl;
+    // The label is stamped while the drawing runs, which takes seconds on a busy machine.
+    const std::string head = "\\DeltaE_0_0  [1,2]    ";
+    ASSERT_EQ(xl.rfind(head, 0), 0u) << xl;
+    std::tm stamp{};
+    std::istringstream in(xl.substr(head.size()));
+    in >> std::get_time(&stamp, "%d-%b-%Y %H:%M:%S");
+    ASSERT_FALSE(in.fail()) << xl;
+    stamp.tm_isdst = -1;
+    const std::time_t drawn = std::mktime(&stamp);
+    EXPECT_GE(drawn, before) << xl;
+    EXPECT_LE(drawn, after) << xl;
     EXPECT_EQ(gfx::get_text(label("XLabel"), "FontWeight"), "bold");
     EXPECT_EQ(gfx::get_text(label("XLabel"), "Interpreter"), "tex");
     for (const char* t : {"XTickLabel", "YTickLabel"}) EXPECT_TRUE(gfx::get(ax1(), t).strings()->empty()) << t;
