@@ -13,7 +13,6 @@
 #include "main_window/profile_boxes.h"
 #include "main_window/record_io.h"
 #include "main_window/startup.h"
-#include "main_window/state/gamut_keys.h"
 #include "platform/core/log.h"
 #include "platform/core/numfmt.h"
 #include "platform/core/text.h"
@@ -25,6 +24,7 @@
 #include "platform/ui/root.h"
 #include "plot/bigplot.h"
 #include "settings/inifile.h"
+#include "state/gamut_keys.h"
 
 namespace cw {
 

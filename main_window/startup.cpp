@@ -8,7 +8,6 @@
 #include "main_window/menus.h"
 #include "main_window/profile_boxes.h"
 #include "main_window/record_io.h"
-#include "main_window/state/gamut_keys.h"
 #include "main_window/target.h"
 #include "main_window/view_buttons.h"
 #include "platform/core/log.h"
@@ -23,6 +22,7 @@
 #include "platform/ui/dialogs.h"
 #include "platform/ui/root.h"
 #include "settings/environment.h"
+#include "state/gamut_keys.h"
 
 namespace cw {
 

@@ -2,8 +2,8 @@
 // 256 rows by 1088 columns of device RGB.
 #pragma once
 
-#include "main_window/state/main_window_state.h"
 #include "platform/ui/window.h"
+#include "state/main_window_state.h"
 
 namespace cw {
 
