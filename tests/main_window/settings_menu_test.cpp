@@ -11,8 +11,8 @@
 #include "main_window/profile_boxes.h"
 #include "main_window/record_io.h"
 #include "platform/graphics/model/graphics.h"
-#include "platform/graphics/widget/axes_control.h"
 #include "platform/shell/desktop.h"
+#include "platform/ui/axes_control.h"
 #include "platform/ui/root.h"
 #include "tests/main_window/main_window_fixture.h"
 
