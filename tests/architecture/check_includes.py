@@ -47,7 +47,8 @@ def read_table(path):
             problems.append(f'{path}:{n}: {folder} has a line already')
         for name in names:
             # A folder may name its parent: that means the parent's other folders and files.
-            covered = [r for r, _, _ in rows if covers(name, r) and not covers(folder, r)]
+            covered = [r for r, _, _ in rows
+                       if covers(name, r) and not (covers(name, folder) and covers(folder, r))]
             if not covered and any(covers(name, r) for r, _, _ in rows):
                 problems.append(f'{path}:{n}: {folder} names {name}, which is not above it')
             elif not covered:

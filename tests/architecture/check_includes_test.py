@@ -92,6 +92,7 @@ class CheckIncludes(unittest.TestCase):
             ('a name that covers a folder below', 'base:\nlow: base\nbase/late: base\n',
              ['rules.txt:2: low names base, which is not above it']),
             ('a sub-folder naming its parent (good)', 'base:\nbase/inner: base\n', []),
+            ('a folder naming its sub-folder above it (good)', 'top/sub:\ntop: top/sub\n', []),
             ('an unknown name', 'low: nowhere\n',
              ['rules.txt:1: low names nowhere, which is no folder of the table']),
             ('a line without a colon', 'low base\n',
