@@ -20,6 +20,7 @@
 #include <vector>
 
 #include "platform/image_io/image_types.h"
+#include "platform/image_io/qt_image.h"  // image_from_qimage
 
 namespace cw {
 
