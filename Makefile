@@ -68,7 +68,7 @@ test-sanitizers: deps-test
 # The static checks of .clang-tidy over the program's own sources (the tests left out), with the
 # normal build's compile commands and generated headers. Compiler warnings stay with the
 # compilers' own builds (-w): only the chosen checks speak here.
-TIDY_DIRS = platform|settings|colour|image_input|plot|print_test|main_window|tools
+TIDY_DIRS = platform|settings|colour|image_input|state|plot|print_test|main_window|tools
 tidy: build-test
 	run-clang-tidy-16 -p $(BUILD) -j $(JOBS) -quiet -extra-arg=-w \
 	  -header-filter='^$(CURDIR)/($(TIDY_DIRS))/' '^$(CURDIR)/($(TIDY_DIRS))/.*\.cpp$$'

@@ -4,6 +4,7 @@
 
 #include <cmath>
 
+#include "platform/graphics/model/contour_plot.h"
 #include "platform/graphics/model/graphics.h"
 #include "platform/graphics/render/renderer.h"
 

@@ -17,7 +17,7 @@
 #include "main_window/target.h"
 #include "platform/colour_engine/icctrans.h"
 #include "platform/graphics/model/graphics.h"
-#include "platform/graphics/widget/axes_control.h"
+#include "platform/ui/axes_control.h"
 #include "plot/bigplot.h"
 #include "tests/support/fixtures.h"
 

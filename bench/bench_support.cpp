@@ -4,7 +4,7 @@
 #include "main_window/target.h"
 #include "platform/graphics/model/graphics.h"
 #include "platform/graphics/render/renderer.h"
-#include "platform/graphics/widget/axes_control.h"
+#include "platform/ui/axes_control.h"
 #include "platform/ui/window.h"
 #include "plot/bigplot.h"
 

@@ -10,9 +10,9 @@
 #include <functional>
 #include <string>
 
-#include "main_window/state/main_window_state.h"
 #include "platform/graphics/model/object.h"
 #include "platform/ui/dialogs.h"
+#include "state/main_window_state.h"
 #include "tests/support/fixtures.h"
 
 namespace cw::bench {

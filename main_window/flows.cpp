@@ -5,7 +5,7 @@
 #include <unordered_map>
 
 #include "colour/icctrancatch.h"
-#include "main_window/target.h"
+#include "main_window/target_layout.h"
 #include "platform/core/log.h"
 #include "platform/core/text.h"
 

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "main_window/state/main_window_state.h"
+#include "state/main_window_state.h"
 
 namespace cw {
 

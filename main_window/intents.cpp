@@ -2,11 +2,11 @@
 
 #include "main_window/flows.h"
 #include "main_window/record_io.h"
-#include "main_window/state/gamut_keys.h"
 #include "main_window/view_buttons.h"
 #include "platform/ui/dialogs.h"
 #include "platform/ui/root.h"
 #include "plot/bigplot.h"
+#include "state/gamut_keys.h"
 
 namespace cw {
 

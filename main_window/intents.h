@@ -1,8 +1,8 @@
 // The rendering-intent popups of the two data flows and the shared black-point popup.
 #pragma once
 
-#include "main_window/state/main_window_state.h"
 #include "platform/ui/window.h"
+#include "state/main_window_state.h"
 
 namespace cw {
 

@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "main_window/callbacks_table.h"
 #include "main_window/startup.h"
 #include "platform/core/memory.h"
 #include "platform/core/vector_state.h"
@@ -18,5 +19,6 @@ int main(int argc, char** argv) {
     std::vector<std::string> words;
     const QStringList args = QApplication::arguments();
     for (qsizetype i = 1; i < args.size(); ++i) words.push_back(args[i].toStdString());
+    cw::register_chromaweave_callbacks();
     return cw::chromaweave(words);
 }

@@ -6,8 +6,8 @@
 #include <utility>
 #include <vector>
 
-#include "main_window/state/main_window_state.h"
 #include "platform/ui/window.h"
+#include "state/main_window_state.h"
 
 namespace cw {
 

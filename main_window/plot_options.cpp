@@ -6,7 +6,7 @@
 #include "platform/core/numfmt.h"
 #include "platform/core/text.h"
 #include "platform/graphics/model/graphics.h"
-#include "platform/graphics/widget/axes_control.h"
+#include "platform/ui/axes_control.h"
 #include "platform/ui/dialogs.h"
 #include "plot/bigplot.h"
 

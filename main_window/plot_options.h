@@ -5,9 +5,9 @@
 
 #include <functional>
 
-#include "main_window/state/main_window_state.h"
 #include "platform/ui/window.h"
 #include "plot/axis3d_dialog.h"
+#include "state/main_window_state.h"
 
 namespace cw {
 

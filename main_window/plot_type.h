@@ -2,9 +2,9 @@
 // (a user's image file, or a simulated 24-patch chart) and asks for a full redraw.
 #pragma once
 
-#include "main_window/state/main_window_state.h"
 #include "platform/image_io/image_io.h"
 #include "platform/ui/window.h"
+#include "state/main_window_state.h"
 
 namespace cw {
 

@@ -10,8 +10,8 @@
 // when the launch redrew the plot, the view.
 #pragma once
 
-#include "main_window/state/main_window_state.h"
 #include "platform/ui/window.h"
+#include "state/main_window_state.h"
 
 namespace cw {
 

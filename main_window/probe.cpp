@@ -10,7 +10,7 @@
 #include "main_window/zoom_views.h"
 #include "platform/core/numfmt.h"
 #include "platform/graphics/model/graphics.h"
-#include "platform/graphics/widget/axes_control.h"
+#include "platform/ui/axes_control.h"
 #include "platform/ui/callbacks.h"
 #include "plot/bigplot.h"
 

@@ -8,8 +8,8 @@
 #include <optional>
 #include <string>
 
-#include "main_window/state/main_window_state.h"
 #include "platform/ui/window.h"
+#include "state/main_window_state.h"
 
 namespace cw {
 

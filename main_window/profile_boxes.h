@@ -3,8 +3,8 @@
 // settings, and re-running the box's data flow.
 #pragma once
 
-#include "main_window/state/main_window_state.h"
 #include "platform/ui/window.h"
+#include "state/main_window_state.h"
 
 namespace cw {
 

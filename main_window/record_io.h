@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "main_window/state/main_window_state.h"
 #include "settings/inifile.h"
+#include "state/main_window_state.h"
 
 namespace cw {
 

@@ -4,9 +4,9 @@
 
 #include <string>
 
-#include "main_window/state/main_window_state.h"
 #include "platform/core/timeutil.h"
 #include "platform/ui/window.h"
+#include "state/main_window_state.h"
 
 namespace cw {
 

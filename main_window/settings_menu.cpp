@@ -13,18 +13,18 @@
 #include "main_window/profile_boxes.h"
 #include "main_window/record_io.h"
 #include "main_window/startup.h"
-#include "main_window/state/gamut_keys.h"
 #include "platform/core/log.h"
 #include "platform/core/numfmt.h"
 #include "platform/core/text.h"
 #include "platform/files/atomic_write.h"
 #include "platform/graphics/model/graphics.h"
-#include "platform/graphics/widget/axes_control.h"
 #include "platform/shell/desktop.h"
+#include "platform/ui/axes_control.h"
 #include "platform/ui/dialogs.h"
 #include "platform/ui/root.h"
 #include "plot/bigplot.h"
 #include "settings/inifile.h"
+#include "state/gamut_keys.h"
 
 namespace cw {
 

@@ -5,8 +5,8 @@
 #include <array>
 #include <string>
 
-#include "main_window/state/main_window_state.h"
 #include "platform/ui/window.h"
+#include "state/main_window_state.h"
 
 namespace cw {
 

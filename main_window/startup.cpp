@@ -4,11 +4,9 @@
 #include <filesystem>
 #include <system_error>
 
-#include "main_window/callbacks_table.h"
 #include "main_window/menus.h"
 #include "main_window/profile_boxes.h"
 #include "main_window/record_io.h"
-#include "main_window/state/gamut_keys.h"
 #include "main_window/target.h"
 #include "main_window/view_buttons.h"
 #include "platform/core/log.h"
@@ -16,13 +14,14 @@
 #include "platform/core/text.h"
 #include "platform/core/version.h"
 #include "platform/graphics/model/graphics.h"
-#include "platform/graphics/widget/axes_control.h"
 #include "platform/image_io/image_io.h"
 #include "platform/shell/folders.h"
+#include "platform/ui/axes_control.h"
 #include "platform/ui/callbacks.h"
 #include "platform/ui/dialogs.h"
 #include "platform/ui/root.h"
 #include "settings/environment.h"
+#include "state/gamut_keys.h"
 
 namespace cw {
 
@@ -312,7 +311,6 @@ void set_program_identity() {
 }
 
 int chromaweave(const std::vector<std::string>& words) {
-    register_chromaweave_callbacks();
     Window win = open_window("chromaweave");
     if (!win) return 1;
     MainWindowState h = guidata<MainWindowState>(win);

@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "main_window/state/main_window_state.h"
 #include "platform/ui/window.h"
+#include "state/main_window_state.h"
 
 namespace cw {
 
@@ -24,7 +24,8 @@ void set_program_identity();
 
 // The main function: `words` are the command-line words left after Qt took its own. Opens
 // the main window, runs the start-up and serves the window until the user ends the run.
-// Returns the process's exit status.
+// Returns the process's exit status. The window's callbacks are registered first
+// (register_chromaweave_callbacks, which names the start-up's own callbacks too).
 int chromaweave(const std::vector<std::string>& words);
 
 // The start-up sequence on the freshly opened main window; returns when the wait on the

@@ -2,14 +2,11 @@
 // 256 rows by 1088 columns of device RGB.
 #pragma once
 
-#include "main_window/state/main_window_state.h"
+#include "main_window/target_layout.h"
 #include "platform/ui/window.h"
+#include "state/main_window_state.h"
 
 namespace cw {
-
-// First columns (1-based) of the target zones; each hue zone is 256 columns wide.
-inline constexpr int kZoneS1 = 1, kZoneL5 = 257, kZoneGray = 513, kZoneSatvar = 577,
-                     kZoneLightvar = 833, kTargetRows = 256, kTargetCols = 1088;
 
 // A hue zone in device RGB, 256 x 256 x 3: hue across (0..1 inclusive), and down the rows
 // from 1 to 0 the lightness (at saturation `fixed`) or, with `lightness_fixed`, the

@@ -3,8 +3,8 @@
 // the plot engine to redraw.
 #pragma once
 
-#include "main_window/state/main_window_state.h"
 #include "platform/ui/window.h"
+#include "state/main_window_state.h"
 
 namespace cw {
 

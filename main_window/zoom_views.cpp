@@ -8,7 +8,7 @@
 #include "platform/core/numfmt.h"
 #include "platform/core/text.h"
 #include "platform/graphics/model/graphics.h"
-#include "platform/graphics/widget/axes_control.h"
+#include "platform/ui/axes_control.h"
 #include "plot/bigplot.h"
 #include "settings/shell_open.h"
 

@@ -5,8 +5,9 @@
 
 #include "colour/smoothing.h"
 #include "platform/core/numfmt.h"
+#include "platform/graphics/model/contour_plot.h"
 #include "platform/graphics/model/graphics.h"
-#include "platform/graphics/widget/axes_control.h"
+#include "platform/ui/axes_control.h"
 #include "plot/hsl_contours.h"
 #include "plot/metric_maps.h"
 #include "plot/source_data.h"

@@ -10,9 +10,9 @@
 #include <string>
 #include <vector>
 
-#include "main_window/state/main_window_state.h"
 #include "plot/ab_maps.h"
 #include "plot/plot_branch.h"
+#include "state/main_window_state.h"
 
 namespace cw {
 

@@ -6,7 +6,7 @@
 #include "colour/hsl.h"
 #include "platform/core/numfmt.h"
 #include "platform/graphics/model/graphics.h"
-#include "platform/graphics/widget/axes_control.h"
+#include "platform/ui/axes_control.h"
 #include "plot/ab_maps.h"
 #include "plot/source_data.h"
 

@@ -6,8 +6,8 @@
 
 #include <vector>
 
-#include "main_window/state/main_window_state.h"
 #include "plot/plot_branch.h"
+#include "state/main_window_state.h"
 
 namespace cw {
 

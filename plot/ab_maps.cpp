@@ -10,8 +10,8 @@
 #include "platform/core/numfmt.h"
 #include "platform/graphics/model/graphics.h"
 #include "platform/graphics/model/text_boxes.h"
-#include "platform/graphics/widget/axes_control.h"
 #include "platform/numerics/geometry.h"
+#include "platform/ui/axes_control.h"
 #include "plot/preview.h"
 
 namespace cw {

@@ -4,8 +4,8 @@
 // markers on the output rings, optional arrows on one ring and the areas inside the rings.
 #pragma once
 
-#include "main_window/state/main_window_state.h"
 #include "plot/plot_branch.h"
+#include "state/main_window_state.h"
 
 namespace cw {
 

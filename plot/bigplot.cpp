@@ -8,7 +8,7 @@
 #include "platform/core/timeutil.h"
 #include "platform/core/vector_state.h"
 #include "platform/graphics/model/graphics.h"
-#include "platform/graphics/widget/axes_control.h"
+#include "platform/ui/axes_control.h"
 #include "plot/drawing_memory.h"
 #include "plot/plot_branch.h"
 #include "plot/plot_controls.h"

@@ -4,7 +4,7 @@
 #include <array>
 #include <functional>
 
-#include "main_window/state/main_window_state.h"
+#include "state/main_window_state.h"
 
 namespace cw {
 

@@ -11,9 +11,9 @@
 #include "platform/core/numfmt.h"
 #include "platform/graphics/model/graphics.h"
 #include "platform/graphics/model/text_boxes.h"
-#include "platform/graphics/widget/axes_control.h"
 #include "platform/numerics/hsv.h"
 #include "platform/numerics/interp.h"
+#include "platform/ui/axes_control.h"
 #include "plot/preview.h"
 #include "plot/source_data.h"
 

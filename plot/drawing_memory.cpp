@@ -3,7 +3,7 @@
 #include "platform/core/log.h"
 #include "platform/core/numfmt.h"
 #include "platform/graphics/model/graphics.h"
-#include "platform/graphics/widget/axes_control.h"
+#include "platform/ui/axes_control.h"
 
 namespace cw {
 

@@ -6,8 +6,8 @@
 #include <array>
 #include <vector>
 
-#include "main_window/state/main_window_state.h"
 #include "settings/inifile.h"
+#include "state/main_window_state.h"
 
 namespace cw {
 

@@ -10,7 +10,7 @@
 #include "platform/core/parallel.h"
 #include "platform/graphics/model/graphics.h"
 #include "platform/graphics/model/plot3d.h"
-#include "platform/graphics/widget/axes_control.h"
+#include "platform/ui/axes_control.h"
 #include "plot/bigplot.h"
 #include "plot/gamut3d.h"
 

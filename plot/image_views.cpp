@@ -8,7 +8,7 @@
 #include "platform/core/parallel.h"
 #include "platform/core/text.h"
 #include "platform/graphics/model/graphics.h"
-#include "platform/graphics/widget/axes_control.h"
+#include "platform/ui/axes_control.h"
 #include "platform/ui/dialogs.h"
 #include "plot/image_clusters.h"
 #include "plot/pseudo_colormaps.h"

@@ -8,9 +8,9 @@
 
 #include <string>
 
-#include "main_window/state/main_window_state.h"
 #include "plot/metric_maps.h"
 #include "plot/plot_branch.h"
+#include "state/main_window_state.h"
 
 namespace cw {
 

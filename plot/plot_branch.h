@@ -9,9 +9,9 @@
 #include <string>
 #include <vector>
 
-#include "main_window/state/main_window_state.h"
 #include "platform/core/array.h"
 #include "platform/graphics/model/value.h"
+#include "state/main_window_state.h"
 
 namespace cw {
 

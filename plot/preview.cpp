@@ -5,7 +5,7 @@
 #include <optional>
 
 #include "platform/graphics/model/graphics.h"
-#include "platform/graphics/widget/axes_control.h"
+#include "platform/ui/axes_control.h"
 #include "platform/ui/dialogs.h"
 #include "plot/source_data.h"
 

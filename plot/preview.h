@@ -2,8 +2,8 @@
 // from the output or the input box (`outype` 1 out_raw, 2 out_mapped, 3 inp_raw, 4 inp_mapped).
 #pragma once
 
-#include "main_window/state/main_window_state.h"
 #include "plot/plot_branch.h"
+#include "state/main_window_state.h"
 
 namespace cw {
 

@@ -2,7 +2,7 @@
 
 #include "platform/core/text.h"
 #include "platform/graphics/model/graphics.h"
-#include "platform/graphics/widget/axes_control.h"
+#include "platform/ui/axes_control.h"
 
 namespace cw {
 

@@ -4,8 +4,8 @@
 
 #include <array>
 
-#include "main_window/state/main_window_state.h"
 #include "plot/plot_branch.h"
+#include "state/main_window_state.h"
 
 namespace cw {
 

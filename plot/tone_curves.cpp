@@ -9,7 +9,7 @@
 #include "colour/lightgrid.h"
 #include "platform/core/numfmt.h"
 #include "platform/graphics/model/graphics.h"
-#include "platform/graphics/widget/axes_control.h"
+#include "platform/ui/axes_control.h"
 
 namespace cw {
 

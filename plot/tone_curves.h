@@ -9,9 +9,9 @@
 #include <string>
 #include <vector>
 
-#include "main_window/state/main_window_state.h"
 #include "plot/plot_branch.h"
 #include "plot/source_data.h"
+#include "state/main_window_state.h"
 
 namespace cw {
 

@@ -5,8 +5,8 @@
 
 #include "platform/core/text.h"
 #include "platform/graphics/model/graphics.h"
-#include "platform/graphics/widget/axes_control.h"
 #include "platform/shell/folders.h"
+#include "platform/ui/axes_control.h"
 
 namespace cw {
 

@@ -2,9 +2,9 @@
 
 #include "platform/core/log.h"
 #include "platform/graphics/model/graphics.h"
-#include "platform/graphics/widget/axes_control.h"
 #include "platform/image_io/image_io.h"
 #include "platform/shell/folders.h"
+#include "platform/ui/axes_control.h"
 #include "platform/ui/callbacks.h"
 #include "platform/ui/dialog.h"
 #include "platform/ui/root.h"

@@ -1,11 +1,13 @@
-// Draws images/Lumicor_Ital_Logo_100W_high.png, the About box logo:
-//   g++ -std=c++20 -fPIC draw_about_logo.cpp $(pkg-config --cflags --libs Qt6Gui) -o draw && ./draw out.png
+// Draws images/Lumicor_Ital_Logo_100W_high.png, the About box logo (the build's `pictures`
+// target runs it; scripts/CMakeLists.txt):
+//   draw_about_logo images/Lumicor_Ital_Logo_100W_high.png
 #include <QGuiApplication>
 #include <QImage>
 #include <QPainter>
 #include <QFont>
 #include <QConicalGradient>
 #include <QPainterPath>
+#include <cmath>
 int main(int argc, char** argv) {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QGuiApplication app(argc, argv);
@@ -33,5 +35,5 @@ int main(int argc, char** argv) {
     p.setPen(QColor(90, 90, 90));
     p.drawText(QRectF(0, 36, W, 12), Qt::AlignCenter, "colour tools");
     p.end();
-    return img.save(argv[1]) ? 0 : 1;
+    return img.save(argc > 1 ? argv[1] : "Lumicor_Ital_Logo_100W_high.png") ? 0 : 1;
 }

@@ -1,9 +1,9 @@
 // Draws the main window's pictures: images/Chromaweave_logo_80W.png (the logo beside the
 // profile boxes), images/downarrow.png (the arrow from an input box to its output box) and
 // the program's icon, the logo's weave on a tile without the name, at 48, 128 and 256 pixels
-// (images/chromaweave_<size>.png: the window icon and the desktop's):
-//   g++ -std=c++20 -fPIC draw_main_pictures.cpp $(pkg-config --cflags --libs Qt6Gui) -o draw
-//   ./draw images/
+// (images/chromaweave_<size>.png: the window icon and the desktop's). The build's `pictures`
+// target runs it (scripts/CMakeLists.txt):
+//   draw_main_pictures images/
 #include <QFont>
 #include <QFontMetrics>
 #include <QGuiApplication>

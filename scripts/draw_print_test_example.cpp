@@ -1,8 +1,9 @@
 // Draws images/Print_test_example.jpg, the retry dialog's example of a suitable print-test
 // region: a photograph of the printed chart on its white sheet, lying a little askew on a
-// darker table, with the region to drag outlined in red around the chart, on the paper:
-//   g++ -std=c++20 -fPIC draw_print_test_example.cpp $(pkg-config --cflags --libs Qt6Gui) -o draw
-//   ./draw images/Print_test_example.jpg
+// darker table, with the region to drag outlined in red around the chart, on the paper. The
+// chart is the one the program prints (print_test/print_test_chart.h). The build's `pictures`
+// target runs it (scripts/CMakeLists.txt):
+//   draw_print_test_example images/Print_test_example.jpg
 #include <QGuiApplication>
 #include <QImage>
 #include <algorithm>
@@ -10,8 +11,18 @@
 #include <cmath>
 #include <random>
 
-#include "../tests/support/chart_colour.h"
+#include "colour/hsl.h"
 #include "example_picture.h"
+#include "print_test/print_test_chart.h"
+
+// The printed chart's colour at (u, v), both 0..1 from its top left corner, in RGB 0..1.
+std::array<double, 3> chart_rgb(double u, double v) {
+    const std::array<double, 3> hsl = cw::print_test_chart_hsl(u, v);
+    cw::ColorArray c(1, 1, 3);
+    std::copy(hsl.begin(), hsl.end(), c.pixel(0));
+    const cw::ColorArray rgb = cw::hsl2rgb(c);
+    return {rgb.data[0], rgb.data[1], rgb.data[2]};
+}
 
 int main(int argc, char** argv) {
     qputenv("QT_QPA_PLATFORM", "offscreen");
@@ -39,8 +50,8 @@ int main(int argc, char** argv) {
                     } else if (!chart_rect.contains(sx, sy)) {
                         c = {0.93, 0.93, 0.91};
                     } else {
-                        const auto ink = cw::test::chart_colour({}, (sx - chart_rect.left()) / chart_rect.width(),
-                                                                (sy - chart_rect.top()) / chart_rect.height(), 0);
+                        const auto ink = chart_rgb((sx - chart_rect.left()) / chart_rect.width(),
+                                                   (sy - chart_rect.top()) / chart_rect.height());
                         c = {0.93 * ink[0], 0.93 * ink[1], 0.91 * ink[2]};
                     }
                     for (int k = 0; k < 3; ++k) sum[k] += c[k] / 4;

@@ -1,9 +1,9 @@
 // Draws images/SFR_example_200H.jpg, the retry dialog's example of a suitable region for a
 // sharpness (SFR) or star chart: a photograph of a dark square printed a few degrees off
 // square on light paper, with the region to drag outlined in red across its right-hand edge,
-// the edge running from top to bottom through the middle of the region:
-//   g++ -std=c++20 -fPIC draw_sfr_example.cpp $(pkg-config --cflags --libs Qt6Gui) -o draw
-//   ./draw images/SFR_example_200H.jpg
+// the edge running from top to bottom through the middle of the region. The build's
+// `pictures` target runs it (scripts/CMakeLists.txt):
+//   draw_sfr_example images/SFR_example_200H.jpg
 #include <QGuiApplication>
 #include <QImage>
 #include <algorithm>

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/image_io/image_io.h"
+#include "platform/image_io/image_types.h"
 
 namespace cw::image_codec {
 

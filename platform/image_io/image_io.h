@@ -17,80 +17,12 @@
 
 #include <cstdint>
 #include <string>
-#include <utility>
 #include <vector>
 
-#include "platform/core/array.h"
-
-class QImage;
+#include "platform/image_io/image_types.h"
+#include "platform/image_io/qt_image.h"  // image_from_qimage
 
 namespace cw {
-
-// Larger pictures are refused before any memory is taken for them, whatever the file says:
-// a damaged or hostile header must not make the program allocate gigabytes. Far beyond any
-// camera's picture.
-inline constexpr uint64_t kMaxImagePixels = 300'000'000;
-// "The image is too large to read (<cols> x <rows> pixels; the limit is 300 megapixels)".
-std::string too_large_text(uint64_t cols, uint64_t rows);
-
-// A decoded picture: exactly one of u8 and u16 holds it (both empty: no picture).
-struct ImageArray {
-    Image8 u8;
-    Image16 u16;
-
-    ImageArray() = default;
-    ImageArray(Image8 a) : u8(std::move(a)) {}    // NOLINT: implicit on purpose
-    ImageArray(Image16 a) : u16(std::move(a)) {}  // NOLINT
-
-    bool empty() const { return u8.empty() && u16.empty(); }
-    bool is16() const { return !u16.empty(); }
-    int rows() const { return is16() ? u16.rows : u8.rows; }
-    int cols() const { return is16() ? u16.cols : u8.cols; }
-    int chans() const { return is16() ? u16.chans : u8.chans; }
-};
-
-// Image information of one image (TIFF page, GIF frame) of a file. Field names follow the
-// names the rest of the program uses for them.
-struct ImageInfo {
-    std::string Filename;     // the path as given
-    std::string FileModDate;  // "12-Dec-2026 14:05:09"
-    long long FileSize = 0;   // bytes on disk
-    std::string Format;       // "tif", "png", "jpg", "bmp", "gif", "ppm", "pgm", or Qt's word
-    int Width = 0;
-    int Height = 0;
-    int BitDepth = 0;         // bits per pixel, extra samples included: 1, 8, 16, 24, 32, 48, ...
-    std::string ColorType;    // "grayscale", "truecolor", "indexed", "CMYK", or other words
-    int BitsPerSample = 0;
-    int SamplesPerPixel = 0;  // alpha and extra samples included
-    std::string Make;         // TIFF Make tag; empty when absent or not a TIFF
-    std::string Model;        // TIFF Model tag
-    std::string Compression;  // TIFF: "Uncompressed", "LZW", "Deflate", "PackBits", "JPEG", ...
-    std::string SampleFormat; // TIFF: "Unsigned integer", "Two's complement signed integer",
-                              // "IEEE floating point"
-    int MaxValue = 0;         // PPM/PGM: the header's maximum sample value
-};
-
-enum class ImageIoStatus {
-    ok,
-    unsupported,  // a format this program cannot read or write here (HDF, PCX, XWD, ...)
-    failed,       // missing, unreadable, damaged, not an image, or refused content
-};
-
-struct ImageIoOutcome {
-    ImageIoStatus status = ImageIoStatus::ok;
-    std::string error;                  // one line saying why, when not ok
-    std::vector<std::string> warnings;  // decoder remarks on a file that was still read
-    bool ok() const { return status == ImageIoStatus::ok; }
-};
-
-struct ImageInfoResult : ImageIoOutcome {
-    std::vector<ImageInfo> info;  // one record per image of the file
-};
-
-struct ImageReadResult : ImageIoOutcome {
-    ImageArray image;
-    std::string format;  // the format actually decoded ("tif", "png", ...)
-};
 
 // `format` is a format word such as "tif", "jpeg", "png", "ppm" (case-blind), or empty to go by
 // content alone. The file's content wins over the word when its magic numbers name another
@@ -101,17 +33,6 @@ ImageInfoResult image_file_info(const std::string& path, const std::string& form
 // Reads image `index` (0-based: TIFF page, GIF frame) of the file.
 ImageReadResult read_image_file(const std::string& path, const std::string& format = "",
                                 int index = 0);
-
-struct ImageWriteOptions {
-    int jpeg_quality = 100;
-    // TIFF only: "none", "lzw", "deflate" or "packbits" (case-blind).
-    std::string tiff_compression = "none";
-    std::string tiff_make;  // written as the TIFF Make tag when not empty
-    // TIFF and PNG: an ICC profile embedded as the file's colour space (TIFF tag 34675, PNG
-    // iCCP chunk) when not empty, and the resolution in pixels per inch when above 0.
-    std::vector<uint8_t> icc_profile;
-    double ppi = 0;
-};
 
 // Writes `image` to `path` in the format of `format`, or of the path's extension when `format`
 // is empty: TIFF (8/16 bits), PNG (8/16 bits), JPEG and BMP (8 bits), PPM/PGM (8/16 bits,
@@ -135,10 +56,6 @@ std::vector<uint8_t> embedded_icc_profile(const std::string& path);
 // The resolution a TIFF or PNG file states, in pixels per inch, horizontally: 0 for a TIFF
 // that states none, Qt's 72 for such a PNG.
 double stated_ppi(const std::string& path);
-
-// A picture that Qt holds (a window capture, a rendered plot) as our array: colour as 8-bit
-// RGB with alpha dropped, grey as one channel, 16-bit pictures as 16-bit.
-ImageArray image_from_qimage(const QImage& img);
 
 // The format word that the file's magic numbers name ("tif", "png", "jpg", "gif", "bmp",
 // "ppm", "pgm", "pbm", "hdf", "pcx", "xwd"), or "" when they name none of these.

@@ -22,6 +22,7 @@
 
 #include "platform/files/regular_file.h"
 #include "platform/image_io/codecs.h"
+#include "platform/image_io/qt_image.h"
 
 namespace cw::image_codec {
 namespace {

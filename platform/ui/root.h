@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/graphics/model/font_defaults.h"  // the default text sizes
 #include "platform/ui/control.h"
 
 namespace cw {
@@ -12,13 +13,6 @@ namespace cw {
 // The neutral background colour of controls (`defbg`, "defaultUicontrolBackgroundColor"):
 // the application palette's button colour.
 Rgb default_control_background();
-
-// The default text size in points ("DefaulttextFontSize"; 10 until set) and the default
-// axes text size ("DefaultAxesFontSize"; 10 until set), for texts and axes made afterwards.
-double default_text_font_size();
-void set_default_text_font_size(double points);
-double default_axes_font_size();
-void set_default_axes_font_size(double points);
 
 // The primary screen in pixels, [1, 1, width, height] ("ScreenSize"); [1, 1, 0, 0] without a
 // screen.

@@ -12,7 +12,7 @@
 #include "main_window/zoom_views.h"
 #include "platform/graphics/model/graphics.h"
 #include "platform/graphics/render/renderer.h"
-#include "platform/graphics/widget/axes_control.h"
+#include "platform/ui/axes_control.h"
 #include "tests/main_window/main_window_fixture.h"
 
 namespace cw {

@@ -15,7 +15,6 @@
 #include "colour/icctrancatch.h"
 #include "main_window/callbacks_table.h"
 #include "main_window/services.h"
-#include "main_window/state/gamut_keys.h"
 #include "main_window/target.h"
 #include "platform/core/log.h"
 #include "platform/shell/folders.h"
@@ -23,6 +22,7 @@
 #include "platform/ui/dialogs.h"
 #include "plot/bigplot.h"
 #include "settings/inifile.h"
+#include "state/gamut_keys.h"
 #include "tests/support/fixtures.h"
 
 namespace cw::test {

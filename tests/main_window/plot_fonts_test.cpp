@@ -13,7 +13,7 @@
 #include "main_window/profile_boxes.h"
 #include "platform/graphics/model/axes_layout.h"
 #include "platform/graphics/model/graphics.h"
-#include "platform/graphics/widget/axes_control.h"
+#include "platform/ui/axes_control.h"
 #include "platform/ui/root.h"
 #include "tests/main_window/main_window_fixture.h"
 #include "tests/support/drawn_texts.h"

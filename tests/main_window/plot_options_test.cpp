@@ -6,8 +6,8 @@
 
 #include "main_window/plot_type.h"
 #include "platform/graphics/model/graphics.h"
-#include "platform/graphics/widget/axes_control.h"
 #include "platform/image_io/image_io.h"
+#include "platform/ui/axes_control.h"
 #include "plot/plot_controls.h"
 #include "tests/main_window/main_window_fixture.h"
 

@@ -8,9 +8,9 @@
 
 #include "main_window/zoom_views.h"
 #include "platform/graphics/model/graphics.h"
-#include "platform/graphics/widget/axes_control.h"
 #include "platform/graphics/widget/capture.h"
 #include "platform/image_io/image_io.h"
+#include "platform/ui/axes_control.h"
 #include "tests/main_window/main_window_fixture.h"
 
 namespace cw {

@@ -13,8 +13,8 @@
 #include "main_window/startup.h"
 #include "main_window/state/gamut_keys.h"
 #include "platform/graphics/model/graphics.h"
-#include "platform/graphics/widget/axes_control.h"
 #include "platform/shell/desktop.h"
+#include "platform/ui/axes_control.h"
 #include "platform/ui/root.h"
 #include "tests/main_window/main_window_fixture.h"
 

@@ -6,8 +6,8 @@
 
 #include "main_window/target.h"
 #include "platform/graphics/model/graphics.h"
-#include "platform/graphics/widget/axes_control.h"
 #include "platform/graphics/widget/axes_interaction.h"
+#include "platform/ui/axes_control.h"
 #include "tests/main_window/main_window_fixture.h"
 
 namespace cw {

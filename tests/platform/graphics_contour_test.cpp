@@ -6,6 +6,7 @@
 
 #include "platform/core/numfmt.h"
 #include "platform/graphics/contour/contour.h"
+#include "platform/graphics/model/contour_plot.h"
 #include "platform/numerics/geometry.h"
 
 namespace cw {
@@ -256,9 +257,9 @@ TEST(Contours, ColoursByLevelSpanTheColourMap) {
     const ContourLines c = contours(paraboloid(), {0.5, 1, 2, 3});
     ASSERT_EQ(c.pieces.size(), 4u);
     // 64 rows over the levels 0.5 .. 3: 0, floor(0.2 * 64), floor(0.6 * 64), the last row
-    EXPECT_EQ(level_colour_rows(c.pieces, 64), (std::vector<int>{0, 12, 38, 63}));
-    EXPECT_EQ(level_colour_rows({c.pieces[1]}, 64), (std::vector<int>{32}));  // one level
-    EXPECT_TRUE(level_colour_rows(c.pieces, 0).empty());
+    EXPECT_EQ(gfx::level_colour_rows(c.pieces, 64), (std::vector<int>{0, 12, 38, 63}));
+    EXPECT_EQ(gfx::level_colour_rows({c.pieces[1]}, 64), (std::vector<int>{32}));  // one level
+    EXPECT_TRUE(gfx::level_colour_rows(c.pieces, 0).empty());
 }
 
 TEST(Contours3D, LinesAtTheirLevelOrOnTheFloor) {

@@ -10,9 +10,9 @@
 #include <memory>
 
 #include "platform/graphics/model/graphics.h"
-#include "platform/graphics/widget/axes_control.h"
 #include "platform/graphics/widget/figure_canvas.h"
 #include "platform/graphics/widget/plot_axes.h"
+#include "platform/ui/axes_control.h"
 #include "tests/support/fixtures.h"
 
 namespace cw {

@@ -12,6 +12,7 @@
 #include "colour/hsl.h"
 #include "platform/core/text.h"
 #include "platform/graphics/model/axes_layout.h"
+#include "platform/graphics/model/contour_plot.h"
 #include "platform/graphics/render/renderer.h"
 #include "plot/hsl_contours.h"
 #include "plot/preview.h"

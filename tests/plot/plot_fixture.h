@@ -21,7 +21,7 @@
 #include "platform/core/log.h"
 #include "platform/graphics/model/graphics.h"
 #include "platform/graphics/render/renderer.h"
-#include "platform/graphics/widget/axes_control.h"
+#include "platform/ui/axes_control.h"
 #include "platform/ui/callbacks.h"
 #include "platform/ui/dialogs.h"
 #include "plot/bigplot.h"

@@ -14,7 +14,7 @@
 
 #include "platform/core/numfmt.h"
 #include "platform/graphics/model/graphics.h"
-#include "platform/graphics/widget/axes_control.h"
+#include "platform/ui/axes_control.h"
 #include "platform/ui/root.h"
 #include "print_test/lightened_view.h"
 #include "tests/print_test/region_fixture.h"

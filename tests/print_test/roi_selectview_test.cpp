@@ -11,7 +11,7 @@
 #include <functional>
 
 #include "platform/graphics/model/graphics.h"
-#include "platform/graphics/widget/axes_control.h"
+#include "platform/ui/axes_control.h"
 #include "platform/ui/root.h"
 #include "tests/print_test/region_fixture.h"
 #include "tests/support/dialog_support.h"

@@ -7,8 +7,8 @@
 #include <functional>
 
 #include "platform/graphics/model/graphics.h"
-#include "platform/graphics/widget/axes_control.h"
 #include "platform/shell/desktop.h"
+#include "platform/ui/axes_control.h"
 #include "print_test/getroim.h"
 #include "tests/support/dialog_support.h"
 

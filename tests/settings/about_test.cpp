@@ -2,7 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/graphics/model/object.h"
-#include "platform/graphics/widget/axes_control.h"
+#include "platform/ui/axes_control.h"
 #include "settings/about.h"
 #include "settings/environment.h"
 #include "tests/support/dialog_support.h"

@@ -1,6 +1,6 @@
 // The colours of the printed print-test chart, by fractions of its width and height: what the
-// test photographs are made of and what scripts/draw_print_test_example.cpp draws. It needs
-// nothing but the standard library, so that the script can use it as it is.
+// test photographs are made of, with the variants the tests need (stripes, other fractions).
+// The default layout is the program's own chart (print_test/print_test_chart.h).
 //
 // The chart, by fractions of its height from the top: 11 grey steps from black to white over
 // the left 0.85 of the width and black beyond (to 0.08); a black band (to 0.12); the middle

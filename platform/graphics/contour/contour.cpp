@@ -5,8 +5,6 @@
 #include <cstdint>
 #include <limits>
 
-#include "platform/graphics/model/colormap.h"
-
 namespace cw {
 
 namespace {
@@ -315,13 +313,6 @@ std::vector<double> level_colour_positions(const std::vector<ContourPiece>& piec
     out.reserve(pieces.size());
     for (const auto& p : pieces) out.push_back(hi > lo ? (p.level - lo) / (hi - lo) : 0.5);
     return out;
-}
-
-std::vector<int> level_colour_rows(const std::vector<ContourPiece>& pieces, int map_rows) {
-    if (map_rows <= 0) return {};
-    std::vector<int> rows;
-    for (double f : level_colour_positions(pieces)) rows.push_back(gfx::colormap_row(f, map_rows));
-    return rows;
 }
 
 std::vector<ContourPiece3> at_level_height(const std::vector<ContourPiece>& pieces) {

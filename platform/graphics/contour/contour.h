@@ -55,9 +55,6 @@ std::optional<std::vector<ContourPiece>> parse_contour_matrix(const Matrix& C);
 // the pieces span the map linearly (the lowest at 0, the highest at 1); when all pieces
 // share one level they sit in the middle (0.5).
 std::vector<double> level_colour_positions(const std::vector<ContourPiece>& pieces);
-// The same as 0-based rows of a colour map of `map_rows` rows (the lowest level takes row 0,
-// the highest the last row). Empty for an empty map.
-std::vector<int> level_colour_rows(const std::vector<ContourPiece>& pieces, int map_rows);
 
 // A contour line in space.
 struct ContourPiece3 {

@@ -296,4 +296,11 @@ std::optional<Rgb> line_color(const Object& line, const ColorArray& colormap) {
     return line.rgb("Color");
 }
 
+std::vector<int> level_colour_rows(const std::vector<ContourPiece>& pieces, int map_rows) {
+    if (map_rows <= 0) return {};
+    std::vector<int> rows;
+    for (double f : level_colour_positions(pieces)) rows.push_back(colormap_row(f, map_rows));
+    return rows;
+}
+
 }  // namespace cw::gfx

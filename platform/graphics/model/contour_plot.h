@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "platform/core/array.h"
+#include "platform/graphics/contour/contour.h"
 #include "platform/graphics/model/object.h"
 
 namespace cw::gfx {
@@ -64,5 +65,10 @@ std::vector<Handle> clabel(const Matrix& C, const std::vector<Handle>& lines,
 // The colour a line is drawn in: its Color, or for Color "flat" the colour of `colormap` at
 // the line's MapPosition; nullopt for none.
 std::optional<Rgb> line_color(const Object& line, const ColorArray& colormap);
+
+// The pieces' colours by level (level_colour_positions) as 0-based rows of a colour map of
+// `map_rows` rows (the lowest level takes row 0, the highest the last row). Empty for an
+// empty map.
+std::vector<int> level_colour_rows(const std::vector<ContourPiece>& pieces, int map_rows);
 
 }  // namespace cw::gfx

@@ -21,7 +21,6 @@
 #include "platform/core/array.h"
 #include "platform/graphics/model/axes_layout.h"
 #include "platform/graphics/model/colormap.h"
-#include "platform/graphics/model/contour_plot.h"  // contour, contour3, clabel, floor contours
 #include "platform/graphics/model/object.h"
 
 namespace cw::gfx {

@@ -4,6 +4,7 @@
 #include <limits>
 
 #include "platform/core/log.h"
+#include "platform/graphics/model/contour_plot.h"
 #include "platform/graphics/model/view3d.h"
 
 namespace cw::gfx {

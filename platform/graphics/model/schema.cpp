@@ -7,7 +7,7 @@
 #include "platform/core/numfmt.h"
 #include "platform/core/text.h"
 #include "platform/graphics/model/colormap.h"
-#include "platform/ui/root.h"
+#include "platform/graphics/model/font_defaults.h"
 
 namespace cw::gfx {
 

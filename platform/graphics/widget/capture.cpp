@@ -2,6 +2,8 @@
 
 #include <QPixmap>
 
+#include "platform/image_io/qt_image.h"
+
 namespace cw {
 
 QImage capture_window(QWidget* window, QSize size) {

@@ -1,4 +1,4 @@
-#include "platform/graphics/widget/axes_control.h"
+#include "platform/ui/axes_control.h"
 
 #include "platform/graphics/widget/plot_axes.h"
 

@@ -1,4 +1,4 @@
-#include "main_window/state/gamut_keys.h"
+#include "state/gamut_keys.h"
 
 #include <algorithm>
 #include <cmath>

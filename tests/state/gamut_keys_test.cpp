@@ -3,8 +3,8 @@
 #include <functional>
 #include <set>
 
-#include "main_window/state/gamut_keys.h"
 #include "platform/core/log.h"
+#include "state/gamut_keys.h"
 #include "tests/support/fixtures.h"
 
 namespace cw {
