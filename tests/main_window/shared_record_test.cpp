@@ -36,6 +36,70 @@ protected:
     }
 };
 
+// The record's large arrays, by name.
+using ArrayField = Shared<ColorArray> MainWindowState::*;
+const std::pair<const char*, ArrayField> kArrays[] = {
+    {"ftarg", &MainWindowState::ftarg},     {"outarg2", &MainWindowState::outarg2},
+    {"outarg4", &MainWindowState::outarg4}, {"outgam2", &MainWindowState::outgam2},
+    {"outgam4", &MainWindowState::outgam4}, {"ftarg2", &MainWindowState::ftarg2},
+    {"reflab", &MainWindowState::reflab},   {"samplab", &MainWindowState::samplab}};
+
+// Both flows run, the photograph drawn: every large array of the record holds data.
+class SharedRecordWithPhotograph : public SharedRecord {
+protected:
+    void SetUp() override {
+        SharedRecord::SetUp();
+        choose_profile(1, test::kSrgbFile);
+        choose_profile(2, test::kCmykFile);
+        choose_profile(3, test::kAdobeFile);
+        operate("popupmenu_P4", 2);
+        show_photograph();
+        run("pushbutton_view_L");
+        ASSERT_EQ(h.pltOK, 1);
+        for (const auto& [name, field] : kArrays) ASSERT_FALSE((h.*field)->empty()) << name;
+    }
+};
+
+TEST_F(SharedRecordWithPhotograph, ACallbackRoundTripCopiesNoArray) {
+    const MainWindowState before = guidata<MainWindowState>(win);
+    callbacks("chromaweave").add("test_scalar_Callback", [](Control c, const Event&, MainWindowState& r) {
+        r.lastrot = 3;
+        set_guidata(c, r);
+    });
+    ASSERT_TRUE(callbacks("chromaweave").run("test_scalar_Callback", h["axes1"]));
+    h = guidata<MainWindowState>(win);
+    EXPECT_EQ(h.lastrot, 3);
+    // The zoom check box: a real callback that changes one scalar.
+    h["check_zoom"].set_value(1);
+    run("check_zoom");
+    const MainWindowState after = guidata<MainWindowState>(win);
+    EXPECT_EQ(after.hzoom, 1);
+    for (const auto& [name, field] : kArrays)
+        EXPECT_TRUE((after.*field).same_buffer(before.*field)) << name << " was copied";
+}
+
+TEST_F(SharedRecordWithPhotograph, WritingAnArrayOfOneCopyLeavesTheOthers) {
+    const MainWindowState stored = guidata<MainWindowState>(win);
+    const ColorArray ftarg = *stored.ftarg;
+    MainWindowState copy = stored;
+    copy.ftarg.edit()(0, 0, 0) = -1;
+    copy.outarg2 = ColorArray();
+    EXPECT_EQ(*stored.ftarg, ftarg);
+    EXPECT_FALSE(stored.outarg2->empty());
+    EXPECT_TRUE(copy.outarg4.same_buffer(stored.outarg4));
+
+    // A callback that writes an array and does not store its record changes nothing.
+    callbacks("chromaweave").add("test_refuse_Callback", [](Control, const Event&, MainWindowState& r) {
+        r.ftarg.edit()(0, 0, 0) = -1;
+        r.reflab = ColorArray();
+    });
+    ASSERT_TRUE(callbacks("chromaweave").run("test_refuse_Callback", h["axes1"]));
+    const MainWindowState now = guidata<MainWindowState>(win);
+    EXPECT_EQ(*now.ftarg, ftarg);
+    EXPECT_TRUE(now.ftarg.same_buffer(stored.ftarg));
+    EXPECT_TRUE(now.reflab.same_buffer(stored.reflab));
+}
+
 // The settings file as a scripted session leaves it, with this machine's folders named.
 std::string session_text(std::string text, const std::string& temp_folder) {
     for (const auto& [from, to] : {std::pair<std::string, std::string>{CW_SOURCE_DIR, "<source>"},
