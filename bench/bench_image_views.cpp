@@ -59,7 +59,7 @@ struct ImageBench : cw::bench::MainWindowBench {
         return cw::guidata<cw::MainWindowState>(h.window);
     }
     static void check(benchmark::State& state, const cw::MainWindowState& out) {
-        if (out.pltOK != 1 || out.reflab.rows != 667 || out.reflab.cols != 1000)
+        if (out.pltOK != 1 || out.reflab->rows != 667 || out.reflab->cols != 1000)
             state.SkipWithError("the photograph was not drawn at 1000 x 667");
     }
 };

@@ -72,9 +72,9 @@ void time_choices(benchmark::State& state, MainWindowBench& b, int n) {
     size_t i = 0;
     for (auto _ : state) {
         b.choose_file(n, kFiles[++i % 2]);
-        benchmark::DoNotOptimize(b.h.outarg4.data.data());
+        benchmark::DoNotOptimize(b.h.outarg4->data.data());
     }
-    if (b.h.outarg2.cols != 1088 || b.h.outarg4.cols != 1088)
+    if (b.h.outarg2->cols != 1088 || b.h.outarg4->cols != 1088)
         state.SkipWithError("a flow has no data");
 }
 
@@ -98,9 +98,9 @@ void BM_ProfileChoiceBothFlowsChangedFile_NoDrawing(benchmark::State& state) {
                                    std::filesystem::copy_options::overwrite_existing);
         state.ResumeTiming();
         b.choose_file(2, path);
-        benchmark::DoNotOptimize(b.h.outarg4.data.data());
+        benchmark::DoNotOptimize(b.h.outarg4->data.data());
     }
-    if (b.h.outarg2.cols != 1088 || b.h.outarg4.cols != 1088)
+    if (b.h.outarg2->cols != 1088 || b.h.outarg4->cols != 1088)
         state.SkipWithError("a flow has no data");
 }
 BENCHMARK(BM_ProfileChoiceBothFlowsChangedFile_NoDrawing)->Unit(benchmark::kMillisecond)->MinTime(2);
@@ -155,7 +155,7 @@ void BM_ProfileChoiceDrawsType1(benchmark::State& state) {
         state.counters["min_ms"] = times.front();
         state.counters["median_ms"] = times[times.size() / 2];
     }
-    if (b.h.outarg2.chans != 4 || b.h.outarg4.cols != 1088 || b.h.pltOK != 1 || b.h.actival[1] != 2)
+    if (b.h.outarg2->chans != 4 || b.h.outarg4->cols != 1088 || b.h.pltOK != 1 || b.h.actival[1] != 2)
         state.SkipWithError("the view does not show the CMYK output");
 }
 BENCHMARK(BM_ProfileChoiceDrawsType1)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->MinTime(3)->UseRealTime();

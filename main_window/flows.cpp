@@ -30,10 +30,10 @@ struct FlowSide {
 constexpr FlowSide kLeft{0, 1, 2, "popupmenu_P1"};
 constexpr FlowSide kRight{1, 3, 4, "popupmenu_P3"};
 
-ColorArray& output_of(MainWindowState& h, const FlowSide& s) {
+Shared<ColorArray>& output_of(MainWindowState& h, const FlowSide& s) {
     return s.f == 0 ? h.outarg2 : h.outarg4;
 }
-ColorArray& gamut_of(MainWindowState& h, const FlowSide& s) {
+Shared<ColorArray>& gamut_of(MainWindowState& h, const FlowSide& s) {
     return s.f == 0 ? h.outgam2 : h.outgam4;
 }
 
@@ -188,32 +188,34 @@ MainWindowState run_flow(MainWindowState h, const FlowSide& s, int nio,
     h.imgstate[0] = 0;
     const int i = s.f == 0 ? h.intent_L : h.intent_R;
     const bool image_type = h.pltype == 11 || h.pltype == 12;
-    ColorArray& out = output_of(h, s);
-    ColorArray& gam = gamut_of(h, s);
+    Shared<ColorArray>& out = output_of(h, s);
+    Shared<ColorArray>& gam = gamut_of(h, s);
     // A right flow chained behind the left one reads the left flow's results.
     const bool chained = s.f == 1 && h.profile(3) == 8;
 
     // The source (the target, or the image) and the gamut sample, as device values of the
     // input box.
-    ColorArray image, tempg;
-    if (h.pltype == 11 && h.ftarg2.chans != 3) {
+    Shared<ColorArray> image, tempg;
+    if (h.pltype == 11 && h.ftarg2->chans != 3) {
         // A grey-scale image has no colour to map; the drawing says so, the engine is spared.
         out = ColorArray();
         gam = ColorArray();
         log_line("Flow " + std::to_string(s.f + 1) + ": the image has " +
-                 std::to_string(h.ftarg2.chans) + " channel(s), no transform");
+                 std::to_string(h.ftarg2->chans) + " channel(s), no transform");
         return h;
     }
     if (image_type) {
-        out = h.pltype == 11 ? h.ftarg2
-                             : icctrancatch(h.ftarg2, "-t1 -i *LabD65 -o " + h.fulltemp(s.in));
+        if (h.pltype == 11)
+            out = h.ftarg2;
+        else
+            out = icctrancatch(h.ftarg2, "-t1 -i *LabD65 -o " + h.fulltemp(s.in));
         image = out;
         gam = gamut_sample(h.ftarg);
         tempg = gam;
     } else if (h.initialize == 1 || h.lastype == 11 || h.lastype == 12) {
         out = h.ftarg;
     }
-    const ColorArray& temp = image_type ? image : h.ftarg;
+    const ColorArray& temp = image_type ? *image : *h.ftarg;
     h[s.input_popup].set_enable("on");
 
     const std::string& bp = h.blackpt[s.f];

@@ -56,7 +56,7 @@ bool choose_image(MainWindowState& h) {
     h.ftarg2 = image_source(im.im_orig, &step);
     if (step > 1)
         log_line("Reduce " + size_text(im.im_orig.rows(), im.im_orig.cols(), im.im_orig.chans()) +
-                 " image to " + size_text(h.ftarg2.rows, h.ftarg2.cols, im.im_orig.chans()) +
+                 " image to " + size_text(h.ftarg2->rows, h.ftarg2->cols, im.im_orig.chans()) +
                  " pixels");
     const Control popup = h["popupmenu_pltype"];
     h = initialize_mappings(popup, Event{}, std::move(h));

@@ -76,10 +76,10 @@ MainWindowState sat_update(MainWindowState handles, const Event&, int resetb) {
     if (!redo_sat && !redo_light) return handles;
 
     handles.satupdate = 1;
-    if (handles.ftarg.cols != kTargetCols) handles = maketarg(Control(), handles);
+    if (handles.ftarg->cols != kTargetCols) handles = maketarg(Control(), handles);
     std::vector<int> columns;
     auto rebuild = [&](int first, const ColorArray& zone) {
-        set_cols(handles.ftarg, first, zone);
+        set_cols(handles.ftarg.edit(), first, zone);
         for (int i = 0; i < 256; ++i) columns.push_back(first + i);
     };
     if (redo_sat) rebuild(kZoneSatvar, hue_zone(handles.satvar, false));

@@ -97,17 +97,17 @@ ColorArray gamut_source(const MainWindowState& h, int box) {
     switch (box) {
         case 1:
         case 3: {
-            if (box == 3 && h.profile(3) == 8 && !h.outgam2.empty()) return h.outgam2;
-            if (h.ftarg.rows < 256 || h.ftarg.cols < 256) return none;
+            if (box == 3 && h.profile(3) == 8 && !h.outgam2->empty()) return h.outgam2;
+            if (h.ftarg->rows < 256 || h.ftarg->cols < 256) return none;
             // Rows and columns 1, 3, ... 255 of the first zone: the RGB cube's surface.
-            ColorArray s(128, 128, h.ftarg.chans);
+            ColorArray s(128, 128, h.ftarg->chans);
             for (int r = 0; r < 128; ++r)
                 for (int col = 0; col < 128; ++col)
-                    for (int k = 0; k < s.chans; ++k) s(r, col, k) = h.ftarg(2 * r, 2 * col, k);
+                    for (int k = 0; k < s.chans; ++k) s(r, col, k) = (*h.ftarg)(2 * r, 2 * col, k);
             return s;
         }
-        case 2: return h.outgam2.empty() ? none : h.outgam2;
-        case 4: return h.outgam4.empty() ? none : h.outgam4;
+        case 2: return h.outgam2->empty() ? none : *h.outgam2;
+        case 4: return h.outgam4->empty() ? none : *h.outgam4;
         default: return none;
     }
 }

@@ -25,11 +25,11 @@ constexpr size_t kLongTitle = 80;
 // keeps an older output: neither may be paired pixel by pixel with the picture. A box without
 // a profile has no colours to give.
 bool picture_in_boxes(const MainWindowState& h, const PlotContext& ctx) {
-    if (h.ftarg2.empty()) {
+    if (h.ftarg2->empty()) {
         log_line("No picture to show: choose an image");
         return false;
     }
-    if (h.ftarg2.chans < 3) {
+    if (h.ftarg2->chans < 3) {
         dialogs().timed_message({"B&W image: cannot proceed"}, "B&W image warning", MsgIcon::Warn, 2);
         return false;
     }
@@ -40,7 +40,7 @@ bool picture_in_boxes(const MainWindowState& h, const PlotContext& ctx) {
     } boxes[] = {{ctx.mplt, ctx.intarg, h.inprof}, {ctx.nplt, ctx.outarg, h.outprof}};
     for (const auto& b : boxes) {
         const ColorArray& d = b.data;
-        if (d.rows != h.ftarg2.rows || d.cols != h.ftarg2.cols || (d.chans != 3 && d.chans != 4)) {
+        if (d.rows != h.ftarg2->rows || d.cols != h.ftarg2->cols || (d.chans != 3 && d.chans != 4)) {
             log_line("Box " + std::to_string(b.box) + " does not hold the picture (" + std::to_string(d.rows) +
                      " x " + std::to_string(d.cols) + " x " + std::to_string(d.chans) + ")");
             return false;
@@ -130,12 +130,13 @@ bool image_views(MainWindowState& h, const PlotContext& ctx) {
     if (h.axpos[2] > 0 && h.axpos[3] > 0) h["axes1"].set_position(image_axes_position(h.axpos));
 
     // A cache of another size belongs to no drawing of this picture: converted again.
-    const bool cached = h.imgstate[0] == 1 && h.reflab.rows == h.ftarg2.rows && h.reflab.cols == h.ftarg2.cols &&
-                        h.samplab.same_shape(h.reflab);
+    const bool cached = h.imgstate[0] == 1 && h.reflab->rows == h.ftarg2->rows && h.reflab->cols == h.ftarg2->cols &&
+                        h.samplab->same_shape(h.reflab);
     if (!cached) {
-        // The old colours belong to no drawing any more: their buffers take the new ones.
-        recycle(std::move(h.reflab));
-        recycle(std::move(h.samplab));
+        // The old colours belong to no drawing any more: their buffers take the new ones
+        // (where no other copy of the record still holds them).
+        recycle(h.reflab.release());
+        recycle(h.samplab.release());
         if (!convert_pictures(h, ctx)) return false;
     }
 

@@ -32,25 +32,25 @@ std::optional<ColorArray> box_data(const MainWindowState& h, int box, bool& fail
     switch (box) {
         case 1:
         case 3:
-            if (box == 3 && h.profile(3) == 8 && !h.outarg2.empty()) return h.outarg2;
-            if (h.ftarg.empty()) return std::nullopt;
+            if (box == 3 && h.profile(3) == 8 && !h.outarg2->empty()) return h.outarg2;
+            if (h.ftarg->empty()) return std::nullopt;
             if (h.pltype == 11) {
-                if (h.ftarg2.empty()) return std::nullopt;  // no image chosen yet
+                if (h.ftarg2->empty()) return std::nullopt;  // no image chosen yet
                 return h.ftarg2;
             }
             if (h.pltype == 12) {
                 // The chart is L*a*b*: without a profile the box has no device values of it.
-                if (h.fulltemp(box).empty() || h.ftarg2.empty()) return std::nullopt;
+                if (h.fulltemp(box).empty() || h.ftarg2->empty()) return std::nullopt;
                 auto dev = plot_convert(h.ftarg2, "-t1 -i *LabD65 -o " + h.fulltemp(box));
                 if (!dev) failed = true;
                 return dev;
             }
             return h.ftarg;
         case 2:
-            if (h.outarg2.empty()) return std::nullopt;
+            if (h.outarg2->empty()) return std::nullopt;
             return h.outarg2;
         case 4:
-            if (h.outarg4.empty()) return std::nullopt;
+            if (h.outarg4->empty()) return std::nullopt;
             return h.outarg4;
         default:
             return std::nullopt;

@@ -1,10 +1,11 @@
 // The main window's one state record (`handles` in every main-window function).
 //
-// It is stored on the main window and every callback works on a copy, which it stores back;
-// a function that changes the record returns the changed record. Controls are reached by tag
-// through the WindowRecord base (h["popupmenu_P2"]); the fields below are the program's own,
-// in groups, with the values the start-up gives them before the settings are read. Fields
-// that a later step creates are empty until then (empty arrays, empty texts, nullopt).
+// It is stored on the main window and every callback works on a copy (its large arrays
+// shared, not copied), which it stores back; a function that changes the record returns the
+// changed record. Controls are reached by tag through the WindowRecord base
+// (h["popupmenu_P2"]); the fields below are the program's own, in groups, with the values the
+// start-up gives them before the settings are read. Fields that a later step creates are empty
+// until then (empty arrays, empty texts, nullopt).
 #pragma once
 
 #include <array>
@@ -14,6 +15,7 @@
 
 #include "platform/colour_engine/profile_header.h"
 #include "platform/core/array.h"
+#include "platform/core/shared.h"
 #include "platform/core/version.h"
 #include "platform/graphics/model/value.h"
 #include "platform/ui/window.h"
@@ -77,11 +79,13 @@ struct MainWindowState : WindowRecord {
     std::string prtitle = "not selected";
 
     // ---- D. synthetic target and results
-    ColorArray ftarg;
+    // The image-sized arrays are shared by the copies of the record (see Shared): a callback's
+    // fetch and store copy none of them; edit() or a new value gives a copy its own.
+    Shared<ColorArray> ftarg;
     std::array<int, 3> sz_L5{0, 0, 0};
-    ColorArray outarg2, outarg4;  // empty: the flow has no data
-    ColorArray outgam2, outgam4;  // image plot types only
-    ColorArray ftarg2;            // sample image of the image plot types
+    Shared<ColorArray> outarg2, outarg4;  // empty: the flow has no data
+    Shared<ColorArray> outgam2, outgam4;  // image plot types only
+    Shared<ColorArray> ftarg2;            // sample image of the image plot types
     std::string imgfull;
 
     // ---- E. view
@@ -127,7 +131,7 @@ struct MainWindowState : WindowRecord {
     std::array<double, 2> hl3dax{1000000, -1000000};
     std::optional<int> dlast;
     // Written by the plot engine when it draws.
-    ColorArray reflab, samplab;
+    Shared<ColorArray> reflab, samplab;
     std::string inprof, outprof;
     std::string flight;
     // The lit solid of plot types 1, 2 and 6 (its surfaces only) and the wireframe: the

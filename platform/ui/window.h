@@ -17,7 +17,8 @@
 //   set_guidata(hObject, h);                             // changes count once stored
 //
 // A record is a copy: what a callback does not store back is dropped, which is how a callback
-// refuses a change.
+// refuses a change. A record holds its image-sized arrays as Shared (core/shared.h), so a copy
+// shares them until it writes one, and a callback's round trip copies no array.
 //
 // Control actions run callbacks through the window's callback table (callbacks.h). Two more
 // events of the window go there by name, its own tag before the ending:
@@ -145,8 +146,8 @@ void destroy_all_windows();
 // ---- records ------------------------------------------------------------------------------
 
 // Stores `rec` as the window's record (replacing whatever was there). A record of the same
-// type is assigned in place: its arrays keep their memory, so a large record is copied
-// without fresh pages to fault in on every store.
+// type is assigned in place: arrays it holds as plain members keep their memory, so they are
+// copied without fresh pages to fault in on every store.
 template <class Rec>
 void set_guidata(const Window& w, const Rec& rec) {
     if (auto slot = w.record_slot()) {

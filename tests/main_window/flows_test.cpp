@@ -77,10 +77,10 @@ INSTANTIATE_TEST_SUITE_P(
         FlowCase{"Perceptual", 0, 1, 4, false, false, false, 0,
                  {"-t0 -i /p/in.icc -b  -o /p/out.icc"},
                  [](const MainWindowState& h, const RecordingEngine&) {
-                     EXPECT_EQ(h.outarg2.rows, 256);
-                     EXPECT_EQ(h.outarg2.cols, 1088);
-                     EXPECT_EQ(h.outarg2.chans, 3);
-                     EXPECT_TRUE(h.outarg4.empty()) << "the right flow did not run";
+                     EXPECT_EQ(h.outarg2->rows, 256);
+                     EXPECT_EQ(h.outarg2->cols, 1088);
+                     EXPECT_EQ(h.outarg2->chans, 3);
+                     EXPECT_TRUE(h.outarg4->empty()) << "the right flow did not run";
                  }},
         FlowCase{"AbsoluteWithoutBlackPoint", 3, 1, 1, false, false, false, 0,
                  {"-t3 -i /p/in.icc  -o /p/out.icc"}, nullptr},
@@ -92,7 +92,7 @@ INSTANTIATE_TEST_SUITE_P(
                  {"-t1 -i /p/in.icc -b  -o /p/out_cmyk.icc"},
                  [](const MainWindowState& h, const RecordingEngine& e) {
                      EXPECT_EQ(e.calls[0].data.chans, 3) << "RGB data into an RGB profile";
-                     EXPECT_EQ(h.outarg2.chans, 4);
+                     EXPECT_EQ(h.outarg2->chans, 4);
                  }},
         FlowCase{"NoTransform", 4, 1, 4, false, false, false, 0, {},
                  [](const MainWindowState& h, const RecordingEngine&) {
@@ -101,7 +101,7 @@ INSTANTIATE_TEST_SUITE_P(
         FlowCase{"NoTransformIntoCmyk", 4, 1, 4, false, false, false, 1, {},
                  [](const MainWindowState& h, const RecordingEngine&) {
                      EXPECT_EQ(h.outarg2, rgb2cmyk(h.ftarg, true));
-                     EXPECT_EQ(h.outarg2.chans, 4);
+                     EXPECT_EQ(h.outarg2->chans, 4);
                  }},
         FlowCase{"PrintTestKeepsTheMeasuredImage", 4, 1, 4, false, false, true, 0, {},
                  [](const MainWindowState& h, const RecordingEngine&) {
@@ -113,7 +113,7 @@ INSTANTIATE_TEST_SUITE_P(
                      EXPECT_EQ(h.save_full_1, "/p/in.icc");
                      EXPECT_EQ(h.roundtrip[0], 1);
                      EXPECT_EQ(e.calls[1].data.chans, 3) << "the L*a*b* of the first call";
-                     EXPECT_EQ(h.outarg2.chans, 3);
+                     EXPECT_EQ(h.outarg2->chans, 3);
                  }},
         FlowCase{"RoundTripColorimetricKeepsBlackPointForOutputClass", 6, 1, 4, true, false,
                  false, 0,
@@ -152,7 +152,7 @@ TEST_F(Flow, FlowWithoutItsOutputBoxDoesNothing) {
     RecordingEngine engine;
     h = update_L(h, 1, all_columns());
     EXPECT_TRUE(engine.calls.empty()) << "nor the chained right flow";
-    EXPECT_TRUE(h.outarg2.empty());
+    EXPECT_TRUE(h.outarg2->empty());
     EXPECT_EQ(h.imgstate[0], 1);
 }
 
@@ -167,8 +167,8 @@ TEST_F(Flow, RepeatedColumnsGiveWhatTheWholeArrayGives) {
             h.fulltemp(2) = out;
             h.ftarg = ColorArray(5, static_cast<int>(pattern.size()), 3);
             for (int r = 0; r < 5; ++r)
-                for (int c = 0; c < h.ftarg.cols; ++c)
-                    for (int k = 0; k < 3; ++k) h.ftarg(r, c, k) = 0.1 * pattern[c] + 0.01 * r + k;
+                for (int c = 0; c < h.ftarg->cols; ++c)
+                    for (int k = 0; k < 3; ++k) h.ftarg.edit()(r, c, k) = 0.1 * pattern[c] + 0.01 * r + k;
             RecordingEngine engine;
             h = update_L(h, 1, all_columns());
             ASSERT_EQ(engine.calls.size(), 1u);
@@ -185,8 +185,8 @@ TEST_F(Flow, RepeatsServeTheRoundTripAndTheChainedRightFlow) {
     const std::vector<int> pattern = {0, 1, 0, 2, 2, 3, 1, 4, 4, 4, 0, 5};
     h.ftarg = ColorArray(5, static_cast<int>(pattern.size()), 3);
     for (int r = 0; r < 5; ++r)
-        for (int c = 0; c < h.ftarg.cols; ++c)
-            for (int k = 0; k < 3; ++k) h.ftarg(r, c, k) = 0.1 * pattern[c] + 0.01 * r + k;
+        for (int c = 0; c < h.ftarg->cols; ++c)
+            for (int k = 0; k < 3; ++k) h.ftarg.edit()(r, c, k) = 0.1 * pattern[c] + 0.01 * r + k;
     h.fulltemp(1) = "/p/in.icc";
     h.fulltemp(2) = "/p/out.icc";
     h.fulltemp(4) = "/p/four.icc";
@@ -215,11 +215,11 @@ TEST_F(Flow, FailedTransformLeavesTheFlowWithoutData) {
     RecordingEngine engine;
     engine.fail = true;
     h = update_L(h, 1, all_columns());
-    EXPECT_TRUE(h.outarg2.empty()) << "no placeholder stored as data";
+    EXPECT_TRUE(h.outarg2->empty()) << "no placeholder stored as data";
     h.intent_L = 5;
     h = update_L(h, 1, all_columns());
     EXPECT_EQ(engine.calls.size(), 2u) << "the round trip stops after its failed first half";
-    EXPECT_TRUE(h.outarg2.empty());
+    EXPECT_TRUE(h.outarg2->empty());
 }
 
 TEST_F(Flow, RightFlowRoundTripWaitsForNio) {
@@ -262,9 +262,9 @@ TEST_F(Flow, ImageTypesTransformTheImageAndTheGamutSample) {
     ASSERT_EQ(engine.calls.size(), 3u);
     EXPECT_EQ(engine.calls[0].options, "-t1 -i *LabD65 -o /p/in.icc");
     EXPECT_EQ(engine.calls[2].data.rows, 128);
-    EXPECT_EQ(engine.calls[2].data(5, 7, 1), h.ftarg(10, 14, 1)) << "odd rows and columns";
-    EXPECT_EQ(h.outgam2.rows, 128);
-    EXPECT_EQ(h.outarg2.rows, 20);
+    EXPECT_EQ(engine.calls[2].data(5, 7, 1), (*h.ftarg)(10, 14, 1)) << "odd rows and columns";
+    EXPECT_EQ(h.outgam2->rows, 128);
+    EXPECT_EQ(h.outarg2->rows, 20);
 }
 
 // ---- the real colour engine: device values end at their range ------------------------------
@@ -313,7 +313,7 @@ TEST_F(EngineFlow, CmykOutputStaysOnItsScale) {
     for (int intent : {0, 1, 2, 3}) {
         h.intent_L = intent;
         h = update_L(h, 1, all_columns());
-        ASSERT_EQ(h.outarg2.chans, 4);
+        ASSERT_EQ(h.outarg2->chans, 4);
         expect_within(h.outarg2, 127.5, "-t" + std::to_string(intent));
     }
 }
@@ -346,7 +346,7 @@ TEST_F(EngineFlow, SoftProofClipsAtTheProofedDevice) {
     ASSERT_TRUE(seen.same_shape(h.outarg2));
     double worst = 0;
     for (size_t i = 0; i < seen.data.size(); ++i)
-        worst = std::max(worst, std::abs(seen.data[i] - h.outarg2.data[i]));
+        worst = std::max(worst, std::abs(seen.data[i] - h.outarg2->data[i]));
     EXPECT_LT(worst, 1e-9);
     const double srgb = band_volume(h.ftarg, "*sRGB");
     EXPECT_NEAR(band_volume(h.outarg2, kAdobe1998), srgb, 0.01 * srgb);

@@ -275,13 +275,13 @@ TEST_F(PlotOptions, ChoosingTheChartReplaysTheBoxesAndLeavingItRebuildsTheTarget
     operate("popupmenu_pltype", 12);
     EXPECT_EQ(h.printest.on, 0);
     EXPECT_EQ(h.lastype, 3);
-    EXPECT_EQ(h.ftarg2.rows, 99);
-    EXPECT_EQ(h.outarg2.rows, 99) << "the left flow runs on the chart";
+    EXPECT_EQ(h.ftarg2->rows, 99);
+    EXPECT_EQ(h.outarg2->rows, 99) << "the left flow runs on the chart";
     EXPECT_EQ(plots, (std::vector<test::PlotRequest>{{1, 2, {1, 1}}}));
 
     operate("popupmenu_pltype", 5);
-    EXPECT_EQ(h.ftarg.cols, 1088);
-    EXPECT_EQ(h.outarg2.cols, 1088) << "the flows are back on the target";
+    EXPECT_EQ(h.ftarg->cols, 1088);
+    EXPECT_EQ(h.outarg2->cols, 1088) << "the flows are back on the target";
     EXPECT_EQ(plots.size(), 2u);
 }
 
@@ -292,9 +292,9 @@ TEST_F(PlotOptions, UserImageFromAFile) {
     dialogs_.multi_files = {FilesChoice{{"small.png"}, dir_.path().string() + "/"}};
     operate("popupmenu_pltype", 11);
     EXPECT_EQ(h.imgfull, file);
-    EXPECT_EQ(h.ftarg2.rows, 30);
-    EXPECT_EQ(h.ftarg2.cols, 40);
-    EXPECT_NEAR(h.ftarg2(0, 0, 0), 128.0 / 255, 1e-12);
+    EXPECT_EQ(h.ftarg2->rows, 30);
+    EXPECT_EQ(h.ftarg2->cols, 40);
+    EXPECT_NEAR((*h.ftarg2)(0, 0, 0), 128.0 / 255, 1e-12);
     EXPECT_EQ(key("imgpath"), dir_.path().string() + "/");
     EXPECT_TRUE(log_.contains("Read  " + file));
     EXPECT_EQ(h.imgstate, (std::array<int, 2>{0, 0}));
@@ -310,9 +310,9 @@ TEST_F(PlotOptions, GreyUserImageReachesThePlotEngineWithItsOneChannel) {
     dialogs_.multi_files = {FilesChoice{{"grey.png"}, dir_.path().string() + "/"}};
     operate("popupmenu_pltype", 11);
     EXPECT_EQ(h.pltype, 11);
-    EXPECT_EQ(h.ftarg2.chans, 1);
+    EXPECT_EQ(h.ftarg2->chans, 1);
     EXPECT_EQ(plots.size(), 1u);
-    EXPECT_TRUE(h.outarg2.empty()) << "a grey image gives the flows no data";
+    EXPECT_TRUE(h.outarg2->empty()) << "a grey image gives the flows no data";
     EXPECT_FALSE(dialogs_.showed("Call to icctrans.dll fails: ICC profile may have incorrect format"))
         << "no engine failure box before the drawing's own warning";
     EXPECT_FALSE(log_.contains("No window")) << "the replay runs on the window's controls";
@@ -323,8 +323,8 @@ TEST_F(PlotOptions, LargeUserImageIsReducedWithAConsoleLine) {
     ASSERT_TRUE(write_image_file(ImageArray(Image8(1001, 10, 3, 60)), file).ok());
     dialogs_.multi_files = {FilesChoice{{"tall.png"}, dir_.path().string() + "/"}};
     operate("popupmenu_pltype", 11);
-    EXPECT_EQ(h.ftarg2.rows, 501);
-    EXPECT_EQ(h.ftarg2.cols, 5);
+    EXPECT_EQ(h.ftarg2->rows, 501);
+    EXPECT_EQ(h.ftarg2->cols, 5);
     EXPECT_TRUE(log_.contains("Reduce 1001 10 3 image to 501 5 3 pixels"));
 }
 
@@ -343,7 +343,7 @@ TEST_F(PlotOptions, CancelledOrEmptyImageGoesBackToThePreviousType) {
     dialogs_.multi_files = {FilesChoice{{"broken.png"}, dir_.path().string() + "/"}};
     operate("popupmenu_pltype", 11);
     EXPECT_EQ(h.pltype, 4);
-    EXPECT_TRUE(h.ftarg2.empty()) << "nothing reaches the flows";
+    EXPECT_TRUE(h.ftarg2->empty()) << "nothing reaches the flows";
     EXPECT_EQ(key("imgpath"), dir_.path().string() + "/") << "the folder is kept";
     EXPECT_TRUE(plots.empty());
 }

@@ -71,7 +71,7 @@ TEST_F(PrintTestEndToEnd, TheButtonMeasuresAPhotographedChartAndTheLeftViewShows
     EXPECT_FALSE(log_.contains("No window to find"));
     ASSERT_EQ(h.prtitle, "chart_photo.tif");
     EXPECT_EQ(h["edit_printest"].string(), "chart_photo.tif");
-    ASSERT_EQ(h.outarg2.cols, 832);
+    ASSERT_EQ(h.outarg2->cols, 832);
     EXPECT_EQ(h.printest.on, 1);
     EXPECT_EQ(h.pltOK, 1);
     EXPECT_EQ(h.actival, (std::array<int, 2>{1, 2}));
@@ -90,7 +90,7 @@ TEST_F(PrintTestEndToEnd, TheButtonMeasuresAPhotographedChartAndTheLeftViewShows
         for (int c : {0, 100, 255})
             for (int k = 0; k < 3; ++k) {
                 const double v = a ? (*a)(r, c, k) : (*b)(r, c, k) / 255.0;
-                EXPECT_NEAR(v, h.outarg2(r, 576 + c, k), 1.0 / 255 + 1e-9) << r << ", " << c;
+                EXPECT_NEAR(v, (*h.outarg2)(r, 576 + c, k), 1.0 / 255 + 1e-9) << r << ", " << c;
             }
     // The gamut view is drawn from it: the measured colours span a solid.
     EXPECT_FALSE(gfx::children_of(axes_of(h["axes1"])).empty());
@@ -101,7 +101,7 @@ TEST_F(PrintTestEndToEnd, TheButtonMeasuresAPhotographedChartAndTheLeftViewShows
     EXPECT_TRUE(window.save(QString::fromStdString(artifact_path("printtest_left_view.png").string())));
     Image8 s(256, 832, 3);
     for (size_t i = 0; i < s.size(); ++i)
-        s.data[i] = static_cast<uint8_t>(std::lround(std::clamp(h.outarg2.data[i], 0.0, 1.0) * 255));
+        s.data[i] = static_cast<uint8_t>(std::lround(std::clamp(h.outarg2->data[i], 0.0, 1.0) * 255));
     EXPECT_TRUE(write_image_file(s, artifact_path("printtest_summary.png").string()).ok());
     EXPECT_TRUE(write_image_file(to_image8(photo.image), artifact_path("printtest_photo.png").string()).ok());
 }

@@ -114,8 +114,8 @@ TEST_F(PrintTestButton, AnImagePlotTypeGivesWayToTheGamutViewBeforeTheAnalysis) 
     press();
     EXPECT_EQ(at_call.pltype, 1);
     EXPECT_EQ(at_call["popupmenu_pltype"].value(), 1);
-    EXPECT_EQ(at_call.ftarg.cols, kTargetCols);
-    EXPECT_EQ(at_call.ftarg.rows, kTargetRows);
+    EXPECT_EQ(at_call.ftarg->cols, kTargetCols);
+    EXPECT_EQ(at_call.ftarg->rows, kTargetRows);
     EXPECT_FALSE(log_.contains("No window to find"));
 }
 
@@ -134,7 +134,7 @@ TEST_F(PrintTestButton, TheVariableZonesAreNeutralBeforeTheAnalysis) {
         press();
         EXPECT_EQ(at_call.satvar, c.want_sat);
         EXPECT_EQ(at_call.lightvar, c.want_light);
-        const ColorArray want = c.want_sat == c.satvar ? before : maketarg(Control(), at_call).ftarg;
+        const ColorArray want = c.want_sat == c.satvar ? before : *maketarg(Control(), at_call).ftarg;
         EXPECT_EQ(at_call.ftarg, want);
         EXPECT_EQ(at_call["slider_sat"].background_color(), (Rgb{0.9, 0.9, 0.9}));
         EXPECT_EQ(at_call["text_sat"].font_weight(), "normal");

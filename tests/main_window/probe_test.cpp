@@ -173,7 +173,7 @@ protected:
         h.montemp = "/tmp/monitor.icc";
         h.reflab = lab_image(3, 4);
         h.samplab = lab_image(3, 4);
-        for (double& v : h.samplab.data) v += 1;
+        for (double& v : h.samplab.edit().data) v += 1;
         // the image display: pixels at whole positions, axes fitted to them
         gfx::image(ax(), ColorArray(3, 4, 3, 0.5), {{"XData", {1, 4}}, {"YData", {1, 3}}});
         gfx::axis(ax(), "image");
@@ -305,8 +305,8 @@ TEST_F(Probe, SwatchesTakeTheMonitorColours) {
     h.samplab = ColorArray(3, 4, 3);
     h.reflab = ColorArray(3, 4, 3);
     for (int i = 0; i < 12; ++i) {
-        std::copy_n(std::array<double, 3>{0.8, 0.6, 0.4}.begin(), 3, h.samplab.pixel(i));
-        std::copy_n(std::array<double, 3>{0.9, 0.5, 0.1}.begin(), 3, h.reflab.pixel(i));
+        std::copy_n(std::array<double, 3>{0.8, 0.6, 0.4}.begin(), 3, h.samplab.edit().pixel(i));
+        std::copy_n(std::array<double, 3>{0.9, 0.5, 0.1}.begin(), 3, h.reflab.edit().pixel(i));
     }
     std::optional<Rgb> top, bottom;
     std::string visible;
@@ -476,8 +476,8 @@ protected:
         const auto reading = probe_pixel(d.reflab, d.samplab, gfx::axis_limits(ax), c, r);
         ASSERT_TRUE(reading) << r << ", " << c;
         for (int k = 0; k < 3; ++k) {
-            EXPECT_EQ(reading->in[static_cast<size_t>(k)], d.reflab(r - 1, c - 1, k));
-            EXPECT_EQ(reading->out[static_cast<size_t>(k)], d.samplab(r - 1, c - 1, k));
+            EXPECT_EQ(reading->in[static_cast<size_t>(k)], (*d.reflab)(r - 1, c - 1, k));
+            EXPECT_EQ(reading->out[static_cast<size_t>(k)], (*d.samplab)(r - 1, c - 1, k));
         }
     }
 };
@@ -490,8 +490,8 @@ TEST_F(ProbeOnDrawnPictures, PhotographAndChart) {
     operate("popupmenu_pltype", 11);
     MainWindowState d = guidata<MainWindowState>(win);
     ASSERT_EQ(d.pltOK, 1);
-    ASSERT_EQ(d.reflab.rows, 400);
-    ASSERT_EQ(d.samplab.cols, 600);
+    ASSERT_EQ(d.reflab->rows, 400);
+    ASSERT_EQ(d.samplab->cols, 600);
     EXPECT_EQ(d.imgstate, (std::array<int, 2>{1, 1}));
     EXPECT_FALSE(log_.contains("not available"));
     expect_probe_reads(d, 1, 1);
@@ -503,19 +503,19 @@ TEST_F(ProbeOnDrawnPictures, PhotographAndChart) {
     ColorArray px(1, 1, 3);
     for (int k = 0; k < 3; ++k) px(0, 0, k) = file.image.u8(122, 455, k) / 255.0;
     const ColorArray lab = icctrancatch(px, "-t1 -i " + test::kSrgbFile + " -o  *Lab ");
-    for (int k = 0; k < 3; ++k) EXPECT_NEAR(d.reflab(122, 455, k), lab(0, 0, k), 1e-9);
+    for (int k = 0; k < 3; ++k) EXPECT_NEAR((*d.reflab)(122, 455, k), lab(0, 0, k), 1e-9);
 
     h = d;
     operate("popupmenu_pltype", 12);
     d = guidata<MainWindowState>(win);
     ASSERT_EQ(d.pltOK, 1);
-    ASSERT_EQ(d.reflab.rows, 99);
-    ASSERT_EQ(d.reflab.cols, 147);
+    ASSERT_EQ(d.reflab->rows, 99);
+    ASSERT_EQ(d.reflab->cols, 147);
     // The centre of the first patch, and the background between the patches.
     expect_probe_reads(d, 14, 14);
     expect_probe_reads(d, 2, 2);
-    EXPECT_NEAR(d.reflab(13, 13, 0), 37.542, 0.5);
-    EXPECT_NEAR(d.reflab(1, 1, 0), 27, 0.5);
+    EXPECT_NEAR((*d.reflab)(13, 13, 0), 37.542, 0.5);
+    EXPECT_NEAR((*d.reflab)(1, 1, 0), 27, 0.5);
 }
 
 }  // namespace

@@ -69,9 +69,9 @@ TEST_F(ProfileBoxes, BothFlowsEndToEndWithACmykOutput) {
     EXPECT_EQ(h.cmyk.v, (std::array<int, 4>{0, 1, 0, 0}));
     EXPECT_EQ(h.profile(2), kLastFile);
     EXPECT_EQ(h["popupmenu_P2"].strings()[6], "default_cmyk.icc");
-    ASSERT_EQ(h.outarg2.chans, 4);
-    EXPECT_EQ(h.outarg2.rows, 256);
-    EXPECT_EQ(h.outarg2.cols, 1088);
+    ASSERT_EQ(h.outarg2->chans, 4);
+    EXPECT_EQ(h.outarg2->rows, 256);
+    EXPECT_EQ(h.outarg2->cols, 1088);
     EXPECT_EQ(key("fullname_2"), kCmykFile);
     EXPECT_EQ(key("profile_2"), "7");
     EXPECT_EQ(parse_numbers(key("cmyk"))->data, (std::vector<double>{0, 1, 0, 0}));
@@ -84,7 +84,7 @@ TEST_F(ProfileBoxes, BothFlowsEndToEndWithACmykOutput) {
     EXPECT_EQ(h.iccout(4).profile, "*sRGB");
     EXPECT_EQ(key("fullname_4"), "*sRGB");
     EXPECT_EQ(key("profile_4"), "2");
-    ASSERT_EQ(h.outarg4.chans, 3);
+    ASSERT_EQ(h.outarg4->chans, 3);
     // Adobe RGB into sRGB: the Adobe RGB green lies outside sRGB, so the values differ.
     EngineResult direct = icctrans(h.ftarg, "-t0 -i " + kAdobeFile + " -b -o *sRGB");
     ASSERT_TRUE(direct.ok());
@@ -186,7 +186,7 @@ TEST_F(ProfileBoxes, AProfileWhoseColourSpaceCannotTakeTheBoxsDataIsRefused) {
                 EXPECT_TRUE(dialogs_.of_kind("timed").empty());
                 EXPECT_EQ(h.fullname(box), c.profile);
                 EXPECT_EQ(h.fulltemp(box), c.profile);
-                EXPECT_EQ((box == 2 ? h.outarg2 : h.outarg4).chans, 3) << "the flow ran into it";
+                EXPECT_EQ((box == 2 ? h.outarg2 : h.outarg4)->chans, 3) << "the flow ran into it";
                 continue;
             }
             const auto timed = dialogs_.of_kind("timed");
@@ -242,7 +242,7 @@ TEST_F(ProfileBoxes, ChainedBox3FollowsALaterChoiceInBox2) {
     h = choose_file(2, kCmykFile);
     EXPECT_EQ(h.fulltemp(3), kCmykFile);
     EXPECT_EQ(h.cmyk(3), 1);
-    ASSERT_EQ(h.outarg2.chans, 4);
+    ASSERT_EQ(h.outarg2->chans, 4);
     EngineResult direct = icctrans(h.outarg2, "-t0 -i " + kCmykFile + " -o *sRGB");
     ASSERT_TRUE(direct.ok());
     EXPECT_EQ(h.outarg4, direct.data) << "box 2's new output read with box 2's new profile";
@@ -306,7 +306,7 @@ TEST_F(ProfileBoxes, PathWithBlanksIsUsedThroughACopy) {
     EXPECT_EQ(h.fulltemp(2).find(' '), std::string::npos);
     EXPECT_TRUE(fs::exists(h.fulltemp(2)));
     EXPECT_TRUE(log_.contains("Adobe like.icc  -->  Adobe_like.icc"));
-    EXPECT_EQ(h.outarg2.chans, 3) << "the engine reads the copy";
+    EXPECT_EQ(h.outarg2->chans, 3) << "the engine reads the copy";
 
     // Same file name, another folder: another copy.
     fs::create_directories(dir_ / "Other Profiles");
@@ -329,7 +329,7 @@ TEST_F(ProfileBoxes, AProfileInAFolderNamedInBytesThatAreNotUtf8IsUsed) {
     EXPECT_EQ(chooser[0].lines.at(1), odd) << "opened in the profile folder";
     EXPECT_EQ(key("fullname_2"), odd + "Adobe.icc");
     EXPECT_EQ(h.iccout(2).dataCS, "RgbData");
-    ASSERT_EQ(h.outarg2.chans, 3);
+    ASSERT_EQ(h.outarg2->chans, 3);
     EXPECT_EQ(h.outarg2, icctrans(h.ftarg, "-t0 -i *sRGB -b -o " + kAdobeFile).data);
     EXPECT_TRUE(dialogs_.of_kind("timed").empty());
 }
@@ -358,7 +358,7 @@ TEST_F(ProfileBoxes, LastFileEntryOfAnEmptyBoxLeavesItEmpty) {
     EXPECT_TRUE(h.iccdesc(2).empty());
     h = choose(3, kBox3Chain);  // box 2 has nothing to lend
     EXPECT_EQ(h.fulltemp(3), "");
-    EXPECT_TRUE(h.outarg4.empty());
+    EXPECT_TRUE(h.outarg4->empty());
     EXPECT_TRUE(none.calls.empty());
 }
 
@@ -387,8 +387,8 @@ TEST_F(ProfileBoxes, ReplaySkipsMissingFilesAndDrawsNothing) {
     EXPECT_EQ(h.fulltemp(4), kCmykFile);
     EXPECT_EQ(h.fullsave(4), kCmykFile);
     EXPECT_EQ(h.cmyk(4), 1);
-    EXPECT_TRUE(h.outarg2.empty());
-    EXPECT_EQ(h.outarg4.chans, 4);
+    EXPECT_TRUE(h.outarg2->empty());
+    EXPECT_EQ(h.outarg4->chans, 4);
     EXPECT_EQ(h["popupmenu_P3"].value(), 2);
     EXPECT_EQ(h["popupmenu_P4"].value(), kLastFile);
     EXPECT_TRUE(plots.empty());
@@ -504,8 +504,8 @@ TEST_F(ProfileBoxes, AStoredProfileTheEngineCannotReadIsDroppedAtStartUp) {
         EXPECT_EQ(pop.strings()[6], "(no profile file chosen yet)");
         EXPECT_EQ(key("fullname_" + std::to_string(n)), "");
     }
-    EXPECT_TRUE(h.outarg2.empty());
-    EXPECT_TRUE(h.outarg4.empty());
+    EXPECT_TRUE(h.outarg2->empty());
+    EXPECT_TRUE(h.outarg4->empty());
     // Its last-file entry has nothing to bring back.
     dialogs_.shown.clear();
     h = choose(2, kLastFile);
@@ -562,7 +562,7 @@ TEST_F(ProfileBoxes, AProfileBrokenAfterItsChoiceShowsOneFailureBoxPerAction) {
     fs::copy_file(kAdobeFile, mine);
     h = choose_file(1, kSrgbFile);
     h = choose_file(2, mine);
-    ASSERT_EQ(h.outarg2.chans, 3);
+    ASSERT_EQ(h.outarg2->chans, 3);
     cut_short(kAdobeFile, mine);
     set_bigplot_double({});  // the real plot engine
     h = set_montemp(h);
@@ -612,7 +612,7 @@ TEST_F(ProfileBoxes, RecentListWhenTheSettingsCannotBeWritten) {
     h = choose(2, recent_entry(2));
     EXPECT_EQ(h.fulltemp(2), kAdobeFile);
     EXPECT_EQ(h.iccname(2), "compatibleWithAdobeRGB1998.icc");
-    EXPECT_EQ(h.outarg2.chans, 0) << "box 1 is empty: no flow yet";
+    EXPECT_EQ(h.outarg2->chans, 0) << "box 1 is empty: no flow yet";
     EXPECT_TRUE(dialogs_.showed("The settings cannot be saved:"));
     EXPECT_FALSE(log_.contains("Error in"));
     EXPECT_FALSE(fs::exists(dir_ / "gone"));

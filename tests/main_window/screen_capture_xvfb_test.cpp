@@ -72,7 +72,7 @@ void draw_left_view(MainWindowState& h) {
     h.iccname(2) = "compatibleWithAdobeRGB1998.icc";
     h = set_montemp(h);  // the start-up's monitor copy, which the preview maps through
     h = update_L(h, 0, all_columns());
-    ASSERT_FALSE(h.outarg2.empty());
+    ASSERT_FALSE(h.outarg2->empty());
     h["popupmenu_pltype"].set_value(1);
     set_guidata(h.window, h);
     ASSERT_TRUE(callbacks("chromaweave").run("pushbutton_view_L_Callback", h["pushbutton_view_L"]));

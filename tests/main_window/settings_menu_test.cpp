@@ -326,7 +326,7 @@ TEST_F(SettingsMenu, ResetFromTheMenuRunsTheWindowOnTheDefaults) {
     EXPECT_EQ(h.pltype, 1);
     EXPECT_EQ(h["popupmenu_pltype"].value(), 1);
     EXPECT_EQ(h.fullname(4), "");
-    EXPECT_TRUE(h.outarg4.empty());
+    EXPECT_TRUE(h.outarg4->empty());
     EXPECT_EQ(h["popupmenu_P4"].value(), 1);
     EXPECT_EQ(h["popupmenu_P4"].strings()[6], "(no profile file chosen yet)");
     EXPECT_EQ(h.dfz, 12);

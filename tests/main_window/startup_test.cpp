@@ -254,10 +254,10 @@ TEST_F(Startup, StoredProfilesAreReplayedAndMissingOnesSkipped) {
     ASSERT_TRUE(alive);
     EXPECT_EQ(h.fulltemp(1), test::kSrgbFile);
     EXPECT_EQ(h.fulltemp(2), test::kAdobeFile);
-    EXPECT_EQ(h.outarg2.rows, 256) << "the left flow is computed";
+    EXPECT_EQ(h.outarg2->rows, 256) << "the left flow is computed";
     EXPECT_EQ(h.fulltemp(3), "");
     EXPECT_EQ(h.fulltemp(4), "");
-    EXPECT_TRUE(h.outarg4.empty());
+    EXPECT_TRUE(h.outarg4->empty());
     EXPECT_TRUE(log_.contains("/no/such/profile.icc"));
     EXPECT_TRUE(log_.contains("*Nonsense"));
     EXPECT_TRUE(plots.empty()) << "replayed, not drawn";

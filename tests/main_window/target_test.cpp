@@ -52,14 +52,14 @@ TEST_F(Target, SliderRebuildsOnlyItsZoneAndRerunsBothFlows) {
     h = slider_sat_Callback(s, {}, h);
 
     EXPECT_EQ(h.satvar, 0.5);
-    EXPECT_EQ(cols(h.ftarg, 1, 576), cols(before, 1, 576));
-    EXPECT_EQ(cols(h.ftarg, 833, 1088), cols(before, 833, 1088));
-    EXPECT_NE(cols(h.ftarg, 577, 832), cols(before, 577, 832));
-    EXPECT_NEAR(h.ftarg(255, 600, 0), 0, 1e-12) << "still black at L = 0";
+    EXPECT_EQ(cols(*h.ftarg, 1, 576), cols(before, 1, 576));
+    EXPECT_EQ(cols(*h.ftarg, 833, 1088), cols(before, 833, 1088));
+    EXPECT_NE(cols(*h.ftarg, 577, 832), cols(before, 577, 832));
+    EXPECT_NEAR((*h.ftarg)(255, 600, 0), 0, 1e-12) << "still black at L = 0";
     EXPECT_EQ(engine.options(),
               (std::vector<std::string>{"-t0 -i /p/1.icc -b  -o /p/2.icc",
                                         "-t0 -i /p/3.icc -b  -o /p/4.icc"}));
-    EXPECT_EQ(h.outarg2.cols, 1088) << "both flows on the whole target";
+    EXPECT_EQ(h.outarg2->cols, 1088) << "both flows on the whole target";
     EXPECT_EQ(h.satupdate, 0);
     EXPECT_EQ(plots, (std::vector<test::PlotRequest>{{0, 0, {1, 1}}}));
     EXPECT_EQ(s.background_color(), (Rgb{1, 0.8, 0.8}));
@@ -84,8 +84,8 @@ TEST_F(Target, LightnessSliderIsLimitedAndEnablesTheReset) {
     EXPECT_EQ(s.min(), 0.05);
     EXPECT_EQ(s.max(), 0.95);
     EXPECT_EQ(h["pushbutton_resv"].enable(), "on");
-    EXPECT_EQ(cols(h.ftarg, 1, 832), cols(before, 1, 832));
-    EXPECT_NE(cols(h.ftarg, 833, 1088), cols(before, 833, 1088));
+    EXPECT_EQ(cols(*h.ftarg, 1, 832), cols(before, 1, 832));
+    EXPECT_NE(cols(*h.ftarg, 833, 1088), cols(before, 833, 1088));
     s.set_value(0.5);
     h = slider_sat_Callback(s, {}, h);
     EXPECT_EQ(h["pushbutton_resv"].enable(), "off");
@@ -108,8 +108,8 @@ TEST_F(Target, ResetRequestRebuildsBothVariableZones) {
     h.satvar = 1;
     h.lightvar = 0.5;
     h = sat_update(h, {}, 1);
-    EXPECT_EQ(cols(h.ftarg, 577, 832), cols(h.ftarg, 1, 256));
-    EXPECT_EQ(cols(h.ftarg, 833, 1088), cols(h.ftarg, 257, 512));
+    EXPECT_EQ(cols(*h.ftarg, 577, 832), cols(*h.ftarg, 1, 256));
+    EXPECT_EQ(cols(*h.ftarg, 833, 1088), cols(*h.ftarg, 257, 512));
 }
 
 }  // namespace

@@ -296,7 +296,7 @@ TEST_F(AbMapTest, SrgbAreasMatchAnAnalyticConversion) {
     const std::vector<double> ideal = numbers_after(table[1], 17), measured = numbers_after(table[2], 17);
     ASSERT_EQ(ideal.size(), 5u);
     ASSERT_EQ(measured.size(), 5u);
-    const ColorArray zone = cols(h.ftarg, 1, 256);
+    const ColorArray zone = cols(*h.ftarg, 1, 256);
     const std::vector<int> rows = {26, 78, 129, 180, 231};
     for (int j = 0; j < 5; ++j) {
         std::vector<double> a, b, sa, sb;
@@ -675,7 +675,7 @@ TEST_F(AbMapTest, PicturesForAPerson) {
     set_box(1, kSrgbFile, 0);
     set_box(2, kCmykFile, 1);
     h.outarg2 = icctrancatch(h.ftarg, "-t1 -i " + kSrgbFile + " -b -o " + kCmykFile);
-    ASSERT_EQ(h.outarg2.chans, 4);
+    ASSERT_EQ(h.outarg2->chans, 4);
     h.lab2Daxis = {0, 0, 0, 0};
     h.vectab = 0.7;
     MainWindowState r = draw_next(3, 1, 2);

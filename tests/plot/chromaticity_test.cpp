@@ -601,7 +601,7 @@ TEST_F(ChromaDrawing, GreyPointMarksANeutralOutputOnly) {
         EXPECT_EQ(gfx::get_number(dots[0], "MarkerSize"), h.dfz + 2);
     }
     // One grey of the output's S = 0 row moves: the greys spread and no point is drawn.
-    h.outarg4(255, 256 + 40, 0) = 0.52;
+    h.outarg4.edit()(255, 256 + 40, 0) = 0.52;
     for (int t : {7, 8}) {
         ASSERT_EQ(draw_plot(t, 1, 4).pltOK, 1);
         EXPECT_TRUE(markers(".").empty());

@@ -195,7 +195,7 @@ TEST_F(HslContourTest, BackgroundLightnessMovesTheRenderingToWhite) {
     ASSERT_EQ(draw(3, 0, 3, 4).pltOK, 1);
     const Image8 plain = background();
     ASSERT_EQ(plain.rows, 256);
-    const Image8 target = to_image8(cols(h.ftarg, 1, 256));
+    const Image8 target = to_image8(cols(*h.ftarg, 1, 256));
     int off = 0;
     for (size_t i = 0; i < plain.size(); ++i) off = std::max(off, std::abs(plain.data[i] - target.data[i]));
     EXPECT_LE(off, 1);
@@ -246,9 +246,9 @@ TEST_F(HslContourTest, DeltaHueGetsOnlyPositiveShiftsAndCleanLabels) {
                 (*a)(r, c, 2) = 0.2 + 0.6 * r / 255.0;
             }
         }
-    set_cols(h.ftarg, 1, hsl2rgb(nominal));
+    set_cols(h.ftarg.edit(), 1, hsl2rgb(nominal));
     h.outarg4 = h.ftarg;
-    set_cols(h.outarg4, 1, hsl2rgb(ahead));
+    set_cols(h.outarg4.edit(), 1, hsl2rgb(ahead));
     ASSERT_EQ(draw(1, 1, 3, 4).pltOK, 1);
     const std::multiset<std::string> texts = label_texts();
     EXPECT_TRUE(texts.count("0.3")) << "labels: " << texts.size();
@@ -267,7 +267,7 @@ TEST_F(HslContourTest, DeltaHueGetsOnlyPositiveShiftsAndCleanLabels) {
 TEST_F(HslContourTest, DeltaFromACmykInputUsesTheTargetAsNominal) {
     // View 2 > 4: box 2 holds CMYK ink values, box 4 the target in sRGB, which is the
     // nominal itself: every difference is (nearly) zero.
-    ASSERT_EQ(h.outarg2.chans, 4);
+    ASSERT_EQ(h.outarg2->chans, 4);
     log_.clear();
     const MainWindowState out = draw(3, 1, 2, 4);
     ASSERT_EQ(out.pltOK, 1);
@@ -309,7 +309,7 @@ TEST_F(HslContourTest, ZoneFollowsTheChoiceNotTheLastPreview) {
     ASSERT_EQ(out.pltOK, 1);
     EXPECT_EQ(out.plotzone, zone_s1);  // the preview was not redrawn
     const Image8 bg = background();
-    const Image8 l5 = to_image8(cols(h.ftarg, 257, 512));
+    const Image8 l5 = to_image8(cols(*h.ftarg, 257, 512));
     ASSERT_EQ(bg.size(), l5.size());
     int off = 0;
     for (size_t i = 0; i < bg.size(); ++i) off = std::max(off, std::abs(bg.data[i] - l5.data[i]));

@@ -371,13 +371,13 @@ TEST_F(ImageViewTest, TheChartThroughSrgbBoxesComesBackAsTheChart) {
         ++inside;
         const auto [r, c] = patch_centre(p);
         for (int k = 0; k < 3; ++k)
-            EXPECT_NEAR(out.reflab(r, c, k), lab[static_cast<size_t>(k)], 0.01) << "patch " << p << " channel " << k;
+            EXPECT_NEAR((*out.reflab)(r, c, k), lab[static_cast<size_t>(k)], 0.01) << "patch " << p << " channel " << k;
     }
     EXPECT_GE(inside, 20);
     EXPECT_FALSE(inside_srgb(kChartPatches[17])) << "patch 18, the cyan, lies outside sRGB";
     {
         const auto [r, c] = patch_centre(18);
-        EXPECT_GT(std::fabs(out.reflab(r, c, 1) - kChartPatches[17][1]) + std::fabs(out.reflab(r, c, 2) - kChartPatches[17][2]), 1)
+        EXPECT_GT(std::fabs((*out.reflab)(r, c, 1) - kChartPatches[17][1]) + std::fabs((*out.reflab)(r, c, 2) - kChartPatches[17][2]), 1)
             << "patch 18 comes back on the gamut surface";
     }
 
@@ -393,7 +393,7 @@ TEST_F(ImageViewTest, TheChartThroughSrgbBoxesComesBackAsTheChart) {
     std::vector<std::array<double, 3>> given;  // each patch's colour through box 1
     for (int p = 1; p <= 24; ++p) {
         const auto [r, c] = patch_centre(p);
-        given.push_back({out.reflab(r, c, 0), out.reflab(r, c, 1), out.reflab(r, c, 2)});
+        given.push_back({(*out.reflab)(r, c, 0), (*out.reflab)(r, c, 1), (*out.reflab)(r, c, 2)});
     }
     for (int p = 1; p <= 18; ++p) {
         bool found = false;

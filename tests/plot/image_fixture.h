@@ -64,7 +64,7 @@ protected:
         ColorArray gam(128, 128, 3);
         for (int r = 0; r < 128; ++r)
             for (int c = 0; c < 128; ++c)
-                for (int k = 0; k < 3; ++k) gam(r, c, k) = h.ftarg(2 * r, 2 * c, k);
+                for (int k = 0; k < 3; ++k) gam(r, c, k) = (*h.ftarg)(2 * r, 2 * c, k);
         h.outgam2 = icctrancatch(gam, "-t1 -i " + h.fulltemp(1) + " -b -o " + h.fulltemp(2));
         h.imgstate = {0, 0};
     }

@@ -358,7 +358,7 @@ TEST_F(ImageViews, AMapAfterA3DDisplayStartsAFreshPlot) {
 TEST_F(ImageViews, RowBlocksGiveTheMapOfOneCall) {
     draw(12, 1);
     // A picture of many rows: the blocks really split it.
-    ColorArray ref = repmat(h.reflab, 5, 1), samp = repmat(h.samplab, 5, 1);
+    ColorArray ref = repmat(*h.reflab, 5, 1), samp = repmat(*h.samplab, 5, 1);
     samp(0, 0, 1) = -samp(0, 0, 1);  // one pixel of another hue
     for (int d = 1; d <= 16; ++d) {
         log_.clear();

@@ -26,7 +26,7 @@ TEST_F(PlotTest, ProfileViewInTheMainWindow) {
     h.montemp = kSrgbFile;
     h.outype = 2;
     h.outarg2 = icctrans(h.ftarg, "-t1 -i " + kSrgbFile + " -b -o " + kCmykFile).data;
-    ASSERT_EQ(h.outarg2.chans, 4);
+    ASSERT_EQ(h.outarg2->chans, 4);
     choose_type(13);
     win.show();
     ASSERT_TRUE(wait_exposed(win.widget()));

@@ -175,7 +175,7 @@ protected:
         set_box(1, kSrgbFile, 0);
         set_box(2, kCmykFile, 1);
         h.outarg2 = icctrancatch(h.ftarg, "-t1 -i " + kSrgbFile + (bpc ? " -b" : "") + " -o " + kCmykFile);
-        ASSERT_EQ(h.outarg2.chans, 4);
+        ASSERT_EQ(h.outarg2->chans, 4);
     }
 
     // Plot type `pltype` drawn for the flow [mplt nplt] from the record, preview included.

@@ -82,9 +82,10 @@ TEST_F(PreviewTest, RawOutputShowsThePlotTypesZone) {
 
 TEST_F(PreviewTest, ImagesShowWhole) {
     h.ftarg2 = ColorArray(40, 60, 3, 0.5);
-    h.outarg2 = ColorArray(40, 60, 3, 0);
+    ColorArray magenta(40, 60, 3, 0);
     for (int r = 0; r < 40; ++r)
-        for (int c = 0; c < 60; ++c) h.outarg2(r, c, 0) = h.outarg2(r, c, 2) = 1;  // magenta
+        for (int c = 0; c < 60; ++c) magenta(r, c, 0) = magenta(r, c, 2) = 1;
+    h.outarg2 = std::move(magenta);
     for (int t : {11, 12}) {
         const MainWindowState r = preview(t, 1);
         EXPECT_EQ(r.plotzone, (std::array<int, 2>{1, 60}));
@@ -140,8 +141,9 @@ class CmykPreviewTest : public PreviewTest {
 protected:
     void SetUp() override {
         PreviewTest::SetUp();
-        h.outarg2 = ColorArray(256, 1088, 4, 0);
-        for (size_t i = 0; i < h.outarg2.data.size(); i += 4) h.outarg2.data[i] = 127.5;
+        ColorArray cyan(256, 1088, 4, 0);
+        for (size_t i = 0; i < cyan.data.size(); i += 4) cyan.data[i] = 127.5;
+        h.outarg2 = std::move(cyan);
         h.fulltemp(2) = kCmykFile;
         h.cmyk(2) = 1;
         h.montemp = kSrgbFile;

@@ -46,7 +46,7 @@ TEST_P(SourceTable, BoxesGiveTheirDataAndProfiles) {
     ctx.nplt = sc.nplt;
     ASSERT_TRUE(plot_source_data(h, ctx));
 
-    auto expected = [&](From f) {
+    auto expected = [&](From f) -> ColorArray {
         switch (f) {
             case From::Target: return h.ftarg;
             case From::Flow2: return h.outarg2;

@@ -357,7 +357,7 @@ TEST_F(ToneTest, PrintTestAddsTheSecondGreyScaleOnlyForBox2) {
 
 TEST_F(ToneTest, ChoiceOneCapsDensityChoiceTwoWidens) {
     // An output far darker than density 2.5.
-    h.outarg4 = map(h.ftarg, [](double v) { return v * v * v; });
+    h.outarg4 = map(*h.ftarg, [](double v) { return v * v * v; });
     ASSERT_EQ(draw(1, 3, 4).pltOK, 1);
     EXPECT_EQ(gfx::axis_limits(ax1())[3], 2.5);
     ASSERT_EQ(draw(2, 3, 4).pltOK, 1);
@@ -366,7 +366,7 @@ TEST_F(ToneTest, ChoiceOneCapsDensityChoiceTwoWidens) {
     for (gfx::Handle l : curves())
         for (double v : ys(l)) EXPECT_LE(v, 4);
     // Luminance above the white extends the luminance axis.
-    h.outarg4 = map(h.ftarg, [](double v) { return std::min(1.0, 1.2 * v); });
+    h.outarg4 = map(*h.ftarg, [](double v) { return std::min(1.0, 1.2 * v); });
     set_box(4, kAdobeFile, 0);
     ASSERT_EQ(draw(3, 3, 4).pltOK, 1);
     EXPECT_GE(gfx::axis_limits(ax1())[3], 1);
