@@ -3,13 +3,14 @@
 // settings, and re-running the box's data flow.
 #pragma once
 
+#include "main_window/state/choices.h"
 #include "main_window/state/main_window_state.h"
 #include "platform/ui/window.h"
 
 namespace cw {
 
 // Popup entries with a fixed meaning.
-inline constexpr int kChooseFile = 1, kLastFile = 7, kBox3Chain = 8;
+inline constexpr int kChooseFile = 1, kLastFile = 7;  // and kBox3Chain (choices.h)
 // The recent-profiles entry of box n.
 inline constexpr int recent_entry(int n) { return n == 3 ? 9 : 8; }
 

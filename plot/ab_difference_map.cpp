@@ -4,6 +4,7 @@
 #include <optional>
 
 #include "colour/smoothing.h"
+#include "main_window/state/choices.h"
 #include "platform/core/numfmt.h"
 #include "platform/graphics/model/graphics.h"
 #include "platform/graphics/widget/axes_control.h"
@@ -14,8 +15,6 @@
 namespace cw {
 
 namespace {
-
-constexpr int kDifferenceMetrics = 8;  // entries 1 to 8 are colour differences
 
 Rgb grey(double g) { return {g, g, g}; }
 
@@ -58,7 +57,9 @@ std::optional<AbDifferenceData> convert(const MainWindowState& h, const PlotCont
 Matrix hsmk() { return hsl_kernel(kTargetZoneRows); }
 
 std::vector<double> difference_levels(int difplt) {
-    if (difplt < 1 || difplt > kDifferenceMetrics) return {};
+    // Only the colour differences have these levels.
+    const DiffMap d = diff_map(difplt);
+    if (d < DiffMap::DeltaEab || d > DiffMap::DeltaC00) return {};
     return {1, 2, 4, 7, 10, 15, 20, 30, 40, 50, 60, 70, 80, 90, 100};
 }
 

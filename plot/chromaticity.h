@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "main_window/state/choices.h"
 #include "main_window/state/main_window_state.h"
 #include "plot/plot_branch.h"
 
@@ -20,8 +21,9 @@ bool chromaticity(MainWindowState& h, const PlotContext& ctx);
 
 enum class ChromaSpace { xy, uv };
 
-// Plot type 7 is the xy diagram, 8 the u'v' one.
-inline ChromaSpace chroma_space(int pltype) { return pltype == 8 ? ChromaSpace::uv : ChromaSpace::xy; }
+inline ChromaSpace chroma_space(int pltype) {
+    return plot_type(pltype) == PlotType::UvDiagram ? ChromaSpace::uv : ChromaSpace::xy;
+}
 
 inline constexpr int kChromaGrid = 251;      // background cells in each direction
 inline constexpr int kLocusSamples = 322;    // 380 to 700 nm by 1 nm, then 380 nm again

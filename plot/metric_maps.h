@@ -41,11 +41,13 @@
 #include <limits>
 #include <string>
 
+#include "main_window/state/choices.h"
 #include "platform/core/array.h"
 
 namespace cw {
 
-inline constexpr int kFirstMetric = 1, kLastMetric = 16;
+inline constexpr int kFirstMetric = to_int(DiffMap::DeltaEab),
+                     kLastMetric = to_int(DiffMap::ChromaOutput);
 
 struct MetricMap {
     Matrix temp;          // rows x cols, one channel; empty when the inputs were refused
