@@ -115,7 +115,5 @@ constexpr int engine_intent(Intent i) {
 constexpr bool display_3d(DiffMap d) { return d >= DiffMap::InputCluster3d; }
 // Plot type 11 or 12 showing one of its 3-D displays.
 constexpr bool image_3d_display(PlotType t, DiffMap d) { return image_plot(t) && display_3d(d); }
-// The entries of the Delta list, which plot types 5 and 6 offer.
-constexpr bool delta_entry(DiffMap d) { return d >= DiffMap::DeltaEab && d <= DiffMap::ChromaOutput; }
 
 }  // namespace cw
