@@ -3,11 +3,13 @@
 #include <cstdint>
 #include <cstring>
 #include <unordered_map>
+#include <vector>
 
 #include "colour/icctrancatch.h"
 #include "main_window/target_layout.h"
 #include "platform/core/log.h"
 #include "platform/core/text.h"
+#include "state/choices.h"
 
 namespace cw {
 
@@ -45,8 +47,6 @@ ColorArray gamut_sample(const ColorArray& ftarg) {
             for (int k = 0; k < 3; ++k) g(r, c, k) = ftarg(2 * r, 2 * c, k);
     return g;
 }
-
-bool is_round_trip(int code) { return code == 5 || code == 6; }
 
 // Which columns of an array repeat an earlier one: column c holds what column
 // distinct[slot[c]] holds, and the distinct columns differ from each other. Whatever a
@@ -182,21 +182,22 @@ ColorArray transform_columns(const ColorArray& data, const std::string& iccstrin
 // Runs a flow; both flows follow the same steps with the differences the code names.
 // `repeats`: those of the left flow's source when a chained right flow runs behind it.
 MainWindowState run_flow(MainWindowState h, const FlowSide& s, int nio,
-                         const std::vector<int>& range, ColumnRepeats repeats = {}) {
-    if (s.f == 1 && h.profile(3) == 8) take_box2_profile(h);
+                         ColumnRepeats repeats = {}) {
+    if (s.f == 1 && h.profile(3) == kBox3Chain) take_box2_profile(h);
     if (h.fulltemp(s.in).empty() || h.fulltemp(s.out).empty()) return h;
     h.imgstate[0] = 0;
-    const int i = s.f == 0 ? h.intent_L : h.intent_R;
-    const bool image_type = h.pltype == 11 || h.pltype == 12;
+    const Intent i = intent_of(s.f == 0 ? h.intent_L : h.intent_R);
+    const PlotType type = plot_type(h.pltype);
+    const bool image_type = image_plot(type);
     Shared<ColorArray>& out = output_of(h, s);
     Shared<ColorArray>& gam = gamut_of(h, s);
     // A right flow chained behind the left one reads the left flow's results.
-    const bool chained = s.f == 1 && h.profile(3) == 8;
+    const bool chained = s.f == 1 && h.profile(3) == kBox3Chain;
 
     // The source (the target, or the image) and the gamut sample, as device values of the
     // input box.
     Shared<ColorArray> image, tempg;
-    if (h.pltype == 11 && h.ftarg2->chans != 3) {
+    if (type == PlotType::Image && h.ftarg2->chans != 3) {
         // A grey-scale image has no colour to map; the drawing says so, the engine is spared.
         out = ColorArray();
         gam = ColorArray();
@@ -205,14 +206,14 @@ MainWindowState run_flow(MainWindowState h, const FlowSide& s, int nio,
         return h;
     }
     if (image_type) {
-        if (h.pltype == 11)
+        if (type == PlotType::Image)
             out = h.ftarg2;
         else
             out = icctrancatch(h.ftarg2, "-t1 -i *LabD65 -o " + h.fulltemp(s.in));
         image = out;
         gam = gamut_sample(h.ftarg);
         tempg = gam;
-    } else if (h.initialize == 1 || h.lastype == 11 || h.lastype == 12) {
+    } else if (h.initialize == 1 || image_plot(plot_type(h.lastype))) {
         out = h.ftarg;
     }
     const ColorArray& temp = image_type ? *image : *h.ftarg;
@@ -234,10 +235,10 @@ MainWindowState run_flow(MainWindowState h, const FlowSide& s, int nio,
         if (image_type) gam = icctrancatch(rgb2cmyk(tempg, h.cmyk(s.in)), iccstring);
     };
 
-    if (i < 4) {
-        transform("-t" + std::to_string(i) + " -i " + h.fulltemp(s.in) + piece + " -o " +
-                  h.fulltemp(s.out));
-    } else if (nio == 1 && is_round_trip(i)) {
+    if (standard_intent(i)) {
+        transform("-t" + std::to_string(engine_intent(i)) + " -i " + h.fulltemp(s.in) + piece +
+                  " -o " + h.fulltemp(s.out));
+    } else if (nio == 1 && round_trip(i)) {
         // The input box lends itself to the round trip; its own values are kept once, on
         // entering, and given back when the flow leaves the round trip (intent callbacks).
         if (!h.roundtrip[s.f]) {
@@ -252,18 +253,18 @@ MainWindowState run_flow(MainWindowState h, const FlowSide& s, int nio,
         h[s.input_popup].set_value(1);
         h.fulltemp(s.in) = h.fulltemp(s.out);
         h.cmyk(s.in) = h.cmyk(s.out);
-        const std::string d = std::to_string(i % 5);
+        const std::string d = std::to_string(engine_intent(i));
         const std::string to_lab =
             "-t" + d + " -i " + h.fulltemp(s.out) + bp + " -o " + h.labtmpr;
         const std::string from_lab =
             "-t" + d + " -i " + h.labtmpr + bp + " -o " + h.fulltemp(s.out);
         ColorArray lab = transform_device(temp, h.cmyk(s.out), to_lab, repeats);
         out = lab.empty() ? ColorArray() : transform_columns(lab, from_lab, repeats);
-    } else if (i >= 7) {
-        transform("-t" + std::to_string(i - 7) + " -i " + h.fulltemp(s.in) + piece + " -p " +
-                  h.fulltemp(s.out) + " -o " + monitor_ref(h) + " -r" +
+    } else if (soft_proof(i)) {
+        transform("-t" + std::to_string(engine_intent(i)) + " -i " + h.fulltemp(s.in) + piece +
+                  " -p " + h.fulltemp(s.out) + " -o " + monitor_ref(h) + " -r" +
                   std::to_string(h.mon_intent - 1));
-    } else if (i == 4) {
+    } else if (i == Intent::NoTransform) {
         // No transform: the input data are taken as the output box's device values.
         if (chained) {
             out = h.outarg2;
@@ -279,29 +280,23 @@ MainWindowState run_flow(MainWindowState h, const FlowSide& s, int nio,
         if (image_type) gam = rgb2cmyk(tempg, h.cmyk(s.out));
     }
 
-    if (s.f == 0 && h.profile(3) == 8)
-        h = run_flow(std::move(h), kRight, 0, range, std::move(repeats));
+    if (s.f == 0 && h.profile(3) == kBox3Chain)
+        h = run_flow(std::move(h), kRight, 0, std::move(repeats));
     return h;
 }
 
 }  // namespace
 
-std::vector<int> all_columns() {
-    std::vector<int> c(kTargetCols);
-    for (int i = 0; i < kTargetCols; ++i) c[i] = i + 1;
-    return c;
-}
-
 std::string monitor_ref(const MainWindowState& h) {
     return h.montemp.empty() ? h.monprof : h.montemp;
 }
 
-MainWindowState update_L(MainWindowState handles, int nio, const std::vector<int>& range) {
-    return run_flow(std::move(handles), kLeft, nio, range);
+MainWindowState update_L(MainWindowState handles, int nio) {
+    return run_flow(std::move(handles), kLeft, nio);
 }
 
-MainWindowState update_R(MainWindowState handles, int nio, const std::vector<int>& range) {
-    return run_flow(std::move(handles), kRight, nio, range);
+MainWindowState update_R(MainWindowState handles, int nio) {
+    return run_flow(std::move(handles), kRight, nio);
 }
 
 }  // namespace cw

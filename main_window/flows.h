@@ -4,19 +4,14 @@
 #pragma once
 
 #include <string>
-#include <vector>
 
 #include "state/main_window_state.h"
 
 namespace cw {
 
-// `nio` 1 lets a round-trip intent (codes 5, 6) be computed; `range` names the target columns
-// the caller changed (the flows always transform the whole source).
-MainWindowState update_L(MainWindowState handles, int nio, const std::vector<int>& range);
-MainWindowState update_R(MainWindowState handles, int nio, const std::vector<int>& range);
-
-// Columns 1..1088, what every box and intent change passes.
-std::vector<int> all_columns();
+// `nio` 1 lets a round-trip intent be computed. The flows always transform the whole source.
+MainWindowState update_L(MainWindowState handles, int nio);
+MainWindowState update_R(MainWindowState handles, int nio);
 
 // The monitor profile as the engine must name it: its blank-free copy once built.
 std::string monitor_ref(const MainWindowState& h);

@@ -6,13 +6,12 @@
 #include "platform/ui/dialogs.h"
 #include "platform/ui/root.h"
 #include "plot/bigplot.h"
+#include "state/choices.h"
 #include "state/gamut_keys.h"
 
 namespace cw {
 
 namespace {
-
-bool round_trip(int code) { return code == 5 || code == 6; }
 
 // Steps shared by both intent popups; `left` selects the flow.
 MainWindowState intent_changed(MainWindowState h, bool left) {
@@ -22,9 +21,10 @@ MainWindowState intent_changed(MainWindowState h, bool left) {
     h.imgstate[0] = 0;
     h.lastint = intent;
     intent = static_cast<int>(h[left ? "popupmenu_gamutmap_L" : "popupmenu_gamutmap_R"].value()) - 1;
-    const bool chained = h.profile(3) == 8;
+    const bool chained = h.profile(3) == kBox3Chain;
+    const Intent chosen = intent_of(intent);
 
-    if (left && chained && intent > 4)
+    if (left && chained && (round_trip(chosen) || soft_proof(chosen)))
         dialogs().timed_message({"\"Profile and output from box 2\" in box 3",
                                  "is not compatible with",
                                  "Round-trip or Soft-proofing rendering intents",
@@ -32,7 +32,7 @@ MainWindowState intent_changed(MainWindowState h, bool left) {
                                 "Chromaweave warning", MsgIcon::Warn, 2);
 
     // Leaving a round trip gives the input box its own profile back.
-    if (h.roundtrip[f] && !round_trip(intent)) {
+    if (h.roundtrip[f] && !round_trip(chosen)) {
         h.fulltemp(in) = left ? h.save_full_1 : h.save_full_3;
         h.cmyk(in) = h.save_cmyk(in);
         h[left ? "popupmenu_P1" : "popupmenu_P3"].set_value(left ? h.save_pop_P1 : h.save_pop_P3);
@@ -40,14 +40,14 @@ MainWindowState intent_changed(MainWindowState h, bool left) {
     }
     write_gamut(h, {{left ? "gamutmap_L" : "gamutmap_R", ini_number(intent + 1)}});
 
-    if (left && h.printest.on == 1 && intent != 4) {
+    if (left && h.printest.on == 1 && chosen != Intent::NoTransform) {
         h.printest.on = 0;
         const Rgb bg = default_control_background();
         for (const char* tag :
              {"edit_printest", "pushbutton_printest", "frame_printest", "frame_printest2"})
             h[tag].set_background_color(bg);
     }
-    h = left ? update_L(std::move(h), 1, all_columns()) : update_R(std::move(h), 1, all_columns());
+    h = left ? update_L(std::move(h), 1) : update_R(std::move(h), 1);
     store(h);
 
     const int out = left ? 2 : 4;

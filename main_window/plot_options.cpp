@@ -9,14 +9,15 @@
 #include "platform/ui/axes_control.h"
 #include "platform/ui/dialogs.h"
 #include "plot/bigplot.h"
+#include "state/choices.h"
 
 namespace cw {
 
 namespace {
 
-bool image_type(int t) { return t == 11 || t == 12; }
-// The 3-D displays of the image plot types start at option 19.
-bool image_3d(const MainWindowState& h) { return image_type(h.pltype) && h.difplt >= 19; }
+bool image_3d(const MainWindowState& h) {
+    return image_3d_display(plot_type(h.pltype), diff_map(h.difplt));
+}
 
 void redraw(MainWindowState h, std::array<int, 2> pltflag) {
     const int in = h.pltin, out = h.pltout;
@@ -44,35 +45,36 @@ void popupmenu_pltres_Callback(Control hObject, const Event& e, MainWindowState 
         write_gamut(h, {{key, ini_number(value)}});
     };
     bool crossed = false;
-    switch (h.pltype) {
-        case 1:
-        case 2:
+    switch (plot_type(h.pltype)) {
+        case PlotType::Gamut3dLab:
+        case PlotType::Gamut3dInOut:
             h.pltres = value;
             break;
-        case 3:
+        case PlotType::AbGamutLSteps:
             keep(h.lab2dg, "lab2dg");
             break;
-        case 4:
+        case PlotType::AbGamutMapHslL:
             keep(h.lab2dv, "lab2dv");
             break;
-        case 5:
-        case 6:
-        case 11:
-        case 12:
+        case PlotType::AbDifferenceMap:
+        case PlotType::HueLightnessDifferences:
+        case PlotType::Image:
+        case PlotType::ColourChart:
             h.dlast = h.difplt;
             h.hl3dax = {1000000, -1000000};
             keep(h.difplt, "difplt");
-            crossed = image_type(h.pltype) && ((h.difplt >= 19) != (*h.dlast >= 19));
+            crossed = image_plot(plot_type(h.pltype)) &&
+                      display_3d(diff_map(h.difplt)) != display_3d(diff_map(*h.dlast));
             break;
-        case 7:
-        case 8:
+        case PlotType::XyDiagram:
+        case PlotType::UvDiagram:
             keep(h.xycolor, "xycolor");
             break;
-        case 9:
+        case PlotType::HslContourMaps:
             keep(h.hslplot, "hslplot");
             pltflag = {1, 1};
             break;
-        case 10:
+        case PlotType::GrayToneReproduction:
             keep(h.bwplot, "bwplot");
             break;
         default:
@@ -87,15 +89,16 @@ void popupmenu_pltres_Callback(Control hObject, const Event& e, MainWindowState 
 
 void slider_transp_Callback(Control hObject, const Event&, MainWindowState h) {
     const double value = hObject.value();
-    if (h.pltype == 1 || h.pltype == 2 || image_3d(h)) {
-        const bool gamut = h.pltype <= 2;
+    const PlotType t = plot_type(h.pltype);
+    if (gamut_3d(t) || image_3d(h)) {
+        const bool gamut = gamut_3d(t);
         double& field = gamut ? h.transp : h.transimg;
         field = 1 - value;
         h["text_transp"].set_string("Transparency " + two_digits(value));
         write_gamut(h, {{gamut ? "transparency" : "transimg", num2str_sig(field, 3)}});
         set_wire_alpha(h, field);
         store(h);
-    } else if (h.pltype == 6 || h.pltype == 9) {
+    } else if (t == PlotType::HueLightnessDifferences || t == PlotType::HslContourMaps) {
         h.hslight = value;
         h["text_transp"].set_string("Image lightness " + two_digits(value));
         store(h);
@@ -107,8 +110,9 @@ void slider_transp_Callback(Control hObject, const Event&, MainWindowState h) {
 
 void slider_vector_Callback(Control hObject, const Event&, MainWindowState h) {
     const double value = hObject.value();
-    if (h.pltype >= 1 && h.pltype <= 4) {
-        (h.pltype <= 2 ? h.vector : h.vectab) = value;
+    const PlotType t = plot_type(h.pltype);
+    if (gamut_3d(t) || t == PlotType::AbGamutLSteps || t == PlotType::AbGamutMapHslL) {
+        (gamut_3d(t) ? h.vector : h.vectab) = value;
         h["text_vector"].set_string("Vectors " + two_digits(round_half_away(100 * value) / 100));
         store(h);
         redraw(std::move(h), {1, 0});
@@ -121,7 +125,7 @@ void push_zout_Callback(Control, const Event&, MainWindowState h) {
     const gfx::Handle ax = axes_of(h["axes1"]);
     if (ax) {
         if (h.plt3d) {
-            if (h.pltype == 6) gfx::axis(ax, "normal");
+            if (plot_type(h.pltype) == PlotType::HueLightnessDifferences) gfx::axis(ax, "normal");
             const std::array<double, 2> v = gfx::view(ax);
             gfx::set(ax, {{"CameraViewAngleMode", "auto"}, {"CameraTargetMode", "auto"}});
             gfx::view(ax, v[0], v[1]);
@@ -144,7 +148,7 @@ Axis3dDialogFn& axis3d_dialog() {
 }
 
 void pushbutton_axis3d_Callback(Control, const Event&, MainWindowState h) {
-    if (!(h.pltype < 3 || image_3d(h))) return;
+    if (!(plot_type(h.pltype) < PlotType::AbGamutLSteps || image_3d(h))) return;
     const int axsave = h.axis3d;
     Axis3dResult now;
     now.axis3d = h.axis3d;
@@ -194,13 +198,13 @@ void pushbutton_axis3d_Callback(Control, const Event&, MainWindowState h) {
 void popupmenu_HL_Callback(Control hObject, const Event&, MainWindowState h) {
     const int value = static_cast<int>(hObject.value());
     const char* key = nullptr;
-    if (h.pltype == 6) {
+    if (plot_type(h.pltype) == PlotType::HueLightnessDifferences) {
         h.HLview = value;
         key = "HLview";
-    } else if (image_type(h.pltype) && h.difplt < 19) {
+    } else if (image_plot(plot_type(h.pltype)) && !image_3d(h)) {
         h.colormap = value;
         key = "colormap";
-    } else if (image_type(h.pltype)) {
+    } else if (image_plot(plot_type(h.pltype))) {
         h.gamdisp = value;
         key = "gamdisp";
     }
@@ -212,9 +216,9 @@ void popupmenu_HL_Callback(Control hObject, const Event&, MainWindowState h) {
 
 void checkbox_HLinvert_Callback(Control hObject, const Event&, MainWindowState h) {
     const int value = static_cast<int>(hObject.value());
-    if (h.pltype == 6)
+    if (plot_type(h.pltype) == PlotType::HueLightnessDifferences)
         h.HLinvert = value;
-    else if (image_type(h.pltype))
+    else if (image_plot(plot_type(h.pltype)))
         h.cmapinv = value;
     store(h);
     redraw(std::move(h), {1, 0});

@@ -12,14 +12,13 @@
 #include "platform/core/log.h"
 #include "platform/ui/dialogs.h"
 #include "plot/bigplot.h"
+#include "state/choices.h"
 
 namespace cw {
 
 namespace {
 
 constexpr const char* kPreparing = "Preparing image (gamut mapping, etc.)";
-
-bool image_type(int t) { return t == 11 || t == 12; }
 
 // A size vector as the console shows it: rows, columns and, for colour, channels.
 std::string size_text(int rows, int cols, int chans) {
@@ -112,17 +111,17 @@ void popupmenu_pltype_Callback(Control hObject, const Event& e, MainWindowState 
     h.pltype = static_cast<int>(hObject.value());
     store(h);
 
-    if (image_type(h.lastype) && !image_type(h.pltype)) {
+    if (image_plot(plot_type(h.lastype)) && !image_plot(plot_type(h.pltype))) {
         h = maketarg(hObject, std::move(h));
         h.outarg2 = h.ftarg;
         h.outarg4 = h.ftarg;
         h = initialize_mappings(hObject, e, std::move(h));
-    } else if (image_type(h.pltype)) {
+    } else if (image_plot(plot_type(h.pltype))) {
         h.printest.on = 0;
         for (const char* tag :
              {"edit_printest", "pushbutton_printest", "frame_printest", "frame_printest2"})
             h[tag].set_background_color(h.defbg);
-        if (h.pltype == 11) {
+        if (plot_type(h.pltype) == PlotType::Image) {
             if (!choose_image(h)) {
                 // A cancel (or an image that gave nothing): back to the previous type.
                 h.pltype = h.lastype;

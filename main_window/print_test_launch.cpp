@@ -14,6 +14,7 @@
 #include "platform/graphics/model/graphics.h"
 #include "platform/ui/figure_window.h"
 #include "plot/bigplot.h"
+#include "state/choices.h"
 
 namespace cw {
 
@@ -44,10 +45,10 @@ MainWindowState run_on(Callback fn, const std::string& tag, const Event& e, Main
 
 // Steps 3 to 8 of the launch: the settings under which a summary compares with the target.
 MainWindowState force_print_test_settings(MainWindowState h, const Event& e) {
-    if (h.pltype == 11 || h.pltype == 12) {
-        h.pltype = 1;
+    if (image_plot(plot_type(h.pltype))) {
+        h.pltype = to_int(PlotType::Gamut3dLab);
         Control pltype = h["popupmenu_pltype"];
-        pltype.set_value(1);
+        pltype.set_value(h.pltype);
         h = maketarg(pltype, std::move(h));
         h = initialize_mappings(pltype, e, std::move(h));
     }
@@ -63,7 +64,7 @@ MainWindowState force_print_test_settings(MainWindowState h, const Event& e) {
     h["text_sat"].set_foreground_color({0, 0, 0});
     h["text_sat"].set_font_weight("normal");
 
-    h["popupmenu_gamutmap_L"].set_value(5);  // no transform
+    h["popupmenu_gamutmap_L"].set_value(intent_value(Intent::NoTransform));
     if (h.cmyk(2)) {
         // Entry 2 is a profile built into the colour engine.
         Control box2 = h["popupmenu_P2"];

@@ -13,6 +13,7 @@
 #include "platform/ui/axes_control.h"
 #include "platform/ui/callbacks.h"
 #include "plot/bigplot.h"
+#include "state/choices.h"
 
 namespace cw {
 
@@ -49,9 +50,9 @@ std::string format(const char* fmt, Args... args) {
     return buf;
 }
 
-// The 2-D image displays; their 3-D displays (option 19 and up) have no probe.
+// The 2-D image displays; their 3-D displays have no probe.
 bool probe_display(const MainWindowState& h) {
-    return (h.pltype == 11 || h.pltype == 12) && h.difplt < 19;
+    return image_plot(plot_type(h.pltype)) && !display_3d(diff_map(h.difplt));
 }
 
 // A swatch axes of the main window, made on first use.
@@ -216,8 +217,8 @@ std::array<std::string, 4> probe_readout(const ProbeReading& r) {
 
 void check_light_Callback(Control hObject, const Event&, MainWindowState h) {
     const int value = hObject.value() != 0 ? 1 : 0;
-    const int t = h.pltype;
-    if (t == 1 || t == 2 || t == 6) {
+    const PlotType t = plot_type(h.pltype);
+    if (gamut_3d(t) || t == PlotType::HueLightnessDifferences) {
         h.radio_ltsave = value;
         // Only surfaces have a face lighting.
         for (gfx::Handle s : h.lightsurf)
@@ -226,10 +227,10 @@ void check_light_Callback(Control hObject, const Event&, MainWindowState h) {
         store(h);
         return;
     }
-    if (t == 7 || t == 8) {
+    if (chromaticity_plot(t)) {
         h.xybdry = value;
         write_gamut(h, {{"xybdry", ini_number(value)}});
-    } else if (t == 9) {
+    } else if (t == PlotType::HslContourMaps) {
         h.hsldelta = value;
         write_gamut(h, {{"hsldelta", ini_number(value)}});
     } else if (probe_display(h)) {
@@ -249,7 +250,7 @@ void check_light_Callback(Control hObject, const Event&, MainWindowState h) {
         }
     }
     store(h);
-    if (t != 11) {
+    if (t != PlotType::Image) {
         const int in = h.pltin, out = h.pltout;
         bigplot(std::move(h), in, out, {1, 0});
     }

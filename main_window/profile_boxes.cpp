@@ -201,7 +201,8 @@ MainWindowState box_callback(Control hObject, MainWindowState h, int n,
             pop.set_value(h.profile(n));
         } else {
             h.profile(n) = static_cast<int>(pop.value());
-            if (n == 3 && h.profile(3) == kBox3Chain && h.intent_L > 4)
+            const Intent left = intent_of(h.intent_L);
+            if (n == 3 && h.profile(3) == kBox3Chain && (round_trip(left) || soft_proof(left)))
                 dialogs().timed_message({"Round-trip or Soft-proofing rendering intents",
                                          "are not compatible with",
                                          "\"Profile and output from box 2\" in box 3"},
@@ -229,8 +230,8 @@ MainWindowState box_callback(Control hObject, MainWindowState h, int n,
             }
         }
     }
-    if (n <= 2) h = update_L(std::move(h), n == 2 ? 1 : 0, all_columns());
-    else h = update_R(std::move(h), n == 4 ? 1 : 0, all_columns());
+    if (n <= 2) h = update_L(std::move(h), n == 2 ? 1 : 0);
+    else h = update_R(std::move(h), n == 4 ? 1 : 0);
     store(h);
 
     auto shown = [&](int box) { return view_shows_box(h, box); };

@@ -4,12 +4,13 @@
 #pragma once
 
 #include "platform/ui/window.h"
+#include "state/choices.h"
 #include "state/main_window_state.h"
 
 namespace cw {
 
 // Popup entries with a fixed meaning.
-inline constexpr int kChooseFile = 1, kLastFile = 7, kBox3Chain = 8;
+inline constexpr int kChooseFile = 1, kLastFile = 7;  // and kBox3Chain (choices.h)
 // The recent-profiles entry of box n.
 inline constexpr int recent_entry(int n) { return n == 3 ? 9 : 8; }
 

@@ -25,7 +25,11 @@ ColorArray gray_zone() {
     return z;
 }
 
-bool satvar_types(int t) { return t <= 2 || t == 6 || t == 10; }
+// The plot types that show `zone_satvar` (a record with no plot type yet counts with them).
+bool satvar_types(PlotType t) {
+    return t <= PlotType::Gamut3dInOut || t == PlotType::HueLightnessDifferences ||
+           t == PlotType::GrayToneReproduction;
+}
 
 void show_slider_state(const MainWindowState& h, bool highlighted) {
     h["slider_sat"].set_background_color(highlighted ? kHighlightSlider : kNeutralSlider);
@@ -34,6 +38,10 @@ void show_slider_state(const MainWindowState& h, bool highlighted) {
 }
 
 }  // namespace
+
+bool lightvar_types(PlotType t) {
+    return t == PlotType::AbGamutMapHslL || t == PlotType::AbDifferenceMap;
+}
 
 ColorArray hue_zone(double fixed, bool lightness_fixed) {
     ColorArray hsl(kTargetRows, 256, 3);
@@ -60,10 +68,10 @@ MainWindowState maketarg(Control, MainWindowState handles) {
 }
 
 MainWindowState sat_update(MainWindowState handles, const Event&, int resetb) {
-    const int t = handles.pltype;
-    if (t == 11 || t == 12) return handles;
+    const PlotType t = plot_type(handles.pltype);
+    if (image_plot(t)) return handles;
     const bool sat = satvar_types(t);
-    const bool light = t == 4 || t == 5;
+    const bool light = lightvar_types(t);
     if (sat || light) {
         double v = sat ? handles.satvar : handles.lightvar;
         handles["text_satvar"].set_string(num2str_sig(v, 2));
@@ -77,17 +85,12 @@ MainWindowState sat_update(MainWindowState handles, const Event&, int resetb) {
 
     handles.satupdate = 1;
     if (handles.ftarg->cols != kTargetCols) handles = maketarg(Control(), handles);
-    std::vector<int> columns;
-    auto rebuild = [&](int first, const ColorArray& zone) {
-        set_cols(handles.ftarg.edit(), first, zone);
-        for (int i = 0; i < 256; ++i) columns.push_back(first + i);
-    };
-    if (redo_sat) rebuild(kZoneSatvar, hue_zone(handles.satvar, false));
-    if (redo_light) rebuild(kZoneLightvar, hue_zone(handles.lightvar, true));
+    if (redo_sat) set_cols(handles.ftarg.edit(), kZoneSatvar, hue_zone(handles.satvar, false));
+    if (redo_light) set_cols(handles.ftarg.edit(), kZoneLightvar, hue_zone(handles.lightvar, true));
     store(handles);
 
-    handles = update_L(handles, 1, columns);
-    handles = update_R(handles, 1, columns);
+    handles = update_L(handles, 1);
+    handles = update_R(handles, 1);
     handles.satupdate = 0;
     store(handles);
     return handles;
@@ -101,14 +104,15 @@ MainWindowState slider_sat_Callback(Control hObject, const Event& eventdata,
                                     MainWindowState handles) {
     Control s = handles["slider_sat"];
     if (!s) s = hObject;
-    const int t = handles.pltype;
-    if (t <= 2 || t == 10 || t == 6) {
-        s.set_min(t == 6 ? 0.05 : 0);
+    const PlotType t = plot_type(handles.pltype);
+    const bool hl = t == PlotType::HueLightnessDifferences;
+    if (satvar_types(t)) {
+        s.set_min(hl ? 0.05 : 0);
         s.set_max(1);
-        s.set_slider_step(t == 6 ? SliderStep{1.0 / 19, 5.0 / 19} : SliderStep{0.05, 0.25});
+        s.set_slider_step(hl ? SliderStep{1.0 / 19, 5.0 / 19} : SliderStep{0.05, 0.25});
         handles.satvar = s.value();
         show_slider_state(handles, handles.satvar <= 0.99);
-    } else if (t == 4 || t == 5) {
+    } else if (lightvar_types(t)) {
         s.set_min(0.05);
         s.set_max(0.95);
         s.set_slider_step({1.0 / 18, 1.0 / 6});

@@ -4,6 +4,7 @@
 
 #include "main_window/target_layout.h"
 #include "platform/ui/window.h"
+#include "state/choices.h"
 #include "state/main_window_state.h"
 
 namespace cw {
@@ -15,6 +16,9 @@ ColorArray hue_zone(double fixed, bool lightness_fixed);
 
 // Builds `ftarg` and `sz_L5` from `satvar` and `lightvar`, stores the record and returns it.
 MainWindowState maketarg(Control hObject, MainWindowState handles);
+
+// Plot types 4 and 5, whose zone `zone_lightvar` has the lightness `lightvar`.
+bool lightvar_types(PlotType t);
 
 // Rebuilds the zone of the current plot type (`zone_satvar` for types 1, 2, 6, 10 or a reset
 // request, `zone_lightvar` for types 4 and 5), then re-runs both data flows. Image plot types

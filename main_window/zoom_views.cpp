@@ -11,6 +11,7 @@
 #include "platform/ui/axes_control.h"
 #include "plot/bigplot.h"
 #include "settings/shell_open.h"
+#include "state/choices.h"
 
 namespace cw {
 
@@ -18,7 +19,15 @@ namespace {
 
 // Plot types 1 and 2 and the 3-D image displays share one view.
 bool gamut_or_image_3d(const MainWindowState& h) {
-    return h.pltype == 1 || h.pltype == 2 || ((h.pltype == 11 || h.pltype == 12) && h.difplt >= 19);
+    const PlotType t = plot_type(h.pltype);
+    return gamut_3d(t) || image_3d_display(t, diff_map(h.difplt));
+}
+
+// Plot types 3 to 5, drawn on the a*b* plane.
+bool ab_plane(const MainWindowState& h) {
+    const PlotType t = plot_type(h.pltype);
+    return t == PlotType::AbGamutLSteps || t == PlotType::AbGamutMapHslL ||
+           t == PlotType::AbDifferenceMap;
 }
 
 gfx::Handle main_axes(const MainWindowState& h) {
@@ -53,7 +62,9 @@ void show_resting(Control toggle, Rgb defbg) {
 
 }  // namespace
 
-bool hl_view(const MainWindowState& h) { return h.pltype == 6; }
+bool hl_view(const MainWindowState& h) {
+    return plot_type(h.pltype) == PlotType::HueLightnessDifferences;
+}
 
 void apply_zoom_mode(const MainWindowState& h) {
     const gfx::Handle ax = axes_of(h["axes1"]);
@@ -98,9 +109,9 @@ void check_zoom_Callback(Control hObject, const Event&, MainWindowState h) {
 void pushbutton_resc_Callback(Control, const Event&, MainWindowState h) {
     if (gamut_or_image_3d(h))
         h.lab3Daxis = {0, 0, 0, 0};
-    else if (h.pltype >= 3 && h.pltype <= 5)
+    else if (ab_plane(h))
         h.lab2Daxis = {0, 0, 0, 0};
-    else if (h.pltype == 6)
+    else if (hl_view(h))
         h.hl3dax = {1000000, -1000000};
     // Keeps the plot type's number but makes the next drawing start with a fresh camera.
     h.lastplot = -h.lastplot;
@@ -119,7 +130,7 @@ void pushbutton_resv_Callback(Control, const Event& e, MainWindowState h) {
         apply_zoom_mode(h);
         h["check_zoom"].set_value(h.hzoom);
         h["check_zoom"].set_enable("on");
-    } else if (h.pltype == 4 || h.pltype == 5) {
+    } else if (lightvar_types(plot_type(h.pltype))) {
         h.lightvar = 0.5;
         h["slider_sat"].set_value(0.5);
         h["text_satvar"].set_string(num2str_sig(h.lightvar, 2));
@@ -130,7 +141,7 @@ void pushbutton_resv_Callback(Control, const Event& e, MainWindowState h) {
         h = sat_update(std::move(h), e, 0);
         const int in = h.pltin, out = h.pltout;
         h = bigplot(std::move(h), in, out, {1, 1});
-    } else if (h.pltype == 6) {
+    } else if (hl_view(h)) {
         offer_top_view(h);
         h.HL_azim = 160;
         h.HL_elev = 35;

@@ -11,12 +11,11 @@
 #include "plot/hsl_contours.h"
 #include "plot/metric_maps.h"
 #include "plot/source_data.h"
+#include "state/choices.h"
 
 namespace cw {
 
 namespace {
-
-constexpr int kDifferenceMetrics = 8;  // entries 1 to 8 are colour differences
 
 Rgb grey(double g) { return {g, g, g}; }
 
@@ -59,7 +58,9 @@ std::optional<AbDifferenceData> convert(const MainWindowState& h, const PlotCont
 Matrix hsmk() { return hsl_kernel(kTargetZoneRows); }
 
 std::vector<double> difference_levels(int difplt) {
-    if (difplt < 1 || difplt > kDifferenceMetrics) return {};
+    // Only the colour differences have these levels.
+    const DiffMap d = diff_map(difplt);
+    if (d < DiffMap::DeltaEab || d > DiffMap::DeltaC00) return {};
     return {1, 2, 4, 7, 10, 15, 20, 30, 40, 50, 60, 70, 80, 90, 100};
 }
 

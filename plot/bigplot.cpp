@@ -14,6 +14,7 @@
 #include "plot/plot_controls.h"
 #include "plot/preview.h"
 #include "plot/source_data.h"
+#include "state/choices.h"
 
 namespace cw {
 
@@ -27,9 +28,12 @@ BigplotFn& double_slot() {
 bool valid_box(int n) { return n >= 1 && n <= 4; }
 
 bool last_was_3d_gamut(const MainWindowState& h) {
-    return h.lastplot == 1 || h.lastplot == 2 ||
-           ((h.lastplot == 11 || h.lastplot == 12) && h.diflast >= 19);
+    const PlotType last = plot_type(h.lastplot);
+    return gamut_3d(last) || image_3d_display(last, diff_map(h.diflast));
 }
+
+// Views 2 and 4 of `popupmenu_HL` in plot type 6 are three-dimensional.
+bool hl_3d(int hlview) { return hlview == 2 || hlview == 4; }
 
 // Plot types 1 and 2: renderer, facets and the sampled columns of the solid.
 void gamut_preamble(const MainWindowState& h, gfx::Handle ax, PlotContext& ctx) {
@@ -65,9 +69,10 @@ void interaction_modes(const MainWindowState& h, gfx::Handle ax) {
 // 3-D gamut views draw an output box without a profile as a collapsed gamut, and the profile
 // information shows whatever the boxes hold.
 int box_without_profile(const MainWindowState& h, int mplt, int nplt) {
-    if (h.pltype < 1 || h.pltype > 12) return 0;
+    const PlotType t = plot_type(h.pltype);
+    if (t < PlotType::Gamut3dLab || t > PlotType::ColourChart) return 0;
     if (h.fulltemp(mplt).empty()) return mplt;
-    if (h.pltype > 2 && h.fulltemp(nplt).empty()) return nplt;
+    if (!gamut_3d(t) && h.fulltemp(nplt).empty()) return nplt;
     return 0;
 }
 
@@ -115,9 +120,9 @@ BigplotFn set_bigplot_double(BigplotFn fn) {
 }
 
 int is_plot_3d(const MainWindowState& h) {
-    const int t = h.pltype;
-    return t == 1 || t == 2 || (t == 6 && (h.HLview == 2 || h.HLview == 4)) ||
-           ((t == 11 || t == 12) && h.difplt >= 19);
+    const PlotType t = plot_type(h.pltype);
+    return gamut_3d(t) || (t == PlotType::HueLightnessDifferences && hl_3d(h.HLview)) ||
+           image_3d_display(t, diff_map(h.difplt));
 }
 
 void set3daxis(const MainWindowState& handles) {
@@ -160,7 +165,7 @@ MainWindowState bigplot(MainWindowState h, int mplt, int nplt, std::array<int, 2
         if (last_was_3d_gamut(h)) {
             h.azim = v[0];
             h.elev = v[1];
-        } else if (h.lastplot == 6 && (h.lastHL == 2 || h.lastHL == 4)) {
+        } else if (plot_type(h.lastplot) == PlotType::HueLightnessDifferences && hl_3d(h.lastHL)) {
             h.HL_azim = v[0];
             h.HL_elev = v[1];
         }
@@ -176,7 +181,7 @@ MainWindowState bigplot(MainWindowState h, int mplt, int nplt, std::array<int, 2
         // Sending an empty profile name to the engine would show its failure box for what is
         // only a box the user has not filled yet. A chained box 3 lacks box 2's profile.
         log_line("handles.fulltemp(" + std::to_string(box) + ") missing");
-        const int named = box == 3 && h.profile(3) == 8 ? 2 : box;
+        const int named = box == 3 && h.profile(3) == kBox3Chain ? 2 : box;
         return failed_drawing(std::move(h), {1, 1},
                               "Box " + std::to_string(named) + " needs a profile to draw this view");
     }
@@ -196,7 +201,7 @@ MainWindowState bigplot(MainWindowState h, int mplt, int nplt, std::array<int, 2
     if (!branch) {
         log_line("Plot type " + std::to_string(h.pltype) + " is not available yet");
     } else {
-        if (h.pltype <= 2) gamut_preamble(h, ax1, ctx);
+        if (gamut_3d(plot_type(h.pltype))) gamut_preamble(h, ax1, ctx);
         // Nothing usable was drawn: the image cache describes no drawing now.
         if (!branch(h, ctx)) return failed_drawing(std::move(h), pltupdate);
     }

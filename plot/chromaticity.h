@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "plot/plot_branch.h"
+#include "state/choices.h"
 #include "state/main_window_state.h"
 
 namespace cw {
@@ -20,8 +21,9 @@ bool chromaticity(MainWindowState& h, const PlotContext& ctx);
 
 enum class ChromaSpace { xy, uv };
 
-// Plot type 7 is the xy diagram, 8 the u'v' one.
-inline ChromaSpace chroma_space(int pltype) { return pltype == 8 ? ChromaSpace::uv : ChromaSpace::xy; }
+inline ChromaSpace chroma_space(int pltype) {
+    return plot_type(pltype) == PlotType::UvDiagram ? ChromaSpace::uv : ChromaSpace::xy;
+}
 
 inline constexpr int kChromaGrid = 251;      // background cells in each direction
 inline constexpr int kLocusSamples = 322;    // 380 to 700 nm by 1 nm, then 380 nm again

@@ -4,20 +4,22 @@
 #include "platform/core/numfmt.h"
 #include "platform/graphics/model/graphics.h"
 #include "platform/ui/axes_control.h"
+#include "state/choices.h"
 
 namespace cw {
 
 int pltsame(const MainWindowState& h, int redraw_main) {
     if (h.lastplot != h.pltype || !redraw_main) return 0;
-    switch (h.pltype) {
-        case 6: return h.lastHL == h.HLview && (h.plt3d == 0 || h.diflast == h.difplt);
-        case 10: return h.bwlast == h.bwplot;
-        case 11:
-        case 12:
+    switch (plot_type(h.pltype)) {
+        case PlotType::HueLightnessDifferences:
+            return h.lastHL == h.HLview && (h.plt3d == 0 || h.diflast == h.difplt);
+        case PlotType::GrayToneReproduction: return h.bwlast == h.bwplot;
+        case PlotType::Image:
+        case PlotType::ColourChart:
             // A new picture (imgstate [0 0]) is shown whole, not in the old picture's zoom; a 2-D
             // map and a 3-D display are different plots: no camera from one to the other.
             if (h.imgstate == std::array<int, 2>{0, 0}) return 0;
-            return (h.diflast >= 19) == (h.difplt >= 19);
+            return display_3d(diff_map(h.diflast)) == display_3d(diff_map(h.difplt));
         default: return 1;
     }
 }
@@ -65,7 +67,8 @@ MainWindowState common_end(MainWindowState h, int mplt, int nplt, const ViewCapt
     const gfx::Handle ax = axes_of(h["axes1"]);
     Control zoombox = h["check_zoom"];
     double camva_orig = 0;
-    if (h.plt3d || h.pltype != 12) {
+    const bool chart = plot_type(h.pltype) == PlotType::ColourChart;
+    if (h.plt3d || !chart) {
         zoombox.set_value(h.hzoom);
         zoombox.set_enable("on");
     } else {  // the 2-D views of the simulated chart
@@ -78,11 +81,12 @@ MainWindowState common_end(MainWindowState h, int mplt, int nplt, const ViewCapt
             gfx::rotate3d(ax, !h.hzoom);
             camva_orig = gfx::get_number(ax, "CameraViewAngle");
         } else {
-            gfx::zoom(ax, h.hzoom && h.pltype != 12 ? "on" : "off");
+            gfx::zoom(ax, h.hzoom && !chart ? "on" : "off");
         }
         const std::array<double, 4> drawn = gfx::axis_limits(ax);
         h.zoomorig = drawn;
-        if (h.pltype == 6 && h.plt3d) gfx::axis(ax, "normal");
+        if (plot_type(h.pltype) == PlotType::HueLightnessDifferences && h.plt3d)
+            gfx::axis(ax, "normal");
         if (cap.pltsame) {
             if (h.plt3d) {
                 if (cap.camva != camva_orig) {

@@ -15,6 +15,7 @@
 #include "plot/bigplot.h"
 #include "plot/gamut_volume.h"
 #include "plot/source_data.h"
+#include "state/choices.h"
 
 namespace cw {
 
@@ -108,7 +109,7 @@ bool draw_vectors(const MainWindowState& h, const PlotContext& ctx, gfx::Handle 
 // The solid's grid is reused; the other gamut is sampled afresh at 128 x 128.
 bool show_volumes(MainWindowState& h, const PlotContext& ctx, const ColorArray& solid_lab,
                   const ColorArray& band_in, const ColorArray& band_out) {
-    const bool type1 = h.pltype == 1;
+    const bool type1 = plot_type(h.pltype) == PlotType::Gamut3dLab;
     const ColorArray& band = type1 ? band_in : band_out;
     const ColorArray fresh_grid = imgrescale(band, {kSmoothSide, kSmoothSide});
     auto fresh = type1 ? grid_lab(fresh_grid, h.inprof, ctx.in_cmyk, h)
@@ -230,7 +231,7 @@ bool gamut3d(MainWindowState& h, const PlotContext& ctx) {
         return false;
     }
     const GamutResolution res = gamut_resolution(h.pltres, ctx.nfacet);
-    const bool type1 = h.pltype == 1;
+    const bool type1 = plot_type(h.pltype) == PlotType::Gamut3dLab;
     const ColorArray band_in = band_sample(ctx.intarg, ctx.pltzone);
     const ColorArray band_out = band_sample(ctx.outarg, ctx.pltzone);
     // Type 1: the output box is the solid; type 2: the input box.

@@ -18,6 +18,7 @@
 #include "plot/metric_maps.h"
 #include "plot/preview.h"
 #include "plot/source_data.h"
+#include "state/choices.h"
 
 namespace cw {
 
@@ -147,6 +148,12 @@ gfx::ContourPlot view1(gfx::Handle ax, const MainWindowState& h, const HlData& d
     return cp;
 }
 
+// The L* maps of the input and the output: their profile lines are drawn over them.
+bool lightness_map(const MainWindowState& h) {
+    const DiffMap d = diff_map(h.difplt);
+    return d == DiffMap::LInput || d == DiffMap::LOutput;
+}
+
 gfx::ContourPlot view2(MainWindowState& h, gfx::Handle ax, const HlData& d) {
     gfx::set(ax, "YDir", "reverse");
     const GridPair g = meshgrid(sample_numbers(), sample_numbers());
@@ -156,7 +163,7 @@ gfx::ContourPlot view2(MainWindowState& h, gfx::Handle ax, const HlData& d) {
     if (d.tempsmax - min_all(d.tempsm) > kFlatMap)
         cp = contour_of(ax, nullptr, nullptr, lifted(d, d.bumpup, inverted), true);
     gfx::set(ax, "YDir", "reverse");
-    if (h.difplt == 13 || h.difplt == 14) {
+    if (lightness_map(h)) {
         const Matrix z = lifted(d, d.bumpup, inverted);
         const std::vector<double> rows = sample_numbers();
         for (int c : hl_profile_columns()) {
@@ -191,7 +198,7 @@ gfx::ContourPlot view4(MainWindowState& h, gfx::Handle ax, const HlData& d) {
     gfx::ContourPlot cp;
     if (d.tempsmax - min_all(d.tempsm) > kFlatMap)
         cp = contour_of(ax, &hue, &L, lifted(d, d.bumpup, inverted), true);
-    if (h.difplt == 13 || h.difplt == 14) {
+    if (lightness_map(h)) {
         // The map on a regular h*-L* grid; outside the samples' hull the gridding gives NaN,
         // which breaks a line there.
         const std::vector<double> xg = colon(0, 0.5, 6), yg = colon(100, -1, 0);

@@ -13,6 +13,7 @@
 #include "platform/ui/axes_control.h"
 #include "plot/bigplot.h"
 #include "plot/gamut3d.h"
+#include "state/choices.h"
 
 namespace cw {
 
@@ -81,10 +82,13 @@ Clusters find_clusters(const ColorArray& reflab, const ColorArray& samplab, doub
     return c;
 }
 
-double cluster_threshold(int pltype) { return pltype == 12 ? 0.001 : 20; }
+double cluster_threshold(int pltype) {
+    return plot_type(pltype) == PlotType::ColourChart ? 0.001 : 20;
+}
 
 ClusterStyle cluster_style(double w, double radmax, int pltype, double dfz) {
-    if (pltype == 12) return {dfz + 8, 1.5};  // the chart's patches all alike
+    // The chart's patches all alike.
+    if (plot_type(pltype) == PlotType::ColourChart) return {dfz + 8, 1.5};
     if (w > 0.5 * radmax) return {dfz + 12, 3};
     if (w > 0.2 * radmax) return {dfz + 8, 2};
     if (w > 0.1 * radmax) return {dfz + 4, 1.5};
@@ -97,7 +101,7 @@ ColorArray gamut_source(const MainWindowState& h, int box) {
     switch (box) {
         case 1:
         case 3: {
-            if (box == 3 && h.profile(3) == 8 && !h.outgam2->empty()) return h.outgam2;
+            if (box == 3 && h.profile(3) == kBox3Chain && !h.outgam2->empty()) return h.outgam2;
             if (h.ftarg->rows < 256 || h.ftarg->cols < 256) return none;
             // Rows and columns 1, 3, ... 255 of the first zone: the RGB cube's surface.
             ColorArray s(128, 128, h.ftarg->chans);
@@ -205,14 +209,14 @@ void draw_clusters(MainWindowState& h, const ClusterWire& wire) {
     };
     for (size_t i = 0; i < c.size(); ++i) {
         const ClusterStyle st = cluster_style(c.weight[i], c.radmax, h.pltype, h.dfz);
-        switch (h.difplt) {
-            case 19: dot(c.in[i], rgb(ptcolor, i), st.msiz); break;
-            case 20: dot(c.out[i], rgb(sptcolor, i), st.msiz); break;
-            case 21:  // the dot marks the head: the output end
+        switch (diff_map(h.difplt)) {
+            case DiffMap::InputCluster3d: dot(c.in[i], rgb(ptcolor, i), st.msiz); break;
+            case DiffMap::OutputCluster3d: dot(c.out[i], rgb(sptcolor, i), st.msiz); break;
+            case DiffMap::InputOutputVectors:  // the dot marks the head: the output end
                 dot(c.out[i], rgb(sptcolor, i), st.msiz);
                 segment(c.out[i], c.in[i], rgb(ptcolor, i), st.linew);
                 break;
-            default:  // 22: the head at the input end
+            default:  // OutputInputVectors: the head at the input end
                 segment(c.out[i], c.in[i], rgb(sptcolor, i), st.linew);
                 dot(c.in[i], rgb(ptcolor, i), st.msiz);
                 break;

@@ -12,6 +12,7 @@
 #include "platform/ui/dialogs.h"
 #include "plot/image_clusters.h"
 #include "plot/pseudo_colormaps.h"
+#include "state/choices.h"
 
 namespace cw {
 
@@ -90,7 +91,9 @@ Position image_axes_position(const Position& p) {
 
 std::string colorbar_orientation(int rows, int cols) { return cols > rows ? "horiz" : "vert"; }
 
-std::string image_title(const MainWindowState& h) { return h.pltype == 12 ? kChartTitle : h.imgfull; }
+std::string image_title(const MainWindowState& h) {
+    return plot_type(h.pltype) == PlotType::ColourChart ? kChartTitle : h.imgfull;
+}
 
 double image_title_size(const std::string& title, double dfz) {
     return utf8_length(title) > kLongTitle ? dfz - 2 : dfz - 1;
@@ -142,7 +145,8 @@ bool image_views(MainWindowState& h, const PlotContext& ctx) {
 
     // Everything converted before the first object is drawn.
     const int d = h.difplt;
-    if (d >= 19) {
+    const DiffMap entry = diff_map(d);
+    if (display_3d(entry)) {
         const auto wire = cluster_wire(h, ctx);
         if (!wire) return false;
         draw_clusters(h, *wire);
@@ -156,13 +160,15 @@ bool image_views(MainWindowState& h, const PlotContext& ctx) {
             pltitle = std::move(m.pltitle);
         } else {
             // The stored colours are taken as D65 L*a*b*, as the probe's swatches take them.
-            auto shown = plot_convert(d == 17 ? h.reflab : h.samplab, "-t1 -i *LabD65 -o " + h.montemp);
+            const bool input = entry == DiffMap::InputMonitor;
+            auto shown =
+                plot_convert(input ? h.reflab : h.samplab, "-t1 -i *LabD65 -o " + h.montemp);
             if (!shown) return false;
             temp = std::move(*shown);
-            pltitle = d == 17 ? "Input > Monitor" : "Output > Monitor";
+            pltitle = input ? "Input > Monitor" : "Output > Monitor";
         }
         if (ax) {
-            if (h.imgstate[1] >= 19) gfx::newplot(ax);
+            if (display_3d(diff_map(h.imgstate[1]))) gfx::newplot(ax);
             // Column x, row y, row 1 on top: the pixel positions the probe reads.
             if (temp.chans == 1)
                 gfx::imagesc(ax, temp);

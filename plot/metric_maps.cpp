@@ -17,7 +17,6 @@ constexpr double kHueDistanceOffset = 4.440892098500626e-15;  // twenty machine 
 
 // Target rows (0-based, end excluded) whose hue difference is left out of the target maps.
 constexpr int kTopRowsEnd = 6, kBottomRowsBegin = 232;
-constexpr int kFirstImagePltype = 11;
 
 const std::array<const char*, kLastMetric + 1> kTitles = {
     "",
@@ -108,7 +107,9 @@ HueDistanceMinima finderr_rows(const ColorArray& samplab, const ColorArray& refl
     const ColorArray& s = samplab;
     const ColorArray& r = reflab;
 
-    if (difplt <= 8) {
+    const DiffMap entry = diff_map(difplt);
+    // The colour-difference entries come in pairs, Delta-E and Delta-C of one formula.
+    if (entry <= DiffMap::DeltaC00) {
         const int nce = (difplt + 1) / 2;
         const bool full = difplt % 2 == 1;
         each_pixel(s, r, row_begin, row_end, temp,
@@ -118,18 +119,18 @@ HueDistanceMinima finderr_rows(const ColorArray& samplab, const ColorArray& refl
                    });
         return minima;
     }
-    switch (difplt) {
-        case 9:
+    switch (entry) {
+        case DiffMap::DeltaL:
             each_pixel(s, r, row_begin, row_end, temp, [](const double* ps, const double* pr) {
                 return capped_L(ps) - capped_L(pr);
             });
             break;
-        case 10:
+        case DiffMap::DeltaChroma:
             each_pixel(s, r, row_begin, row_end, temp, [](const double* ps, const double* pr) {
                 return chroma(ps) - chroma(pr);
             });
             break;
-        case 11:
+        case DiffMap::DeltaHueDistance:
             each_pixel(s, r, row_begin, row_end, temp, [&](const double* ps, const double* pr) {
                 const double dc = chroma(ps) - chroma(pr);
                 const double da = ps[1] - pr[1], db = ps[2] - pr[2];
@@ -140,21 +141,22 @@ HueDistanceMinima finderr_rows(const ColorArray& samplab, const ColorArray& refl
                 return sum > 0 ? std::sqrt(sum) : 0.0;
             });
             break;
-        case 12:
+        case DiffMap::DeltaHueAngle:
             each_pixel(s, r, row_begin, row_end, temp, [](const double* ps, const double* pr) {
                 return hue_angle_difference(ps, pr);
             });
-            if (pltype < kFirstImagePltype)
+            // The target's plot types leave out the zones' extreme rows.
+            if (plot_type(pltype) < PlotType::Image)
                 for (int row = row_begin; row < row_end; ++row)
                     if (row < kTopRowsEnd || row >= kBottomRowsBegin)
                         std::fill_n(temp.data.begin() + static_cast<ptrdiff_t>(row) * temp.cols,
                                     temp.cols, 0.0);
             break;
         // L* and chroma of the input (the reference) and of the output (the sample).
-        case 13: each_pixel_of(r, row_begin, row_end, temp, capped_L); break;
-        case 14: each_pixel_of(s, row_begin, row_end, temp, capped_L); break;
-        case 15: each_pixel_of(r, row_begin, row_end, temp, chroma); break;
-        case 16: each_pixel_of(s, row_begin, row_end, temp, chroma); break;
+        case DiffMap::LInput: each_pixel_of(r, row_begin, row_end, temp, capped_L); break;
+        case DiffMap::LOutput: each_pixel_of(s, row_begin, row_end, temp, capped_L); break;
+        case DiffMap::ChromaInput: each_pixel_of(r, row_begin, row_end, temp, chroma); break;
+        case DiffMap::ChromaOutput: each_pixel_of(s, row_begin, row_end, temp, chroma); break;
         default:
             break;
     }

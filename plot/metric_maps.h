@@ -42,10 +42,12 @@
 #include <string>
 
 #include "platform/core/array.h"
+#include "state/choices.h"
 
 namespace cw {
 
-inline constexpr int kFirstMetric = 1, kLastMetric = 16;
+inline constexpr int kFirstMetric = to_int(DiffMap::DeltaEab),
+                     kLastMetric = to_int(DiffMap::ChromaOutput);
 
 struct MetricMap {
     Matrix temp;          // rows x cols, one channel; empty when the inputs were refused

@@ -4,6 +4,7 @@
 
 #include "platform/core/log.h"
 #include "platform/core/numfmt.h"
+#include "state/choices.h"
 
 namespace cw {
 
@@ -44,8 +45,7 @@ const std::vector<std::string> kColourMapList = {"WYRMBK color map", "WYGCBK col
                                                  "Jet color map", "Grayscale color map"};
 const std::vector<std::string> kNone;
 
-constexpr int kPlotTypes = 13;
-constexpr int kImageOptions = 22;  // entries of the image list
+constexpr int kImageOptions = to_int(DiffMap::OutputInputVectors);  // entries of the image list
 
 std::string two_digits(double v) { return num2str_sig(v, 2); }
 
@@ -123,7 +123,7 @@ void reset_view_button(const MainWindowState& h) {
     h["pushbutton_topv"].set_enable("on");
     // The top-view button's caption is its state: "Last view" only while the view about to be
     // drawn is the one from above (another 3-D plot or a rescale may draw another view).
-    const bool hl = h.pltype == 6;
+    const bool hl = plot_type(h.pltype) == PlotType::HueLightnessDifferences;
     const bool from_above = (hl ? h.HL_azim : h.azim) == 0 && (hl ? h.HL_elev : h.elev) == 90;
     h["pushbutton_topv"].set_string(from_above ? "Last view" : "Top view");
 }
@@ -135,19 +135,20 @@ void light_for_solids(const MainWindowState& h) {
 }  // namespace
 
 const std::vector<std::string>& pltres_list(int pltype) {
-    switch (pltype) {
-        case 1:
-        case 2: return k3dList;
-        case 3: return kMarkerList;
-        case 4: return kViewList;
-        case 5:
-        case 6: return kDeltaList;
-        case 7:
-        case 8: return kChromaList;
-        case 9: return kContourList;
-        case 10: return kToneList;
-        case 11:
-        case 12: return kImageList;
+    using enum PlotType;
+    switch (plot_type(pltype)) {
+        case Gamut3dLab:
+        case Gamut3dInOut: return k3dList;
+        case AbGamutLSteps: return kMarkerList;
+        case AbGamutMapHslL: return kViewList;
+        case AbDifferenceMap:
+        case HueLightnessDifferences: return kDeltaList;
+        case XyDiagram:
+        case UvDiagram: return kChromaList;
+        case HslContourMaps: return kContourList;
+        case GrayToneReproduction: return kToneList;
+        case Image:
+        case ColourChart: return kImageList;
         default: return kNone;
     }
 }
@@ -156,30 +157,31 @@ const std::vector<std::string>& gamut_display_list() { return kGamutDisplayList;
 const std::vector<std::string>& colour_map_list() { return kColourMapList; }
 
 MainWindowState checked_plot_choices(MainWindowState h, int pltype) {
-    if (pltype < 1 || pltype > kPlotTypes) {
+    using enum PlotType;
+    if (pltype < to_int(Gamut3dLab) || pltype > kPlotTypes) {
         log_line("Plot type " + std::to_string(pltype) + " is out of range: plot type 1 is drawn");
-        pltype = 1;
-        h["popupmenu_pltype"].set_value(1);
+        pltype = to_int(Gamut3dLab);
+        h["popupmenu_pltype"].set_value(pltype);
     }
     h.pltype = pltype;
-    switch (pltype) {
-        case 1:
-        case 2: check_option(h.pltres, 6, "pltres"); break;
-        case 3: check_option(h.lab2dg, 2, "lab2dg"); break;
-        case 4: check_option(h.lab2dv, 4, "lab2dv"); break;
-        case 5:
-        case 6:
+    switch (plot_type(pltype)) {
+        case Gamut3dLab:
+        case Gamut3dInOut: check_option(h.pltres, 6, "pltres"); break;
+        case AbGamutLSteps: check_option(h.lab2dg, 2, "lab2dg"); break;
+        case AbGamutMapHslL: check_option(h.lab2dv, 4, "lab2dv"); break;
+        case AbDifferenceMap:
+        case HueLightnessDifferences:
             check_option(h.difplt, kImageOptions, "difplt");
-            if (pltype == 6) check_option(h.HLview, 4, "HLview");
+            if (plot_type(pltype) == HueLightnessDifferences) check_option(h.HLview, 4, "HLview");
             break;
-        case 7:
-        case 8: check_option(h.xycolor, 4, "xycolor"); break;
-        case 9: check_option(h.hslplot, 6, "hslplot"); break;
-        case 10: check_option(h.bwplot, 4, "bwplot"); break;
-        case 11:
-        case 12:
+        case XyDiagram:
+        case UvDiagram: check_option(h.xycolor, 4, "xycolor"); break;
+        case HslContourMaps: check_option(h.hslplot, 6, "hslplot"); break;
+        case GrayToneReproduction: check_option(h.bwplot, 4, "bwplot"); break;
+        case Image:
+        case ColourChart:
             check_option(h.difplt, kImageOptions, "difplt");
-            if (h.difplt >= 19)
+            if (display_3d(diff_map(h.difplt)))
                 check_option(h.gamdisp, 3, "gamdisp");
             else
                 check_option(h.colormap, 4, "colormap");
@@ -190,20 +192,21 @@ MainWindowState checked_plot_choices(MainWindowState h, int pltype) {
 }
 
 MainWindowState set_plot_controls(MainWindowState h) {
-    const int t = h.pltype;
+    using enum PlotType;
+    const PlotType t = plot_type(h.pltype);
     const bool print_test = h.printest.on != 0;
 
     // 1. Common reset.
     for (const char* tag : {"slider_sat", "text_sat", "text_satvar", "text_vol"})
         h[tag].set_visible(false);
-    if (t != 6) {
+    if (t != HueLightnessDifferences) {
         h["popupmenu_HL"].set_visible(false);
         h["checkbox_HLinvert"].set_visible(false);
     }
-    h["pushbutton_resc"].set_enable(t < 7 || t == 11 || t == 12 ? "on" : "off");
+    h["pushbutton_resc"].set_enable(t < XyDiagram || image_plot(t) ? "on" : "off");
 
     // 2. Everything that only the 3-D gamut views use.
-    if (t > 2) {
+    if (t > Gamut3dInOut) {
         h["pushbutton_resv"].set_enable("off");
         h["pushbutton_resv"].set_string("Reset view");  // not the caption of types 4 and 5
         h["pushbutton_topv"].set_enable("off");
@@ -215,7 +218,7 @@ MainWindowState set_plot_controls(MainWindowState h) {
         h["pushbutton_axis3d"].set_visible(false);
     }
 
-    if (t == 1 || t == 2) {
+    if (gamut_3d(t)) {
         if (h.vol) h["text_vol"].set_visible(true);
         reset_view_button(h);
         transp_slider(h, 1 - h.transp, "Wireframe transparency",
@@ -228,14 +231,17 @@ MainWindowState set_plot_controls(MainWindowState h) {
         light_for_solids(h);
         popup(h["popupmenu_pltres"], k3dList, h.pltres);
         h["pushbutton_axis3d"].set_visible(true);
-        if (t == 1 && !print_test) satvar_slider(h);
-    } else if (t == 3 || t == 4) {
+        if (t == Gamut3dLab && !print_test) satvar_slider(h);
+    } else if (t == AbGamutLSteps || t == AbGamutMapHslL) {
+        const bool steps = t == AbGamutLSteps;
         vector_slider(h, h.vectab);
-        popup(h["popupmenu_pltres"], t == 3 ? kMarkerList : kViewList, t == 3 ? h.lab2dg : h.lab2dv);
-    } else if (t == 5 || t == 6 || t == 11 || t == 12) {
-        if ((t == 5 || t == 6) && h.difplt > 16) h.difplt = 1;
-        const bool image = t == 11 || t == 12;
-        if (t == 6) {
+        popup(h["popupmenu_pltres"], steps ? kMarkerList : kViewList, steps ? h.lab2dg : h.lab2dv);
+    } else if (t == AbDifferenceMap || t == HueLightnessDifferences || image_plot(t)) {
+        const bool image = image_plot(t);
+        // The Delta list lacks the image list's last entries.
+        if (!image && diff_map(h.difplt) > DiffMap::ChromaOutput)
+            h.difplt = to_int(DiffMap::DeltaEab);
+        if (t == HueLightnessDifferences) {
             if (!print_test) {
                 h.satvar = std::max(h.satvar, 0.05);
                 sat_slider(h, 0.05, 1, {1.0 / 19, 5.0 / 19}, h.satvar, "Saturation");
@@ -257,7 +263,7 @@ MainWindowState set_plot_controls(MainWindowState h) {
             } else {
                 h["checkbox_HLinvert"].set_visible(false);
             }
-        } else if (image && h.difplt >= 19) {
+        } else if (image && display_3d(diff_map(h.difplt))) {
             Control hl = h["popupmenu_HL"];
             hl.set_visible(true);
             popup(hl, kGamutDisplayList, h.gamdisp);
@@ -282,20 +288,20 @@ MainWindowState set_plot_controls(MainWindowState h) {
                       "Probe the image. Click outside the image to turn probe off");
         }
         popup(h["popupmenu_pltres"], image ? kImageList : kDeltaList, h.difplt);
-    } else if (t == 7 || t == 8) {
+    } else if (chromaticity_plot(t)) {
         light_box(h, h.xybdry, "Wavelth", "Display wavelengths at spectrum boundary");
         popup(h["popupmenu_pltres"], kChromaList, h.xycolor);
-    } else if (t == 9) {
+    } else if (t == HslContourMaps) {
         light_box(h, h.hsldelta, "Delta", "Display difference contours");
         transp_slider(h, h.hslight, "HSL image lightness", "Image lightness " + two_digits(h.hslight));
         popup(h["popupmenu_pltres"], kContourList, h.hslplot);
-    } else if (t == 10) {
+    } else if (t == GrayToneReproduction) {
         if (h.bwplot == 4) satvar_slider(h);
         popup(h["popupmenu_pltres"], kToneList, h.bwplot);
     }
 
     // Types 4 and 5: the slider shows the lightness of their zone.
-    if ((t == 4 || t == 5) && !print_test) {
+    if ((t == AbGamutMapHslL || t == AbDifferenceMap) && !print_test) {
         sat_slider(h, 0.05, 0.95, {1.0 / 18, 1.0 / 6}, h.lightvar, "HSL Lightness (L)");
         h["pushbutton_resv"].set_string("Reset L=0.5");
         const bool moved = std::abs(h.lightvar - 0.5) > 0.005;

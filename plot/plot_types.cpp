@@ -1,5 +1,5 @@
-// The plot types, by plot-type number. A plot type that is not here draws an empty main plot
-// and says so on the console.
+// The plot types' branches. A plot type that is not here draws an empty main plot and says so
+// on the console.
 #include "plot/ab_difference_map.h"
 #include "plot/ab_gamut_map.h"
 #include "plot/ab_saturation_map.h"
@@ -11,15 +11,30 @@
 #include "plot/plot_branch.h"
 #include "plot/profile_info.h"
 #include "plot/tone_curves.h"
+#include "state/choices.h"
 
 namespace cw {
 
 PlotBranchTable builtin_plot_branches() {
-    return {{1, gamut3d},           {2, gamut3d},           {3, ab_gamut_map},
-            {4, ab_saturation_map}, {5, ab_difference_map}, {6, hl_difference_map},
-            {7, chromaticity},      {8, chromaticity},      {9, hsl_contours},
-            {10, tone_curves},      {11, image_views},      {12, image_views},
-            {13, profile_info}};
+    using enum PlotType;
+    const std::pair<PlotType, PlotBranch> branches[] = {
+        {Gamut3dLab, gamut3d},
+        {Gamut3dInOut, gamut3d},
+        {AbGamutLSteps, ab_gamut_map},
+        {AbGamutMapHslL, ab_saturation_map},
+        {AbDifferenceMap, ab_difference_map},
+        {HueLightnessDifferences, hl_difference_map},
+        {XyDiagram, chromaticity},
+        {UvDiagram, chromaticity},
+        {HslContourMaps, hsl_contours},
+        {GrayToneReproduction, tone_curves},
+        {Image, image_views},
+        {ColourChart, image_views},
+        {ProfileInformation, profile_info},
+    };
+    PlotBranchTable table;
+    for (const auto& [type, branch] : branches) table[to_int(type)] = branch;
+    return table;
 }
 
 }  // namespace cw

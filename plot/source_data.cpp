@@ -3,16 +3,20 @@
 #include <optional>
 
 #include "platform/core/log.h"
+#include "state/choices.h"
 
 namespace cw {
 
 Zone plot_zone(int pltype, int hslplot, bool print_test, int image_cols) {
-    if (pltype == 3 || pltype == 13 || (pltype == 9 && hslplot < 4)) return zone_s1;
-    if (pltype == 4 || pltype == 5) return print_test ? zone_L5 : zone_lightvar;
-    if (pltype == 6) return print_test ? zone_s1 : zone_satvar;
-    if (pltype <= 2) return zone_satvar;
-    if (pltype == 7 || pltype == 8 || pltype == 9) return zone_L5;
-    if (pltype == 10) return zone_gray;
+    using enum PlotType;
+    const PlotType t = plot_type(pltype);
+    if (t == AbGamutLSteps || t == ProfileInformation || (t == HslContourMaps && hslplot < 4))
+        return zone_s1;
+    if (t == AbGamutMapHslL || t == AbDifferenceMap) return print_test ? zone_L5 : zone_lightvar;
+    if (t == HueLightnessDifferences) return print_test ? zone_s1 : zone_satvar;
+    if (t <= Gamut3dInOut) return zone_satvar;  // and no plot type yet
+    if (t == XyDiagram || t == UvDiagram || t == HslContourMaps) return zone_L5;
+    if (t == GrayToneReproduction) return zone_gray;
     return {1, image_cols};
 }
 
@@ -32,13 +36,13 @@ std::optional<ColorArray> box_data(const MainWindowState& h, int box, bool& fail
     switch (box) {
         case 1:
         case 3:
-            if (box == 3 && h.profile(3) == 8 && !h.outarg2->empty()) return h.outarg2;
+            if (box == 3 && h.profile(3) == kBox3Chain && !h.outarg2->empty()) return h.outarg2;
             if (h.ftarg->empty()) return std::nullopt;
-            if (h.pltype == 11) {
+            if (plot_type(h.pltype) == PlotType::Image) {
                 if (h.ftarg2->empty()) return std::nullopt;  // no image chosen yet
                 return h.ftarg2;
             }
-            if (h.pltype == 12) {
+            if (plot_type(h.pltype) == PlotType::ColourChart) {
                 // The chart is L*a*b*: without a profile the box has no device values of it.
                 if (h.fulltemp(box).empty() || h.ftarg2->empty()) return std::nullopt;
                 auto dev = plot_convert(h.ftarg2, "-t1 -i *LabD65 -o " + h.fulltemp(box));
@@ -58,7 +62,8 @@ std::optional<ColorArray> box_data(const MainWindowState& h, int box, bool& fail
 }
 
 bool soft_proofed(const MainWindowState& h, int box) {
-    return (box == 2 && h.intent_L >= 7) || (box == 4 && h.intent_R >= 7);
+    return (box == 2 && soft_proof(intent_of(h.intent_L))) ||
+           (box == 4 && soft_proof(intent_of(h.intent_R)));
 }
 
 }  // namespace

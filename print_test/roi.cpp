@@ -12,10 +12,6 @@ RoiCoord coord_row(const RoiCorners& c) {
     return {c.ul[0], c.ul[1], c.lr[0], c.lr[1], c.ll[0], c.ll[1], c.ur[0], c.ur[1]};
 }
 
-RoiCorners from_coord(const RoiCoord& r) {
-    return {{r[0], r[1]}, {r[6], r[7]}, {r[4], r[5]}, {r[2], r[3]}};
-}
-
 int x_sel(const RoiCorners& c) { return c.lr[0] - c.ul[0] + 1; }
 int y_sel(const RoiCorners& c) { return c.lr[1] - c.ul[1] + 1; }
 

@@ -27,9 +27,8 @@ RoiCorners axis_aligned(RoiPoint ul, RoiPoint lr);
 // A whole image of W columns and H rows: [1 1] to [W H].
 RoiCorners whole_image(int width, int height);
 
-// The region's `coord` row, and back.
+// The region's `coord` row.
 RoiCoord coord_row(const RoiCorners& c);
-RoiCorners from_coord(const RoiCoord& row);
 
 // Columns and rows of the rectangle given by `ul` and `lr`, both ends counted (`x_sel`,
 // `y_sel`).

@@ -110,10 +110,6 @@ std::vector<double> per_channel(const ColorArray& a, double init, F f) {
 }
 }  // namespace
 
-std::vector<double> min_per_channel(const ColorArray& a) {
-    return per_channel(a, std::numeric_limits<double>::infinity(),
-                       [](double x, double y) { return std::min(x, y); });
-}
 std::vector<double> max_per_channel(const ColorArray& a) {
     return per_channel(a, -std::numeric_limits<double>::infinity(),
                        [](double x, double y) { return std::max(x, y); });

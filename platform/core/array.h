@@ -290,7 +290,6 @@ double max_all(const ColorArray& a);
 double sum_all(const ColorArray& a);
 double mean_all(const ColorArray& a);
 // Per channel, over every pixel: one value per channel.
-std::vector<double> min_per_channel(const ColorArray& a);
 std::vector<double> max_per_channel(const ColorArray& a);
 std::vector<double> mean_per_channel(const ColorArray& a);
 

@@ -66,7 +66,7 @@ TEST_F(FlowView, AdobeRgbIntoSrgbShowsTheSrgbSolidInsideTheAdobeWireframe) {
     h.vol = 1;
     h.vector = 0.5;
     h = set_montemp(h);  // the start-up's monitor copy, which the preview maps through
-    h = update_L(h, 0, all_columns());
+    h = update_L(h, 0);
     h["popupmenu_pltype"].set_value(1);
     press("pushbutton_view_L");
     ASSERT_EQ(h.pltOK, 1);
@@ -90,7 +90,7 @@ TEST_F(FlowView, AViewWithoutItsProfilesIsClearedAndRedrawnAsTheBoxesFill) {
     h.fulltemp(2) = h.fullname(2) = h.iccname(2) = "*sRGB";
     h.vol = 1;
     h = set_montemp(h);
-    h = update_L(h, 0, all_columns());
+    h = update_L(h, 0);
     h["popupmenu_pltype"].set_value(1);
     press("pushbutton_view_L");
     ASSERT_EQ(h.pltOK, 1);
@@ -142,7 +142,7 @@ TEST_F(FlowView, AfterAFailedDrawingTheNextControlRedrawsTheView) {
     h.fulltemp(1) = h.fullname(1) = test::kSrgbFile;
     h.fulltemp(2) = h.fullname(2) = mine;
     h = set_montemp(h);
-    h = update_L(h, 0, all_columns());
+    h = update_L(h, 0);
     h["popupmenu_pltype"].set_value(5);
     h.outype = 3;  // the raw input beside it: the failure comes in the plot itself
     press("pushbutton_view_L");

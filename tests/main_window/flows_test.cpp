@@ -62,7 +62,7 @@ TEST_P(LeftFlow, OptionStringsAndResults) {
     h.imgstate = {1, 1};
 
     RecordingEngine engine;
-    h = update_L(h, c.nio, all_columns());
+    h = update_L(h, c.nio);
     EXPECT_EQ(engine.options(), c.want);
     EXPECT_EQ(h.imgstate[0], 0) << "the image types' cached data are stale";
     if (c.check) c.check(h, engine);
@@ -150,7 +150,7 @@ TEST_F(Flow, FlowWithoutItsOutputBoxDoesNothing) {
     h.fulltemp(4) = "/p/four.icc";
     h.imgstate = {1, 1};
     RecordingEngine engine;
-    h = update_L(h, 1, all_columns());
+    h = update_L(h, 1);
     EXPECT_TRUE(engine.calls.empty()) << "nor the chained right flow";
     EXPECT_TRUE(h.outarg2->empty());
     EXPECT_EQ(h.imgstate[0], 1);
@@ -170,7 +170,7 @@ TEST_F(Flow, RepeatedColumnsGiveWhatTheWholeArrayGives) {
                 for (int c = 0; c < h.ftarg->cols; ++c)
                     for (int k = 0; k < 3; ++k) h.ftarg.edit()(r, c, k) = 0.1 * pattern[c] + 0.01 * r + k;
             RecordingEngine engine;
-            h = update_L(h, 1, all_columns());
+            h = update_L(h, 1);
             ASSERT_EQ(engine.calls.size(), 1u);
             const int distinct = *std::max_element(pattern.begin(), pattern.end()) + 1;
             EXPECT_EQ(engine.calls[0].data.cols, distinct) << out;
@@ -197,7 +197,7 @@ TEST_F(Flow, RepeatsServeTheRoundTripAndTheChainedRightFlow) {
         h.roundtrip = {0, 0};
         h.fulltemp(1) = "/p/in.icc";
         RecordingEngine engine;
-        h = update_L(h, 1, all_columns());
+        h = update_L(h, 1);
         ASSERT_EQ(engine.calls.size(), intent == 5 ? 3u : 2u);
         for (const auto& call : engine.calls) EXPECT_EQ(call.data.cols, 6) << call.options;
         EXPECT_EQ(h.outarg4, RecordingEngine::answer(h.outarg2, 3, engine.calls.size()));
@@ -214,10 +214,10 @@ TEST_F(Flow, FailedTransformLeavesTheFlowWithoutData) {
     h.outarg2 = h.ftarg;
     RecordingEngine engine;
     engine.fail = true;
-    h = update_L(h, 1, all_columns());
+    h = update_L(h, 1);
     EXPECT_TRUE(h.outarg2->empty()) << "no placeholder stored as data";
     h.intent_L = 5;
-    h = update_L(h, 1, all_columns());
+    h = update_L(h, 1);
     EXPECT_EQ(engine.calls.size(), 2u) << "the round trip stops after its failed first half";
     EXPECT_TRUE(h.outarg2->empty());
 }
@@ -228,10 +228,10 @@ TEST_F(Flow, RightFlowRoundTripWaitsForNio) {
     h.intent_R = 6;
     h.outarg4 = ColorArray(2, 2, 3, 0.1);
     RecordingEngine engine;
-    h = update_R(h, 0, all_columns());
+    h = update_R(h, 0);
     EXPECT_TRUE(engine.calls.empty());
     EXPECT_EQ(h.outarg4, ColorArray(2, 2, 3, 0.1)) << "the right flow keeps its output";
-    h = update_R(h, 1, all_columns());
+    h = update_R(h, 1);
     EXPECT_EQ(engine.options(),
               (std::vector<std::string>{"-t1 -i /p/four.icc -b  -o  *Lab ",
                                         "-t1 -i  *Lab  -b  -o /p/four.icc"}));
@@ -247,7 +247,7 @@ TEST_F(Flow, ChainedNoTransformCopiesTheLeftOutput) {
     h.profile(3) = 8;
     h.intent_R = 4;
     RecordingEngine engine;
-    h = update_L(h, 1, all_columns());
+    h = update_L(h, 1);
     EXPECT_EQ(engine.calls.size(), 1u);
     EXPECT_EQ(h.outarg4, h.outarg2);
 }
@@ -258,7 +258,7 @@ TEST_F(Flow, ImageTypesTransformTheImageAndTheGamutSample) {
     h.pltype = 12;
     h.ftarg2 = ColorArray(20, 30, 3, 50);
     RecordingEngine engine;
-    h = update_L(h, 1, all_columns());
+    h = update_L(h, 1);
     ASSERT_EQ(engine.calls.size(), 3u);
     EXPECT_EQ(engine.calls[0].options, "-t1 -i *LabD65 -o /p/in.icc");
     EXPECT_EQ(engine.calls[2].data.rows, 128);
@@ -300,7 +300,7 @@ TEST_F(EngineFlow, AdobeRgbIntoSrgbGivesTheSrgbGamut) {
             h.fulltemp(1) = adobe;
             h.fulltemp(2) = "*sRGB";
             h.intent_L = intent;
-            h = update_L(h, 1, all_columns());
+            h = update_L(h, 1);
             expect_within(h.outarg2, 1, what);
             EXPECT_NEAR(band_volume(h.outarg2, "*sRGB"), srgb, 0.01 * srgb) << what;
         }
@@ -312,7 +312,7 @@ TEST_F(EngineFlow, CmykOutputStaysOnItsScale) {
     h.cmyk(2) = 1;
     for (int intent : {0, 1, 2, 3}) {
         h.intent_L = intent;
-        h = update_L(h, 1, all_columns());
+        h = update_L(h, 1);
         ASSERT_EQ(h.outarg2->chans, 4);
         expect_within(h.outarg2, 127.5, "-t" + std::to_string(intent));
     }
@@ -326,7 +326,7 @@ TEST_F(EngineFlow, RoundTripEndsInsideTheDeviceRange) {
             h.fulltemp(2) = prof;
             h.intent_L = code;
             h.roundtrip = {0, 0};
-            h = update_L(h, 1, all_columns());
+            h = update_L(h, 1);
             expect_within(h.outarg2, 1, prof + " code " + std::to_string(code));
         }
 }
@@ -339,7 +339,7 @@ TEST_F(EngineFlow, SoftProofClipsAtTheProofedDevice) {
     h.montemp = kAdobe1998;
     h.mon_intent = 2;
     h.intent_L = 8;  // soft proof, relative colorimetric
-    h = update_L(h, 1, all_columns());
+    h = update_L(h, 1);
     expect_within(h.outarg2, 1, "proof");
     const ColorArray on_srgb = icctrancatch(h.ftarg, "-t1 -i " + kAdobe1998 + " -o *sRGB");
     const ColorArray seen = icctrancatch(on_srgb, "-t1 -i *sRGB -o " + kAdobe1998);

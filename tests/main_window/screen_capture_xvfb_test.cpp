@@ -71,7 +71,7 @@ void draw_left_view(MainWindowState& h) {
     h.fulltemp(2) = h.fullname(2) = kAdobeFile;
     h.iccname(2) = "compatibleWithAdobeRGB1998.icc";
     h = set_montemp(h);  // the start-up's monitor copy, which the preview maps through
-    h = update_L(h, 0, all_columns());
+    h = update_L(h, 0);
     ASSERT_FALSE(h.outarg2->empty());
     h["popupmenu_pltype"].set_value(1);
     set_guidata(h.window, h);

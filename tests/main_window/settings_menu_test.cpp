@@ -11,11 +11,11 @@
 #include "main_window/profile_boxes.h"
 #include "main_window/record_io.h"
 #include "main_window/startup.h"
-#include "main_window/state/gamut_keys.h"
 #include "platform/graphics/model/graphics.h"
 #include "platform/shell/desktop.h"
 #include "platform/ui/axes_control.h"
 #include "platform/ui/root.h"
+#include "state/gamut_keys.h"
 #include "tests/main_window/main_window_fixture.h"
 
 namespace cw::test {

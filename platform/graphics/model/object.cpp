@@ -197,11 +197,6 @@ bool Object::is(std::string_view name, std::string_view choice) const {
 const Object* lookup(Handle h) { return find_mut(h); }
 bool is_valid(Handle h) { return lookup(h) != nullptr; }
 
-std::optional<ObjectType> object_type(Handle h) {
-    const Object* o = lookup(h);
-    return o ? std::optional<ObjectType>(o->type) : std::nullopt;
-}
-
 std::string type_of(Handle h) {
     const Object* o = lookup(h);
     return o ? schema(o->type).name : std::string();
@@ -220,12 +215,6 @@ std::vector<Handle> children_of(Handle h) {
 Handle ancestor_figure(Handle h) {
     for (const Object* o = lookup(h); o; o = lookup(o->parent))
         if (o->type == ObjectType::Figure) return o->handle;
-    return {};
-}
-
-Handle ancestor_axes(Handle h) {
-    for (const Object* o = lookup(h); o; o = lookup(o->parent))
-        if (o->type == ObjectType::Axes) return o->handle;
     return {};
 }
 

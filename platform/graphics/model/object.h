@@ -41,12 +41,10 @@ struct Object {
 // The object behind a handle; nullptr when it was deleted or never existed.
 const Object* lookup(Handle h);
 bool is_valid(Handle h);
-std::optional<ObjectType> object_type(Handle h);
 std::string type_of(Handle h);  // "figure", "axes", "line", ...; "" when invalid
 Handle parent_of(Handle h);
 std::vector<Handle> children_of(Handle h);  // drawing order, oldest first
 Handle ancestor_figure(Handle h);           // the figure holding h (h itself for a figure)
-Handle ancestor_axes(Handle h);             // the axes holding h (h itself for an axes)
 std::vector<Handle> figures();              // in creation order
 
 // A new object under `parent` (nothing for a figure), its properties set from `opts`.

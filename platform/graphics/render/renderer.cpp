@@ -508,7 +508,6 @@ void paint_figure(QImage& img, Handle fig, const RenderOptions& opts) {
         for (Handle h : f->children) {
             const Object* ax = lookup(h);
             if (!ax || ax->type != ObjectType::Axes || seen_in_3d(*ax) != three_d) continue;
-            if (opts.only_axes && opts.only_axes != h) continue;
             paint_axes(img, p, *ax, img.width(), img.height(), cmap ? *cmap : none, f->text("Renderer"));
         }
 }
@@ -526,12 +525,6 @@ QImage render_figure(Handle fig, QSize size, const RenderOptions& opts) {
     img.fill(Qt::transparent);
     paint_figure(img, fig, opts);
     return img;
-}
-
-QImage render_axes(Handle ax, QSize size) {
-    RenderOptions opts;
-    opts.only_axes = ax;
-    return render_figure(ancestor_figure(ax), size, opts);
 }
 
 }  // namespace cw::gfx

@@ -12,7 +12,6 @@ namespace cw::gfx {
 
 struct RenderOptions {
     bool fill_background = true;  // the figure's Color first; off leaves the image as it is
-    Handle only_axes;             // when set, just this axes of the figure
 };
 
 // The figure at `size` pixels (empty: the width and height of its Position). Normalized
@@ -20,7 +19,5 @@ struct RenderOptions {
 QImage render_figure(Handle fig, QSize size = {}, const RenderOptions& opts = {});
 // The figure into an existing image, at the image's size.
 void paint_figure(QImage& target, Handle fig, const RenderOptions& opts = {});
-// One axes alone, in a figure-sized image of `size` (empty: the figure's size).
-QImage render_axes(Handle ax, QSize size = {});
 
 }  // namespace cw::gfx
