@@ -32,6 +32,7 @@ public:
         if (deep_copies() && o.p_) p_ = std::make_shared<T>(*o.p_);
     }
     Shared& operator=(const Shared& o) {
+        if (this == &o) return *this;
         if (!deep_copies() || !o.p_)
             p_ = o.p_;
         else if (p_ && p_.use_count() == 1 && p_ != o.p_)
