@@ -28,76 +28,39 @@
 #include <string>
 #include <type_traits>
 
+#include "platform/ui/callback_table.h"
 #include "platform/ui/window.h"
 
 namespace cw {
 
-using Callback = std::function<void(Control, const Event&)>;
+// The typed add() overloads of CallbackTable.
 
-namespace detail {
-// The record type of a callback object's call operator (control, event, record).
-template <class M>
-struct RecordArg {};
-template <class C, class R, class P>
-struct RecordArg<R (C::*)(Control, const Event&, P) const> {
-    using type = std::remove_cvref_t<P>;
-};
-template <class C, class R, class P>
-struct RecordArg<R (C::*)(Control, const Event&, P)> {
-    using type = std::remove_cvref_t<P>;
-};
-}  // namespace detail
+template <class R, class P>
+void CallbackTable::add(const std::string& name, R (*fn)(Control, const Event&, P)) {
+    // Wrapped, so that a function returning its record type cannot select this overload again.
+    using Rec = std::remove_cvref_t<P>;
+    add<Rec>(name, [fn](Control c, const Event& e, Rec& rec) {
+        if constexpr (std::is_reference_v<P>)
+            fn(c, e, rec);
+        else
+            fn(c, e, std::move(rec));
+    });
+}
 
-class CallbackTable {
-public:
-    explicit CallbackTable(std::string window_name) : window_name_(std::move(window_name)) {}
+template <class Rec, class F>
+    requires std::invocable<F&, Control, const Event&, Rec&>
+void CallbackTable::add(const std::string& name, F fn) {
+    add(name, Callback([fn = std::move(fn)](Control c, const Event& e) mutable {
+            Rec rec = guidata<Rec>(c.window());
+            std::invoke(fn, c, e, rec);
+        }));
+}
 
-    // (control, event)
-    void add(const std::string& name, Callback fn);
-    // A plain function (control, event, record), the record taken by reference or by value.
-    template <class R, class P>
-    void add(const std::string& name, R (*fn)(Control, const Event&, P)) {
-        // Wrapped, so that a function returning its record type cannot select this overload again.
-        using Rec = std::remove_cvref_t<P>;
-        add<Rec>(name, [fn](Control c, const Event& e, Rec& rec) {
-            if constexpr (std::is_reference_v<P>)
-                fn(c, e, rec);
-            else
-                fn(c, e, std::move(rec));
-        });
-    }
-    // Any function object (control, event, Rec&), the record's type given: add<Rec>(...).
-    template <class Rec, class F>
-        requires std::invocable<F&, Control, const Event&, Rec&>
-    void add(const std::string& name, F fn) {
-        add(name, Callback([fn = std::move(fn)](Control c, const Event& e) mutable {
-                Rec rec = guidata<Rec>(c.window());
-                std::invoke(fn, c, e, rec);
-            }));
-    }
-
-    // A lambda (control, event, record): the record's type is read from it.
-    template <class F>
-        requires requires { typename detail::RecordArg<decltype(&F::operator())>::type; }
-    void add(const std::string& name, F fn) {
-        add<typename detail::RecordArg<decltype(&F::operator())>::type>(name, std::move(fn));
-    }
-
-    bool has(const std::string& name) const { return fns_.count(name) > 0; }
-    void remove(const std::string& name) { fns_.erase(name); }
-
-    // Runs a callback behind the exception barrier, with `c`'s window as the callback window.
-    // False when the name is not registered (after a console line).
-    bool run(const std::string& name, Control c = {}, const Event& e = {}) const;
-
-private:
-    std::string window_name_;
-    std::map<std::string, Callback> fns_;
-};
-
-// The table of the window kind `window_name` (made on first use, lives as long as the
-// program).
-CallbackTable& callbacks(const std::string& window_name);
+template <class F>
+    requires requires { typename detail::RecordArg<decltype(&F::operator())>::type; }
+void CallbackTable::add(const std::string& name, F fn) {
+    add<typename detail::RecordArg<decltype(&F::operator())>::type>(name, std::move(fn));
+}
 
 // A window's main function called with a callback name: runs that callback of the window kind.
 bool dispatch(const std::string& window_name, const std::string& callback_name, Control c = {},

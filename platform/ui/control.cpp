@@ -26,7 +26,7 @@
 #include "platform/core/log.h"
 #include "platform/core/numfmt.h"
 #include "platform/core/text.h"
-#include "platform/ui/internal.h"
+#include "platform/ui/slider_steps.h"
 
 namespace cw {
 
@@ -285,8 +285,6 @@ std::string Control::kind() const {
     if (qobject_cast<QGroupBox*>(w) || qobject_cast<QFrame*>(w)) return "frame";
     return lower(w->metaObject()->className());
 }
-
-Window Control::window() const { return Window::of(object_.data()); }
 
 // ---- Value ----
 

@@ -49,6 +49,15 @@ using SliderStep = std::array<double, 2>;  // minor and major step, fractions of
 
 class Window;
 
+// The event record handed to callbacks: empty for control actions; for key presses the key
+// ("escape", "return", "a", "f1", ...), the text it types and the modifiers held
+// ("shift", "control", "alt").
+struct Event {
+    std::string key;
+    std::string character;
+    std::vector<std::string> modifier;
+};
+
 class Control {
 public:
     Control() = default;

@@ -5,6 +5,7 @@
 
 #include "platform/graphics/widget/figure_canvas.h"
 #include "platform/ui/internal.h"
+#include "platform/ui/window.h"
 
 namespace cw {
 

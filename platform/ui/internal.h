@@ -10,11 +10,14 @@
 #include <string>
 #include <vector>
 
-#include "platform/ui/window.h"
+#include "platform/ui/slider_steps.h"
 
-class QSlider;
+class QWidget;
 
 namespace cw {
+
+// Only declared: window.cpp implements this header, so it cannot include window.h.
+class Window;
 
 // What the framework keeps per window: a child object of the window's top widget, so it goes
 // with the window.
@@ -43,15 +46,5 @@ public:
     static WindowData* data(const Window& w);
     static Window make(WindowData* d);
 };
-
-// Sliders hold doubles over an integer QSlider of kSliderSteps positions.
-inline constexpr int kSliderSteps = 10000;
-// The value a user action leads to: exact steps for arrow, page, Home and End actions, the
-// knob's position otherwise. Stores it as the slider's value.
-double slider_user_action(QSlider* s, int action);
-// After a drag: the value at the knob's position, stored as the slider's value.
-double slider_take_position(QSlider* s);
-// Moves the knob to the stored value (after Qt applied its own integer step).
-void slider_sync(QSlider* s);
 
 }  // namespace cw

@@ -22,12 +22,15 @@
 #include "platform/core/text.h"
 #include "platform/core/waits.h"
 #include "platform/shell/folders.h"
-#include "platform/ui/callbacks.h"
+#include "platform/ui/callback_table.h"
 #include "platform/ui/dialogs.h"
 #include "platform/ui/internal.h"
 #include "platform/ui/layout_loader.h"
 
 namespace cw {
+
+// Defined here: finding a control's window is the window framework's work, above controls.
+Window Control::window() const { return Window::of(object_.data()); }
 
 // ---- WindowData -----------------------------------------------------------------------------
 

@@ -46,15 +46,6 @@
 
 namespace cw {
 
-// The event record handed to callbacks: empty for control actions; for key presses the key
-// ("escape", "return", "a", "f1", ...), the text it types and the modifiers held
-// ("shift", "control", "alt").
-struct Event {
-    std::string key;
-    std::string character;
-    std::vector<std::string> modifier;
-};
-
 class Window {
 public:
     Window() = default;

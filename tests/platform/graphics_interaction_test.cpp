@@ -19,6 +19,7 @@
 
 #include "platform/graphics/model/axes_layout.h"
 #include "platform/graphics/model/graphics.h"
+#include "platform/graphics/model/view3d.h"
 #include "platform/graphics/render/camera.h"
 #include "platform/graphics/widget/axes_interaction.h"
 #include "platform/graphics/widget/capture.h"

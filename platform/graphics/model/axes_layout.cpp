@@ -12,7 +12,6 @@ namespace cw::gfx {
 
 namespace {
 
-constexpr double kPi = 3.14159265358979323846;
 constexpr double kPixelsPerTick = 40.0;
 
 struct Extent {
@@ -59,13 +58,6 @@ Extent image_span(const std::vector<double>& data, int n) {
     e.add(std::min(a, b) - half);
     e.add(std::max(a, b) + half);
     return e;
-}
-
-std::array<int, 2> cdata_size(const Object& img) {
-    const Value& c = img.value("CData");
-    if (const ColorArray* a = c.array()) return {a->rows, a->cols};
-    if (const Image8* a = c.image8()) return {a->rows, a->cols};
-    return {0, 0};
 }
 
 Extents child_extents(const Object& ax) {
@@ -212,22 +204,6 @@ std::string tick_label(double v, double step) {
     }
     if (s == "-0") s = "0";
     return s;
-}
-
-ViewBasis view_basis(double az, double el) {
-    const double a = az * kPi / 180, e = el * kPi / 180;
-    const double ca = std::cos(a), sa = std::sin(a), ce = std::cos(e), se = std::sin(e);
-    return {{ca, sa, 0.0}, {-se * sa, se * ca, ce}, {ce * sa, -ce * ca, se}};
-}
-
-Value image_extent_data(const Object& image, bool x) {
-    const std::vector<double>& given = image.vec(x ? "XData" : "YData");
-    const auto [rows, cols] = cdata_size(image);
-    const double n = std::max(1, x ? cols : rows);
-    if (given.size() >= 2) return given;  // the first and last values count
-    // one value is the first pixel's centre, the others follow one unit apart
-    if (given.size() == 1) return std::vector<double>{given[0], given[0] + n - 1};
-    return std::vector<double>{1.0, n};
 }
 
 AxesLayout layout_axes(Handle ax, double fig_w, double fig_h) {

@@ -6,6 +6,7 @@
 
 #include "platform/core/log.h"
 #include "platform/core/text.h"
+#include "platform/graphics/model/axes_layout.h"
 #include "platform/graphics/model/view3d.h"
 
 namespace cw::gfx {
@@ -100,6 +101,8 @@ Handle gca() {
 }
 
 Handle axes(Handle fig, const Options& opts) {
+    // get() of an axes reports its automatic values through the layout; every axes is made here
+    set_axes_auto_value(axes_auto_value);
     const Handle ax = create_object(ObjectType::Axes, fig, opts);
     if (ax) make_current(ax);
     return ax;

@@ -9,11 +9,12 @@
 
 #include "platform/core/log.h"
 #include "platform/core/text.h"
-#include "platform/graphics/model/axes_layout.h"
 
 namespace cw::gfx {
 
 namespace {
+
+AxesAutoValue g_axes_auto_value = nullptr;
 
 struct Store {
     std::unordered_map<std::uint64_t, std::unique_ptr<Object>> objects;
@@ -272,6 +273,25 @@ bool set(Handle h, const Options& opts) {
     return ok;
 }
 
+std::array<int, 2> cdata_size(const Object& img) {
+    const Value& c = img.value("CData");
+    if (const ColorArray* a = c.array()) return {a->rows, a->cols};
+    if (const Image8* a = c.image8()) return {a->rows, a->cols};
+    return {0, 0};
+}
+
+Value image_extent_data(const Object& image, bool x) {
+    const std::vector<double>& given = image.vec(x ? "XData" : "YData");
+    const auto [rows, cols] = cdata_size(image);
+    const double n = std::max(1, x ? cols : rows);
+    if (given.size() >= 2) return given;  // the first and last values count
+    // one value is the first pixel's centre, the others follow one unit apart
+    if (given.size() == 1) return std::vector<double>{given[0], given[0] + n - 1};
+    return std::vector<double>{1.0, n};
+}
+
+void set_axes_auto_value(AxesAutoValue resolver) { g_axes_auto_value = resolver; }
+
 Value get(Handle h, std::string_view name) {
     const Object* o = lookup(h);
     if (!o) {
@@ -289,8 +309,8 @@ Value get(Handle h, std::string_view name) {
         std::vector<Handle> newest_first(o->children.rbegin(), o->children.rend());
         return newest_first;
     }
-    if (o->type == ObjectType::Axes)
-        if (std::optional<Value> v = axes_auto_value(h, canonical)) return *v;
+    if (o->type == ObjectType::Axes && g_axes_auto_value)
+        if (std::optional<Value> v = g_axes_auto_value(h, canonical)) return *v;
     if (o->type == ObjectType::Image && (canonical == "XData" || canonical == "YData"))
         return image_extent_data(*o, canonical == "XData");
     return o->values[static_cast<size_t>(i)];

@@ -7,6 +7,7 @@
 // without rendering it. One GUI thread uses the model.
 #pragma once
 
+#include <array>
 #include <functional>
 #include <optional>
 #include <string>
@@ -88,6 +89,18 @@ void reset_properties(Handle h, const std::vector<std::string>& keep);
 
 // New default title and axis labels for an axes (the old ones are deleted).
 void renew_axes_labels(Handle ax);
+
+// An image's CData size [rows cols]; [0 0] without data.
+std::array<int, 2> cdata_size(const Object& img);
+// An image's XData or YData as the centres of its first and last pixels: as set (one value
+// is the first centre, the rest one unit apart), or [1 columns] / [1 rows] when unset.
+Value image_extent_data(const Object& image, bool x);
+
+// get() reports an axes' automatic values (limits, ticks, CLim, camera) through this
+// resolver: they come from the layout, which builds on the objects, so the layout's side
+// installs it before it makes an axes. nullopt leaves the stored value.
+using AxesAutoValue = std::optional<Value> (*)(Handle ax, const std::string& name);
+void set_axes_auto_value(AxesAutoValue resolver);
 
 Handle current_figure();  // no handle when there is no figure
 void set_current_figure(Handle fig);

@@ -9,6 +9,13 @@ namespace {
 constexpr double kDeg = 3.14159265358979323846 / 180;
 }
 
+ViewBasis view_basis(double az, double el) {
+    constexpr double kPi = 3.14159265358979323846;
+    const double a = az * kPi / 180, e = el * kPi / 180;
+    const double ca = std::cos(a), sa = std::sin(a), ce = std::cos(e), se = std::sin(e);
+    return {{ca, sa, 0.0}, {-se * sa, se * ca, ce}, {ce * sa, -ce * ca, se}};
+}
+
 View3D view3d(const Object& ax, const AxesLayout& L) {
     View3D v;
     const AxisLayout* axis[3] = {&L.x, &L.y, &L.z};

@@ -13,7 +13,8 @@
 
 #include <array>
 
-#include "platform/graphics/model/axes_layout.h"
+#include "platform/graphics/model/axes_geometry.h"
+#include "platform/graphics/model/object.h"
 
 namespace cw::gfx {
 
@@ -43,6 +44,9 @@ struct View3D {
     // the same from box coordinates
     std::array<double, 12> box_screen_matrix() const;
 };
+
+// The unit vectors of the view (azimuth, elevation in degrees).
+ViewBasis view_basis(double az, double el);
 
 // The camera of a laid-out axes; the screen part fits the box into layout.box.
 View3D view3d(const Object& ax, const AxesLayout& layout);
