@@ -8,6 +8,7 @@
 
 #include "platform/core/text.h"
 #include "platform/graphics/model/contour_plot.h"
+#include "platform/graphics/model/text_boxes.h"
 #include "platform/graphics/model/view3d.h"
 #include "platform/graphics/render/raster3d.h"
 #include "platform/graphics/render/text_layout.h"
@@ -801,15 +802,6 @@ bool holds_faces(const Object& ax) {
 }
 
 QColor qcolor(const Rgb& c) { return QColor::fromRgbF(float(c[0]), float(c[1]), float(c[2])); }
-
-TextStyle text_style(const Object& o) {
-    TextStyle s;
-    s.font_name = o.text("FontName");
-    s.size_pt = o.number("FontSize");
-    s.bold = o.is("FontWeight", "bold") || o.is("FontWeight", "demi");
-    if (o.type == ObjectType::Text) s.tex = o.is("Interpreter", "tex");
-    return s;
-}
 
 constexpr double kGap = 4;  // pixels between a tick and its label, a label and the next
 
