@@ -102,13 +102,15 @@ MainWindowState refuse(MainWindowState h, int n, const BoxChoice& before,
 bool accept_file(MainWindowState& h, int n, ChoiceKeys& keys, const BoxChoice& before) {
     // A file gone since it was listed is said to be so, not to have a header that cannot be read.
     if (std::error_code ec; !std::filesystem::exists(h.fulltemp(n), ec)) {
-        h = refuse(std::move(h), n, before, {"Profile not found:", h.fullname(n)});
+        const std::vector<std::string> why{"Profile not found:", h.fullname(n)};
+        h = refuse(std::move(h), n, before, why);
         return false;
     }
     IccContents c = geticcontents(h.rootdir, h.fulltemp(n));
     // Without the dump tool nothing of the file can be checked; the fault is the tool's.
     if (!c.tool_failure.empty()) {
-        h = refuse(std::move(h), n, before, {c.tool_failure});
+        const std::vector<std::string> why{c.tool_failure};
+        h = refuse(std::move(h), n, before, why);
         return false;
     }
     std::vector<std::string> why = box_header_refusal(n, h.iccname(n), c.iccout);

@@ -310,25 +310,25 @@ TEST_F(FlowView, AGreyMonitorProfileShowsGreyPictures) {
     press("popupmenu_pltype");
     press("pushbutton_view_L");
     ASSERT_EQ(h.pltOK, 1);
-    for (const char* form : {"out_mapped", "inp_mapped"}) {
-        SCOPED_TRACE(form);
-        press(form);
+    // The mapped previews, then a soft proof on the grey display, whose output is the display's
+    // grey, shown raw.
+    const struct {
+        Intent intent;
+        const char* form;
+    } cases[] = {{Intent::RelativeColorimetric, "out_mapped"},
+                 {Intent::RelativeColorimetric, "inp_mapped"},
+                 {Intent::SoftProofRelative, "out_raw"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.form);
+        operate("popupmenu_gamutmap_L", intent_value(c.intent));
+        press(c.form);
         for (int type = 1; type <= kPlotTypes; ++type) {
             SCOPED_TRACE(type);
             EXPECT_EQ(choose_type_and_look(type), "");
             EXPECT_TRUE(picture_grey());
         }
+        save_picture(std::string("type13_grey_monitor_") + c.form + ".png");
     }
-    save_picture("type13_grey_monitor_preview.png");
-    // A soft proof on the grey display: the flow's output is the display's grey, shown raw.
-    operate("popupmenu_gamutmap_L", intent_value(Intent::SoftProofRelative));
-    press("out_raw");
-    for (int type = 1; type <= kPlotTypes; ++type) {
-        SCOPED_TRACE(type);
-        EXPECT_EQ(choose_type_and_look(type), "");
-        EXPECT_TRUE(picture_grey());
-    }
-    save_picture("type13_grey_monitor_soft_proof.png");
     // The chart as the monitor shows it.
     operate("popupmenu_gamutmap_L", intent_value(Intent::RelativeColorimetric));
     EXPECT_EQ(choose_type_and_look(to_int(PlotType::ColourChart)), "");

@@ -43,6 +43,22 @@ cmsPipeline* table(int in, int out, cmsSAMPLER16 sampler, int* inks) {
     return p;
 }
 
+// A version 4 profile of `space` on L*a*b* with the tables `a2b` and `b2a` (taken).
+cmsHPROFILE table_profile(cmsProfileClassSignature device_class, cmsColorSpaceSignature space, cmsPipeline* a2b,
+                          cmsPipeline* b2a) {
+    cmsHPROFILE p = cmsCreateProfilePlaceholder(nullptr);
+    cmsSetProfileVersion(p, 4.3);
+    cmsSetDeviceClass(p, device_class);
+    cmsSetColorSpace(p, space);
+    cmsSetPCS(p, cmsSigLabData);
+    cmsWriteTag(p, cmsSigAToB0Tag, a2b);
+    cmsWriteTag(p, cmsSigBToA0Tag, b2a);
+    cmsWriteTag(p, cmsSigMediaWhitePointTag, cmsD50_XYZ());
+    cmsPipelineFree(a2b);
+    cmsPipelineFree(b2a);
+    return p;
+}
+
 // Three channels to L*a*b* and back: L* from the first, a* and b* from the others.
 cmsInt32Number channels_to_lab(const cmsUInt16Number in[], cmsUInt16Number out[], void*) {
     out[0] = in[0];
@@ -95,19 +111,9 @@ std::string write_ink_profile(const std::filesystem::path& file, int inks) {
     const char digit = static_cast<char>(inks < 10 ? '0' + inks : 'A' + inks - 10);
     const auto space = static_cast<cmsColorSpaceSignature>(
         static_cast<cmsUInt32Number>(digit) << 24 | 'C' << 16 | 'L' << 8 | 'R');
-    cmsHPROFILE p = cmsCreateProfilePlaceholder(nullptr);
-    cmsSetProfileVersion(p, 4.3);
-    cmsSetDeviceClass(p, cmsSigOutputClass);
-    cmsSetColorSpace(p, space);
-    cmsSetPCS(p, cmsSigLabData);
-    cmsPipeline* a2b = table(inks, 3, inks_to_lab, &inks);
-    cmsPipeline* b2a = table(3, inks, lab_to_inks, &inks);
-    cmsWriteTag(p, cmsSigAToB0Tag, a2b);
-    cmsWriteTag(p, cmsSigBToA0Tag, b2a);
-    cmsWriteTag(p, cmsSigMediaWhitePointTag, cmsD50_XYZ());
-    cmsPipelineFree(a2b);
-    cmsPipelineFree(b2a);
-    return save(p, file);
+    return save(table_profile(cmsSigOutputClass, space, table(inks, 3, inks_to_lab, &inks),
+                              table(3, inks, lab_to_inks, &inks)),
+                file);
 }
 
 std::string write_srgb_of_class(const std::filesystem::path& file, unsigned int device_class) {
@@ -125,19 +131,9 @@ std::string write_grey_profile(const std::filesystem::path& file, unsigned int d
 }
 
 std::string write_three_channel_profile(const std::filesystem::path& file, unsigned int space) {
-    cmsHPROFILE p = cmsCreateProfilePlaceholder(nullptr);
-    cmsSetProfileVersion(p, 4.3);
-    cmsSetDeviceClass(p, cmsSigColorSpaceClass);
-    cmsSetColorSpace(p, static_cast<cmsColorSpaceSignature>(space));
-    cmsSetPCS(p, cmsSigLabData);
-    cmsPipeline* a2b = table(3, 3, channels_to_lab, nullptr);
-    cmsPipeline* b2a = table(3, 3, lab_to_channels, nullptr);
-    cmsWriteTag(p, cmsSigAToB0Tag, a2b);
-    cmsWriteTag(p, cmsSigBToA0Tag, b2a);
-    cmsWriteTag(p, cmsSigMediaWhitePointTag, cmsD50_XYZ());
-    cmsPipelineFree(a2b);
-    cmsPipelineFree(b2a);
-    return save(p, file);
+    return save(table_profile(cmsSigColorSpaceClass, static_cast<cmsColorSpaceSignature>(space),
+                              table(3, 3, channels_to_lab, nullptr), table(3, 3, lab_to_channels, nullptr)),
+                file);
 }
 
 }  // namespace cw::test
