@@ -6,8 +6,8 @@
 #include <vector>
 
 #include "colour/icctrancatch.h"
-#include "platform/colour_engine/icctrans.h"
 #include "main_window/target_layout.h"
+#include "platform/colour_engine/icctrans.h"
 #include "platform/core/log.h"
 #include "platform/core/text.h"
 #include "state/choices.h"

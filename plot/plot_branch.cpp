@@ -4,8 +4,8 @@
 
 #include "colour/icctrancatch.h"
 #include "platform/core/log.h"
+#include "platform/colour_engine/icctrans.h"
 #include "platform/graphics/model/object.h"
-#include "plot/source_data.h"
 
 namespace cw {
 
@@ -38,6 +38,11 @@ std::optional<ColorArray> plot_convert(const ColorArray& data, const std::string
         return std::nullopt;
     }
     return out;
+}
+
+std::string values_space(const std::string& prof) {
+    const std::optional<ProfileValues> v = profile_values(prof);
+    return v ? v->space : "";
 }
 
 std::optional<ColorArray> screen_colours(const std::string& monitor, ColorArray values, std::string* why) {

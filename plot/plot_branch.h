@@ -55,6 +55,10 @@ PlotBranch plot_branch(int pltype);
 // shown by icctrancatch) prints why the drawing stops and gives nullopt.
 std::optional<ColorArray> plot_convert(const ColorArray& data, const std::string& iccstring);
 
+// The colour space of the values that profile `prof` reads (profile_values' name: "RGB",
+// "GRAY", "Lab", ...), "" when the engine cannot open it.
+std::string values_space(const std::string& prof);
+
 // Values in the monitor profile `monitor` as screen colours: RGB values as they are, a grey
 // display's one channel on all three. Values of another colour space (a monitor profile of
 // L*a*b*, CMYK, ...) are no screen's: nullopt, with the reason in `why`.

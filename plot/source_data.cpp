@@ -130,11 +130,6 @@ bool soft_proofed(const MainWindowState& h, int box) {
 
 }  // namespace
 
-std::string values_space(const std::string& prof) {
-    const std::optional<ProfileValues> v = profile_values(prof);
-    return v ? v->space : "";
-}
-
 bool shown_as_they_are(const std::string& prof) {
     const std::string space = values_space(prof);
     return space.empty() || space == "RGB" || space == "GRAY" || space == "CMYK";

@@ -42,10 +42,6 @@ ColorArray grey_data(int rows, int cols);
 // values as its own (a grey press) has none in "No transform" and the round trips.
 std::string view_data_problem(const MainWindowState& h, int mplt, int nplt);
 
-// The colour space of the values that profile `prof` reads (profile_values' name: "RGB",
-// "GRAY", "Lab", ...), "" when the engine cannot open it.
-std::string values_space(const std::string& prof);
-
 // Whether a box's values of fewer than four channels, read by profile `prof`, can be shown on a
 // screen as they stand: RGB, grey on all three channels, or the RGB values a CMYK profile reads
 // through rgb2cmyk (a profile the engine cannot open is taken to read RGB).
