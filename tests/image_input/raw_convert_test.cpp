@@ -657,6 +657,39 @@ TEST_F(RealConverter, DcrawEmuNamesItsOutputAfterTheWholeFileName) {
     EXPECT_EQ(beside(), (std::vector<std::string>{"small.dng", "small.dng.tiff"}));
 }
 
+// The converter's own complaint about a switch it does not take is shown.
+TEST_F(RealConverter, ASwitchTheConverterDoesNotKnowReachesItAndItsComplaintIsShown) {
+    test::write_test_dng(rawdir / "small.dng", 64, 48);
+    for (int libraw : {3, 2}) {
+        SCOPED_TRACE(libraw);
+        if (libraw == 2 && std::system("command -v dcraw_emu >/dev/null 2>&1") != 0) continue;
+        dlg.shown.clear();
+        test::write_file(ini, "[dcraw]\ngamc = -Y\nlibraw = " + std::to_string(libraw) + "\n");
+        const LoadedImage got = read_image(at("small.dng"), false, true, ini);
+        EXPECT_TRUE(got.im_orig.empty());
+        ASSERT_EQ(boxes().size(), 1u);
+        EXPECT_EQ(boxes()[0].title, "Raw Conversion Error");
+        EXPECT_EQ(boxes()[0].lines.back(), "Unknown option \"-Y\".");
+    }
+}
+
+// The case of a dead-pixel list whose name holds a TAB before the path of another raw file:
+// split there, the converter would also convert that file and replace the picture beside it.
+TEST_F(RealConverter, AFileNameWithATabNamesNoSecondFileToConvert) {
+    const fs::path home = dir / "home";
+    fs::create_directories(home);
+    test::write_test_dng(home / "photo.dng", 64, 48);
+    test::write_file(home / "photo.tiff", "the user's picture");
+    const std::string tabbed = (dir / "evil\t").string() + home.string() + "/photo.dng";
+    fs::create_directories(fs::path(tabbed).parent_path());
+    test::write_file(tabbed, "10 20 0\n");
+    test::write_file(ini, "[dcraw]\ngamc = -P \"" + tabbed + "\"\n");
+    test::write_test_dng(rawdir / "small.dng", 64, 48);
+    const LoadedImage got = read_image(at("small.dng"), false, true, ini);
+    EXPECT_FALSE(got.im_orig.empty()) << (boxes().empty() ? "" : boxes()[0].lines.at(1));
+    EXPECT_EQ(test::read_file(home / "photo.tiff"), "the user's picture");
+}
+
 TEST_F(RealConverter, AFileTheConverterCannotReadIsAFailure) {
     const std::string file = raw("broken.cr2", "not a raw file at all");
     for (int libraw : {3, 2}) {
