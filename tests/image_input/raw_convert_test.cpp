@@ -207,8 +207,10 @@ TEST_F(RawConvert, SettingsChooseArgumentsOutputAndTexts) {
 }
 
 // GCC 12 warns falsely about the string assignment in a lambda of this test (-Wrestrict).
+#if defined(__GNUC__) && !defined(__clang__)
 #pragma GCC diagnostic push
 #pragma GCC diagnostic ignored "-Wrestrict"
+#endif
 TEST_F(RawConvert, CancelStoresTheEditsTheCloseBoxDropsThem) {
     const std::string file = raw("IMG_0001.CR2");
     // Cancel after choosing automatic white balance: nothing is converted, the choice stays.
@@ -238,7 +240,9 @@ TEST_F(RawConvert, CancelStoresTheEditsTheCloseBoxDropsThem) {
     EXPECT_EQ(fake.args().at(0), "-a");
 }
 
+#if defined(__GNUC__) && !defined(__clang__)
 #pragma GCC diagnostic pop
+#endif
 
 TEST_F(RawConvert, WithoutTheDialogTheStoredSettingsRunAndNothingIsWritten) {
     test::write_file(ini, "[dcraw]\nwb = -a\nbdep = -6\ncsps = -o 2\ngamc =\nlibraw = 1\n");
