@@ -48,12 +48,16 @@ void select_one(const Handles& h, const auto& tags, const std::string& chosen) {
     for (const char* tag : tags) h[tag].set_value(chosen == tag ? 1 : 0);
 }
 
-// JPEG holds 8 bits only: a 16-bit depth clears and disables the JPEG choice, and a stored
-// JPEG copy format goes with it, so the dialog never shows a choice other than the one stored.
+// JPEG holds 8 bits only: a 16-bit depth clears and disables the JPEG choice. A JPEG copy
+// chosen before becomes a PNG copy, the format that holds the 16 bits, so that a copy is
+// still kept and the dialog shows the format stored.
 void refuse_jpeg(Handles& h) {
     h["radiobutton_JPG"].set_value(0);
     h["radiobutton_JPG"].set_enable("off");
-    if (is_switch(h.dcraw.save, "jpg")) h.dcraw.save = " ";
+    if (is_switch(h.dcraw.save, "jpg")) {
+        h.dcraw.save = "png";
+        h["radiobutton_PNG"].set_value(1);
+    }
 }
 
 // A copy is written only when the converted file is deleted.
@@ -87,20 +91,22 @@ void store_and_show(const Handles& h) {
 }  // namespace
 
 const std::vector<DcrawTextRole>& dcraw_text_roles() {
-    // One size per role, so that no row or column mixes sizes: at the large text size the
-    // differences of one or two points between neighbours show.
+    // The title and the continue button stand out; the choices that matter most read larger
+    // than the finer ones. A text that would not fit at the large size gets a wider control,
+    // not a smaller size. check_whitelvl and edit_title go with their neighbours.
     static const std::vector<DcrawTextRole> roles = {
-        {"title", +2, {"rawtitle"}},
+        {"title", +2, {"rawtitle", "pushbutton_cont"}},
+        {"main choices", +1, {"text_processing", "text_program"}},
         {"headings", 0,
-         {"text_processing", "text_program", "text_WB", "text_CS", "text_qual", "text_output", "text_gamma",
-          "text_subtitle"}},
+         {"text_subtitle", "text_dmoz", "text_output", "text_WB", "text_CS", "text_gamma", "text_qual",
+          "pushbutton_cancel", "popup_processing", "popup_dcremu"}},
         {"choices", -1,
-         {"popup_processing", "popup_dcremu", "popupmenu_CS", "popup_gamma", "popupmenu_qual", "radiobutton_CWB",
-          "radiobutton_AWB", "radiobutton_NWB", "radio_24b", "radio_48b_lin", "radio_48b", "checkbox_ppm",
-          "check_whitelvl", "checkbox_verbose", "checkbox_del", "text_save", "radiobutton_PNG", "radiobutton_JPG",
-          "text_dmoz", "edit_title", "text_options"}},
-        {"help buttons", -1, {"pushbutton_help", "pushbutton_dcrawhelp", "pushbutton_manpage", "pushbutton_downloads"}},
-        {"ending buttons", 0, {"pushbutton_cancel", "pushbutton_cont"}},
+         {"popupmenu_CS", "popup_gamma", "radiobutton_CWB", "radiobutton_AWB", "radiobutton_NWB", "radio_24b",
+          "radio_48b_lin", "radio_48b", "radiobutton_PNG", "radiobutton_JPG", "text_save", "checkbox_del",
+          "pushbutton_help", "pushbutton_manpage", "text_options", "edit_title"}},
+        {"finer choices", -2,
+         {"popupmenu_qual", "checkbox_ppm", "checkbox_verbose", "check_whitelvl", "pushbutton_dcrawhelp",
+          "pushbutton_downloads"}},
     };
     return roles;
 }

@@ -11,6 +11,7 @@
 #include <utility>
 
 #include "image_input/dcraw_params.h"
+#include "image_input/raw_switches.h"
 #include "platform/core/log.h"
 #include "platform/core/numfmt.h"
 #include "platform/core/text.h"
@@ -29,149 +30,6 @@ namespace {
 
 constexpr const char* kSection = "dcraw";
 constexpr size_t kErrorLines = 12;  // of the converter's error output shown in the box
-
-// The words of a switch text: runs of characters between blanks, or a file name in double
-// quotes (which may hold blanks; the quotes are not part of the word).
-std::vector<std::string> split_blanks(const std::string& text) {
-    std::vector<std::string> out;
-    size_t i = 0;
-    while (i < text.size()) {
-        if (std::isspace(static_cast<unsigned char>(text[i]))) {
-            ++i;
-        } else if (text[i] == '"') {
-            const size_t end = text.find('"', i + 1);
-            const size_t stop = end == std::string::npos ? text.size() : end;
-            out.push_back(text.substr(i + 1, stop - i - 1));
-            i = stop + 1;
-        } else {
-            size_t end = i;
-            while (end < text.size() && !std::isspace(static_cast<unsigned char>(text[end]))) ++end;
-            out.push_back(text.substr(i, end - i));
-            i = end;
-        }
-    }
-    return out;
-}
-
-// ---- switches read from the settings file --------------------------------------------------
-//
-// The settings file may have been written by anyone. A switch text read from it never reaches
-// the converter as it stands: it is parsed into known switches, their numbers and the files
-// they read, and written anew from them, so no word of the file becomes an option of its own
-// (such as one that names an output file).
-
-struct KnownSwitch {
-    const char* name;
-    int numbers;  // how many numbers follow it
-    bool whole;   // whole numbers only
-    bool file = false;  // followed by a file the converter reads (instead of numbers)
-};
-
-// The converter's switches that only change how a picture is made (no output elsewhere,
-// nothing that touches the raw file), and those that read a file of the user's: a camera
-// profile (-p), a dark frame (-K), a list of dead pixels (-P).
-constexpr KnownSwitch kImageSwitches[] = {
-    {"-w", 0, false}, {"-a", 0, false}, {"-W", 0, false}, {"-d", 0, false}, {"-D", 0, false},
-    {"-j", 0, false}, {"-h", 0, false}, {"-f", 0, false}, {"-4", 0, false}, {"-6", 0, false},
-    {"-T", 0, false}, {"-v", 0, false}, {"-A", 4, true},  {"-r", 4, false}, {"-C", 2, false},
-    {"-k", 1, true},  {"-S", 1, true},  {"-b", 1, false}, {"-g", 2, false}, {"-n", 1, false},
-    {"-H", 1, true},  {"-t", 1, true},  {"-o", 1, true},  {"-q", 1, true},  {"-m", 1, true},
-    {"-s", 1, true},  {"-p", 0, false, true}, {"-K", 0, false, true}, {"-P", 0, false, true},
-};
-
-// Switches of the converters that are never passed on, and why.
-struct RefusedSwitch {
-    const char* name;
-    const char* why;
-};
-constexpr RefusedSwitch kRefusedSwitches[] = {
-    {"-Z", "writes the picture to a file of its own"},
-    {"-c", "writes the picture to standard output instead of a file"},
-    {"-e", "writes the camera's thumbnail to a file"},
-    {"-z", "changes the raw file's date"},
-    {"-i", "only identifies the file and converts nothing"},
-    {"-I", "reads the raw data from standard input"},
-};
-
-// What a word that is no switch of `known` is.
-std::string unknown_switch(const std::string& word) {
-    for (const RefusedSwitch& r : kRefusedSwitches)
-        if (word == r.name) return "the switch " + word + " " + r.why;
-    return word + " is not a switch the converter takes here";
-}
-
-// The file argument of `sw` as the converter gets it: the absolute name of an existing regular
-// file (the converter runs in a folder of its own), in double quotes when it holds a blank.
-// nullopt with the reason when the file will not do.
-std::optional<std::string> file_argument(const std::string& sw, const std::string& word,
-                                         std::string& why) {
-    if (sw == "-p" && word == "embed") return word;  // the profile embedded in the raw file
-    std::error_code ec;
-    const std::string path = fs::absolute(word, ec).lexically_normal().string();
-    std::string problem = word.empty() || ec ? "no file named" : regular_file_problem(path);
-    if (problem.empty() && path.find('"') != std::string::npos) problem = "a double quote in its name";
-    if (!problem.empty()) {
-        why = "the switch " + sw + " needs an existing file: " + word + " (" + problem + ")";
-        return std::nullopt;
-    }
-    return path.find(' ') == std::string::npos ? path : "\"" + path + "\"";
-}
-
-// The words of `text` as known switches, each followed by its numbers (finite, 0 to 1e6,
-// whole where the switch wants it) or its file, written anew: " " + the words joined by blanks
-// + " ", or " " for none. nullopt when a word does not fit, with the reason in `why`.
-template <size_t N>
-std::optional<std::string> rebuilt_switches(const std::string& text, const KnownSwitch (&known)[N],
-                                            std::string& why) {
-    const std::vector<std::string> w = split_blanks(text);
-    std::vector<std::string> out;
-    for (size_t i = 0; i < w.size();) {
-        const KnownSwitch* sw = nullptr;
-        for (const KnownSwitch& k : known)
-            if (w[i] == k.name) sw = &k;
-        if (!sw) {
-            why = unknown_switch(w[i]);
-            return std::nullopt;
-        }
-        out.push_back(sw->name);
-        if (sw->file) {
-            if (i + 1 >= w.size()) {
-                why = "the switch " + w[i] + " needs a file";
-                return std::nullopt;
-            }
-            const std::optional<std::string> f = file_argument(sw->name, w[i + 1], why);
-            if (!f) return std::nullopt;
-            out.push_back(*f);
-            i += 2;
-            continue;
-        }
-        for (int k = 1; k <= sw->numbers; ++k) {
-            const std::optional<double> x =
-                i + k < w.size() ? parse_number(w[i + k]) : std::optional<double>();
-            if (!x || *x < 0 || *x > 1e6 || (sw->whole && *x != std::floor(*x))) {
-                why = "the switch " + w[i] + " needs " + std::to_string(sw->numbers) +
-                      (sw->whole ? " whole" : "") + (sw->numbers == 1 ? " number" : " numbers") +
-                      " from 0 to 1000000";
-                return std::nullopt;
-            }
-            out.push_back(num2str(*x));
-        }
-        i += 1 + size_t(sw->numbers);
-    }
-    return out.empty() ? " " : " " + join(out, " ") + " ";
-}
-
-// A stored switch text rebuilt; a text that does not fit gives the default and a console line
-// that names the switch.
-template <size_t N>
-std::string checked_switches(const std::string& key, const std::string& stored,
-                             const KnownSwitch (&known)[N], const std::string& fallback) {
-    std::string why;
-    if (std::optional<std::string> t = rebuilt_switches(stored, known, why)) return *t;
-    log_line("Setting " + key + " of section dcraw refused: \"" + strtrim(stored) + "\": " + why +
-             "; its default is used");
-    return fallback;
-}
 
 void conversion_error(const std::vector<std::string>& lines, const std::string& console) {
     dialogs().show_message(lines, "Raw Conversion Error", MsgIcon::Error, true);
@@ -199,6 +57,14 @@ std::vector<std::string> last_lines(const std::string& text, size_t n) {
         if (!strtrim(l).empty()) lines.push_back(deblank(l));
     if (lines.size() > n) lines.erase(lines.begin(), lines.end() - static_cast<ptrdiff_t>(n));
     return lines;
+}
+
+// What a converter says about a switch it does not take.
+std::vector<std::string> switch_complaints(const std::string& err) {
+    std::vector<std::string> out;
+    for (const std::string& l : last_lines(err, kErrorLines))
+        if (starts_with(l, "Unknown option") || starts_with(l, "Non-numeric argument")) out.push_back(l);
+    return out;
 }
 
 // The format word for the reader from the output's extension.
@@ -267,23 +133,17 @@ RawConverterSettings read_dcraw_settings(const std::string& file_ini) {
                  " is out of range; its default is used");
         return def;
     };
-    static constexpr KnownSwitch kDepth[] = {{"-4", 0, false}, {"-6", 0, false}};
-    static constexpr KnownSwitch kWhiteBalance[] = {{"-w", 0, false}, {"-a", 0, false}};
-    static constexpr KnownSwitch kSpace[] = {{"-o", 1, true}, {"-D", 0, false}, {"-6", 0, false}};
-    s.gamc = checked_switches("gamc", text_of(v[0]), kImageSwitches, d.gamc);
-    // One switch at most for the depth, white balance and colour space.
-    s.bdep = checked_switches("bdep", text_of(v[1]), kDepth, d.bdep);
-    if (split_blanks(s.bdep).size() > 1) s.bdep = d.bdep;
-    s.wb = no_white_balance ? " " : checked_switches("wb", text_of(v[2]), kWhiteBalance, d.wb);
-    if (split_blanks(s.wb).size() > 1) s.wb = d.wb;
+    // Switch texts as written; the outer blanks the settings file trims come back, so that
+    // the fragments joined for the console and the dialog never touch.
+    auto switches = [&](size_t i, const std::string& def) {
+        const std::string t = strtrim(text_of(v[i]));
+        return t.empty() ? def : " " + t + " ";
+    };
+    s.gamc = switches(0, d.gamc);
+    s.bdep = switches(1, d.bdep);
+    s.wb = no_white_balance ? " " : switches(2, d.wb);
     s.colorspace = n(3, d.colorspace);
-    s.csps = checked_switches("csps", text_of(v[4]), kSpace, d.csps);
-    if (const std::string c = strtrim(s.csps);
-        c != "-D" && c != "-D -6" && !(starts_with(c, "-o ") && split_blanks(c).size() == 2)) {
-        log_line("Setting csps of section dcraw refused: \"" + strtrim(text_of(v[4])) +
-                 "\" is not a colour-space switch; its default is used");
-        s.csps = d.csps;
-    }
+    s.csps = switches(4, d.csps);
     s.delfile = n(5, d.delfile);
     s.save = text_of(v[6]);
     s.rawconv = n(7, d.rawconv);
@@ -319,14 +179,10 @@ bool write_dcraw_settings(const std::string& file_ini, const RawConverterSetting
     return true;
 }
 
-std::string dcraw_command_text(const RawConverterSettings& d, const std::string& rdir,
-                               const std::string& fullname) {
-    return rdir + d.dcrstr + " " + d.allopts + (d.rawconv == 1 ? " " : "") + "\"" + fullname +
-           "\"";
-}
-
 std::vector<std::string> dcraw_arguments(const RawConverterSettings& d, const std::string& file) {
-    std::vector<std::string> args = split_blanks(d.allopts);
+    std::error_code ec;
+    std::vector<std::string> args =
+        converter_arguments(d, converter_program(d.libraw), fs::current_path(ec).string()).args;
     args.push_back(file);
     return args;
 }
@@ -361,8 +217,11 @@ RawConversion convert_raw(const RawConvertCall& call, RawConverterSettings) {
     out.rdfsave = fileroot + "." + strtrim(dcraw.save);
 
     const std::string program = converter_program(dcraw.libraw);
-    const std::vector<std::string> probe = dcraw_arguments(dcraw, "");
-    if (emu && std::find(probe.begin(), probe.end(), "-D") != probe.end()) {
+    std::error_code cwd_error;
+    const ConverterArguments switches =
+        converter_arguments(dcraw, program, fs::current_path(cwd_error).string());
+    const std::vector<std::string>& args = switches.args;
+    if (emu && std::find(args.begin(), args.end(), "-D") != args.end()) {
         conversion_error({dcraw.dcrstr + " cannot write raw sensor data (-D).",
                           "Choose dcraw.exe or dcrawMS.exe for raw sensor data, or a full "
                           "conversion with " + dcraw.dcrstr + "."},
@@ -383,6 +242,12 @@ RawConversion convert_raw(const RawConvertCall& call, RawConverterSettings) {
                               (emu ? "libraw-bin" : "dcraw") + "."},
                          "no converter " + program);
         return out;
+    }
+
+    if (!switches.refused.empty()) {
+        const std::vector<std::string> lines = refused_switches_message(switches.refused, program);
+        dialogs().show_message(lines, "Raw converter switches left out", MsgIcon::Warn, false);
+        for (const std::string& l : lines) log_line(l);
     }
 
     // The converter works on a link to the raw file in a folder of our own: whatever it
@@ -412,8 +277,12 @@ RawConversion convert_raw(const RawConvertCall& call, RawConverterSettings) {
     }
     const ProgressId bar = call.nomsg ? 0 : dialogs().progress_open(convmsg, 1.0);
     const auto time1 = std::chrono::steady_clock::now();
-    log_line(dcraw_command_text(dcraw, rootdir(), call.fullname));
-    const ProcessResult run = run_program(exe, dcraw_arguments(dcraw, link.string()), work->path());
+    std::vector<std::string> shown = args;
+    shown.push_back(call.fullname);
+    log_line(command_line_text(exe, shown));
+    std::vector<std::string> run_args = args;
+    run_args.push_back(link.string());
+    const ProcessResult run = run_program(exe, run_args, work->path());
     const std::chrono::duration<double> took = std::chrono::steady_clock::now() - time1;
     log_line("End dcraw: elapsed time = " + num2str(took.count()));
     if (!call.nomsg) dialogs().progress_close(bar);
@@ -448,6 +317,13 @@ RawConversion convert_raw(const RawConvertCall& call, RawConverterSettings) {
     }
     if (dcraw.verbose != 0)
         for (const std::string& l : last_lines(messages, 1000)) log_line(l);
+    // dcraw_emu goes on past a switch it does not take: what it said about it is shown.
+    if (const std::vector<std::string> said = switch_complaints(run.err); !said.empty()) {
+        std::vector<std::string> lines = {"The raw converter did not take every switch:"};
+        lines.insert(lines.end(), said.begin(), said.end());
+        dialogs().show_message(lines, "Raw converter switches", MsgIcon::Warn, false);
+        for (const std::string& l : lines) log_line(l);
+    }
 
     out.format = format_of(found);
     out.rdfname = stem + found;

@@ -57,17 +57,15 @@ void finish_raw_output(RawFinish finish, const ImageArray& image);
 // ---- pieces of the conversion ---------------------------------------------------------------
 
 // The 13 keys of section `dcraw`, with their defaults; `verbose` 0 and `del` 1. The switch
-// fields (gamc, bdep, wb, csps) get back the outer blanks the settings file trims, so that
-// neighbouring switches never touch. A settings file that cannot be read gives the defaults.
+// fields (gamc, bdep, wb, csps) hold their texts as written, with the outer blanks the
+// settings file trims put back, so that neighbouring switches never touch. A settings file
+// that cannot be read gives the defaults.
 RawConverterSettings read_dcraw_settings(const std::string& file_ini);
 // Writes the 13 keys in their order, style "plain". false (and a console line) on failure.
 bool write_dcraw_settings(const std::string& file_ini, const RawConverterSettings& dcraw);
 
-// The command line as the console shows it: `rdir`, the converter's name and the fragments
-// joined as they stand, then the raw file in double quotes. `dcraw` has its fragments derived.
-std::string dcraw_command_text(const RawConverterSettings& dcraw, const std::string& rdir,
-                               const std::string& fullname);
-// The converter's arguments: every fragment split into words at blanks, then the file.
+// The converter's arguments (raw_switches.h): the switches it is given, each word one
+// argument, then the file. `dcraw` has its fragments derived.
 std::vector<std::string> dcraw_arguments(const RawConverterSettings& dcraw,
                                          const std::string& file);
 // The program that `libraw` names on this system: "dcraw_emu" for 2, else "dcraw".

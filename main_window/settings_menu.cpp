@@ -82,37 +82,13 @@ bool folder_for_retrieval(const std::string& folder) {
 }
 
 // A byte copy of `from` that replaces `to` whole or not at all. "" on success, else why not.
-// A last line without its line end gets one: Load settings takes a file that ends inside a
-// line for one cut short.
 std::string copy_file_whole(const std::string& from, const std::string& to) {
     std::ifstream in(from, std::ios::binary);
     if (!in) return "The file " + from + " cannot be read.";
     std::ostringstream bytes;
     bytes << in.rdbuf();
     if (in.bad()) return "The file " + from + " cannot be read.";
-    std::string content = bytes.str();
-    if (!content.empty() && content.back() != '\n' && content.back() != '\r') content += '\n';
-    return write_file_atomic(to, content);
-}
-
-// Why `content` is no whole saved copy of the settings ("" when it is one): a saved copy ends
-// with a line end and names its own folder (Save settings writes `settingfolder` before the
-// copy), so a file cut short, or one that never was a saved copy, lacks one of them.
-std::string saved_copy_problem(const std::string& content) {
-    if (content.empty() || (content.back() != '\n' && content.back() != '\r'))
-        return "it ends inside a line";
-    bool in_settings = false, settings_met = false;
-    for (const std::string& line : split(content, '\n')) {
-        const IniLine l = processiniline(line);
-        if (l.status == 1) {
-            in_settings = !settings_met && l.value == "settings";
-            settings_met = settings_met || in_settings;
-        } else if (l.status == 3 && in_settings && l.key == "settingfolder") {
-            if (!strtrim(l.value).empty()) return "";
-            break;
-        }
-    }
-    return "it has no settingfolder key in section settings";
+    return write_file_atomic(to, bytes.str());
 }
 
 void copy_failed(const std::string& from, const std::string& to, const std::string& why) {
@@ -124,18 +100,15 @@ void copy_failed(const std::string& from, const std::string& to, const std::stri
 // The content of `file` when the next start can read it as its settings: the whole file,
 // every line of it as the start's read takes it (a read stops at its last key, and a line that
 // this one passes over may stop another), so that a damaged file never takes the settings
-// file's place. The content checked is the content copied: a file changed meanwhile is not.
+// file's place. Nothing else is asked of it: the last line needs no line end, and a key it
+// lacks takes its default, as at a start. The content checked is the content copied: a file
+// changed meanwhile is not. A refused file is named with its reason in a box.
 std::optional<std::string> readable_settings(const std::string& file) {
-    std::string why;
-    std::string content;
     try {
-        content = ini_check(file);
-        why = saved_copy_problem(content);
+        return ini_check(file);
     } catch (const IniError& e) {
-        why = e.what();
+        log_line("Settings not loaded from " + file + ": " + e.what());
     }
-    if (why.empty()) return content;
-    log_line("Settings not loaded from " + file + ": " + why);
     show_read_failure(file);
     return std::nullopt;
 }

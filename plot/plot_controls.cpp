@@ -48,10 +48,12 @@ const std::vector<std::string> kNone;
 
 std::string two_digits(double v) { return num2str_sig(v, 2); }
 
-// An option field back to 1 when it names no entry of its list.
+// An option field back to entry 1 when it names no entry of its list (the start-up takes a
+// stored one the same way).
 void check_option(int& field, int entries, const std::string& name) {
     if (field >= 1 && field <= entries) return;
-    log_line(name + " = " + std::to_string(field) + " is out of range: " + name + " = 1 is used");
+    log_line(name + " = " + std::to_string(field) + " is out of range 1 to " + std::to_string(entries) + ": " +
+             name + " = 1 is used");
     field = 1;
 }
 // The same for a list that ends with the entry `last`.
@@ -163,7 +165,8 @@ const std::vector<std::string>& colour_map_list() { return kColourMapList; }
 MainWindowState checked_plot_choices(MainWindowState h, int pltype) {
     using enum PlotType;
     if (pltype < to_int(Gamut3dLab) || pltype > kPlotTypes) {
-        log_line("Plot type " + std::to_string(pltype) + " is out of range: plot type 1 is drawn");
+        log_line("Plot type " + std::to_string(pltype) + " is out of range 1 to " + std::to_string(kPlotTypes) +
+                 ": plot type 1 is drawn");
         pltype = to_int(Gamut3dLab);
         h["popupmenu_pltype"].set_value(pltype);
     }

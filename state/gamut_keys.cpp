@@ -5,6 +5,7 @@
 
 #include "platform/core/log.h"
 #include "platform/core/numfmt.h"
+#include "platform/core/text.h"
 #include "platform/shell/folders.h"
 #include "state/choices.h"
 
@@ -50,60 +51,90 @@ bool fits(const GamutKey& row, const IniValue& v) {
            std::all_of(m.data.begin(), m.data.end(), [](double x) { return std::isfinite(x); });
 }
 
-// The choices a number key selects, by key: a value beyond the list takes the nearer end.
-struct ChoiceRange {
+struct KeyRange {
     const char* key;
     int lo, hi;
 };
-constexpr ChoiceRange kChoiceRanges[] = {
-    {"pltres", 1, 6},     {"light", 0, 1},      {"pltype", 1, 13},    {"profile_1", 1, 8},
-    {"profile_2", 1, 8},  {"profile_3", 1, 9},  {"profile_4", 1, 8},  {"gamutmap_L", 1, 11},
-    {"gamutmap_R", 1, 11}, {"INW1", 1, 4},      {"OUTW1", 1, 4},      {"INW2", 1, 4},
-    {"OUTW2", 1, 4},      {"mon_intent", 1, 4}, {"xybdry", 0, 1},     {"xycolor", 1, 4},
-    {"hslplot", 1, 6},    {"hsldelta", 0, 1},   {"bwplot", 1, 4},     {"axis3d", 1, 5},
-    {"lab2dv", 1, 4},     {"lab2dg", 1, 2},     {"wire", 1, 8},       {"difplt", 1, 22},
-    {"HLview", 1, 4},     {"colormap", 1, 4},   {"blackpt", 1, 4},    {"openGL", 0, 1},
-    {"cmyk", 0, 1},       {"gamdisp", 1, 3},    {"vol", 0, 1},        {"resultsave", 0, 1},
-    {"actival", 0, 4},
+
+// The popup choices a number key stores, by key: a Value that names no entry of its list takes
+// entry 1, as the drawing does with an option it cannot show.
+constexpr int kIntents = to_int(Intent::SoftProofAbsolute) + 1;
+constexpr KeyRange kChoiceRanges[] = {
+    {"pltres", 1, to_int(GamutRendering::NoWireframeSmooth)},
+    {"pltype", 1, kPlotTypes},
+    {"profile_1", 1, 8}, {"profile_2", 1, 8}, {"profile_3", 1, 9}, {"profile_4", 1, 8},
+    {"gamutmap_L", 1, kIntents}, {"gamutmap_R", 1, kIntents},
+    {"INW1", 1, 4}, {"OUTW1", 1, 4}, {"INW2", 1, 4}, {"OUTW2", 1, 4},
+    {"mon_intent", 1, 4},
+    {"xycolor", 1, to_int(ChromaView::NormalGamutBoundaries)},
+    {"hslplot", 1, to_int(HslContour::LightnessL05)},
+    {"bwplot", 1, to_int(ToneCurve::OutputVsInputLabc)},
+    {"axis3d", 1, 5},
+    {"lab2dv", 1, to_int(AbView::DarkViewNoMarkers)},
+    {"lab2dg", 1, to_int(AbMarkers::NoMarkers)},
+    {"wire", 1, 8},
+    {"difplt", 1, to_int(DiffMap::OutputInputVectors)},
+    {"HLview", 1, to_int(HlView::HlStarAxes3d)},
+    {"colormap", 1, 4},
+    {"blackpt", 1, 4},
+    {"gamdisp", 1, to_int(GamutDisplay::OutputWireframe)},
+};
+
+// Switches (0 or 1), the boxes of the last view and the text size: a value beyond the range
+// takes the nearer end (any switch value above 0 is on).
+constexpr KeyRange kNearestRanges[] = {
+    {"light", 0, 1},  {"xybdry", 0, 1}, {"hsldelta", 0, 1},   {"openGL", 0, 1}, {"cmyk", 0, 1},
+    {"vol", 0, 1},    {"resultsave", 0, 1}, {"actival", 0, 4},
     // not a choice, but a text size: outside readable sizes (or beyond an int) it is mended
     {"fontsize", 6, 24},
 };
 
 // The slider values, stored as text: one beyond the slider's range takes the nearer end, as
 // the slider could not show it and its callbacks read values in 0..1.
-constexpr ChoiceRange kSliderRanges[] = {
+constexpr KeyRange kSliderRanges[] = {
     {"transparency", 0, 1}, {"vector", 0, 1},    {"vectab", 0, 1},   {"hslight", 0, 1},
     {"bk3d", 0, 1},         {"transface", 0, 1}, {"transimg", 0, 1},
 };
 
+template <size_t N>
+const KeyRange* range_of(const KeyRange (&ranges)[N], const std::string& key) {
+    for (const KeyRange& r : ranges)
+        if (key == r.key) return &r;
+    return nullptr;
+}
+
+void say_out_of_range(const std::string& key, const std::string& stored, const KeyRange& r,
+                      const std::string& used) {
+    log_line("Settings key " + key + " = " + stored + " is out of range " + std::to_string(r.lo) + " to " +
+             std::to_string(r.hi) + ": " + used + " is used");
+}
+
 IniValue clamped_text(const GamutKey& row, IniValue v) {
-    for (const ChoiceRange& r : kSliderRanges) {
-        if (row.key != r.key) continue;
-        const double x = text_number(v);
-        const double c = std::clamp(x, double(r.lo), double(r.hi));
-        if (c == x) return v;
-        log_line("Settings key " + row.key + " is out of range: the nearest value is used");
-        return num2str(c);
-    }
-    return v;
+    const KeyRange* r = range_of(kSliderRanges, row.key);
+    if (!r) return v;
+    const double x = text_number(v);
+    const double c = std::clamp(x, double(r->lo), double(r->hi));
+    if (c == x) return v;
+    say_out_of_range(row.key, strtrim(text_of(v)), *r, num2str(c));
+    return num2str(c);
 }
 
 IniValue clamped(const GamutKey& row, IniValue v) {
     if (is_text(v)) return clamped_text(row, std::move(v));
-    for (const ChoiceRange& r : kChoiceRanges) {
-        if (row.key != r.key) continue;
-        Matrix m = matrix_of(v);
-        bool changed = false;
-        for (double& x : m.data) {
-            const double c = std::clamp(x, double(r.lo), double(r.hi));
-            changed = changed || c != x;
-            x = c;
-        }
-        if (changed)
-            log_line("Settings key " + row.key + " is out of range: the nearest choice is used");
-        return m;
+    const KeyRange* choice = range_of(kChoiceRanges, row.key);
+    const KeyRange* r = choice ? choice : range_of(kNearestRanges, row.key);
+    if (!r) return v;
+    Matrix m = matrix_of(v);
+    const Matrix stored = m;
+    bool changed = false;
+    for (double& x : m.data) {
+        const double c = x < r->lo || x > r->hi ? (choice ? 1 : std::clamp(x, double(r->lo), double(r->hi))) : x;
+        changed = changed || c != x;
+        x = c;
     }
-    return v;
+    if (changed)
+        say_out_of_range(row.key, num2str(stored.data), *r, choice ? "entry 1" : num2str(m.data));
+    return m;
 }
 
 }  // namespace

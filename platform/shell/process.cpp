@@ -174,17 +174,28 @@ bool start_program(const std::string& program, const std::vector<std::string>& a
     return true;
 }
 
+std::string shown_argument(const std::string& s) {
+    if (!s.empty() && s.find_first_of(" \t\n\r\v\f\"") == std::string::npos) return s;
+    std::string q(1, '"');
+    for (const char c : s) {
+        switch (c) {
+            case '\t': q += "\\t"; break;
+            case '\n': q += "\\n"; break;
+            case '\r': q += "\\r"; break;
+            case '"': q += "\\\""; break;
+            case '\\': q += "\\\\"; break;
+            default: q += c; break;
+        }
+    }
+    q += '"';
+    return q;
+}
+
 std::string command_line_text(const std::string& program, const std::vector<std::string>& args) {
-    auto quoted = [](const std::string& s) {
-        if (s.find(' ') == std::string::npos && !s.empty()) return s;
-        std::string q(1, '"');
-        q.append(s).push_back('"');
-        return q;
-    };
-    std::string line = quoted(program);
+    std::string line = shown_argument(program);
     for (const auto& a : args) {
         line += ' ';
-        line += quoted(a);
+        line += shown_argument(a);
     }
     return line;
 }

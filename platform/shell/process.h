@@ -33,8 +33,13 @@ bool start_program(const std::string& program, const std::vector<std::string>& a
 bool start_program(const std::string& program, const std::vector<std::string>& args,
                    std::function<void(int status)> ended, std::string* why = nullptr);
 
-// The command line as it is shown on the console: the program and its arguments, each
-// argument that holds a blank in double quotes.
+// One argument as the console shows it: as it is, or in double quotes when it is empty or holds
+// white space or a double quote, with TAB, line ends, quotes and backslashes inside written
+// as \t, \n, \r, \" and \\ so that the line shows where each argument ends.
+std::string shown_argument(const std::string& arg);
+
+// The command line as it is shown on the console: the program and its arguments, each shown
+// by shown_argument.
 std::string command_line_text(const std::string& program, const std::vector<std::string>& args);
 
 }  // namespace cw

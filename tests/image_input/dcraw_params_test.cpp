@@ -73,15 +73,14 @@ TEST_F(DcrawParams, OpensWithTheDefaultsAndTheirCommandLine) {
         for (const char* tag : {"radiobutton_PNG", "radiobutton_JPG", "text_save"})
             EXPECT_FALSE(enabled(w, tag)) << tag << ": no copy while the file is kept";
         EXPECT_TRUE(enabled(w, "checkbox_del"));
-        // Text sizes around the default text size: the title above it, headings and the
-        // ending buttons at it, the choices, the command line and the help buttons under it.
+        // Text sizes around the default text size (TextSizesFollowTheDefaultTextSize has them all).
         EXPECT_EQ(w["rawtitle"].font_size(), 12);
-        EXPECT_EQ(w["pushbutton_cont"].font_size(), 10);
-        EXPECT_EQ(w["text_program"].font_size(), 10);
-        EXPECT_EQ(w["popup_dcremu"].font_size(), 9);
+        EXPECT_EQ(w["pushbutton_cont"].font_size(), 12);
+        EXPECT_EQ(w["text_program"].font_size(), 11);
+        EXPECT_EQ(w["popup_dcremu"].font_size(), 10);
         EXPECT_EQ(w["text_options"].font_size(), 9);
-        EXPECT_EQ(w["popupmenu_qual"].font_size(), 9);
-        EXPECT_EQ(w["pushbutton_downloads"].font_size(), 9);
+        EXPECT_EQ(w["popupmenu_qual"].font_size(), 8);
+        EXPECT_EQ(w["pushbutton_downloads"].font_size(), 8);
         // The popups' entries follow the record's meanings.
         EXPECT_EQ(w["popup_processing"].strings().size(), 3u);
         EXPECT_EQ(w["popup_dcremu"].strings().size(), 3u);
@@ -143,7 +142,7 @@ TEST_F(DcrawParams, EveryControlOpensInTheStoredState) {
                  EXPECT_TRUE(enabled(w, tag)) << tag;
          },
          "png"},
-        {"a JPEG copy is refused at 16 bits",
+        {"a JPEG copy at 16 bits becomes a PNG copy, which holds them",
          [](RawConverterSettings& d) {
              d.delfile = 1;
              d.save = "jpg";
@@ -154,8 +153,9 @@ TEST_F(DcrawParams, EveryControlOpensInTheStoredState) {
              EXPECT_FALSE(on(w, "radiobutton_JPG"));
              EXPECT_FALSE(enabled(w, "radiobutton_JPG"));
              EXPECT_TRUE(enabled(w, "radiobutton_PNG"));
+             EXPECT_TRUE(on(w, "radiobutton_PNG"));
          },
-         " "},
+         "png"},
         {"the delete box cannot be used", [](RawConverterSettings& d) { d.del = 0; },
          [](Window w) {
              EXPECT_FALSE(enabled(w, "checkbox_del"));
@@ -260,12 +260,19 @@ TEST_F(DcrawParams, TheCopyFormatFollowsTheDeleteBoxAndTheDepth) {
         EXPECT_TRUE(on(w, "radiobutton_JPG"));
         EXPECT_EQ(stored(w).save, "jpg");
 
-        // A 16-bit choice clears the JPEG choice and the stored copy format with it.
+        // A 16-bit choice clears the JPEG choice; the copy is kept as a PNG, which holds 16 bits.
         click(w["radio_48b_lin"]);
         EXPECT_FALSE(on(w, "radiobutton_JPG"));
         EXPECT_FALSE(enabled(w, "radiobutton_JPG"));
-        EXPECT_EQ(stored(w).save, " ");
+        EXPECT_TRUE(on(w, "radiobutton_PNG"));
+        EXPECT_EQ(stored(w).save, "png");
         EXPECT_EQ(stored(w).bdep, " -4 ");
+        click(w["radio_24b"]);
+        click(w["radiobutton_JPG"]);
+        click(w["radio_48b"]);
+        EXPECT_TRUE(on(w, "radiobutton_PNG"));
+        EXPECT_FALSE(on(w, "radiobutton_JPG"));
+        EXPECT_EQ(stored(w).save, "png");
 
         // A second click on the chosen format keeps it chosen, as it stays stored.
         click(w["radiobutton_PNG"]);
@@ -381,35 +388,41 @@ TEST_F(DcrawParams, TheLayoutIsReadableAtEightTenAndTwelvePoints) {
     }
 }
 
-// Texts of one kind share one size at every text size, so that no row or column of the dialog
-// mixes sizes; the smallest is one point under the window's text size, the title the largest.
+// Every text's size is the default text size plus its own difference, at the three text sizes
+// a user can choose; texts that would not fit have wider controls (TheLayoutIsReadable...).
 // Pictures: build/artifacts/fonts_raw_dialog_<size>.png.
-TEST_F(DcrawParams, TextsOfOneKindShareOneSize) {
-    const std::vector<std::vector<std::string>> kinds = {
-        {"text_processing", "text_program", "text_WB", "text_CS", "text_qual", "text_output", "text_gamma"},
-        {"popup_processing", "popup_dcremu", "popupmenu_CS", "popup_gamma", "popupmenu_qual", "radiobutton_CWB",
-         "radiobutton_AWB", "radiobutton_NWB", "radio_24b", "radio_48b_lin", "radio_48b", "checkbox_ppm",
-         "check_whitelvl", "checkbox_verbose", "checkbox_del", "radiobutton_PNG", "radiobutton_JPG", "edit_title"},
-        {"pushbutton_help", "pushbutton_dcrawhelp", "pushbutton_manpage", "pushbutton_downloads"},
-        {"pushbutton_cancel", "pushbutton_cont"},
+TEST_F(DcrawParams, TextSizesFollowTheDefaultTextSize) {
+    const struct {
+        int delta;
+        std::vector<std::string> tags;
+    } sizes_by_tag[] = {
+        {+2, {"rawtitle", "pushbutton_cont"}},
+        {+1, {"text_processing", "text_program"}},
+        {0,
+         {"text_subtitle", "text_dmoz", "text_output", "text_WB", "text_CS", "text_gamma", "text_qual",
+          "pushbutton_cancel", "popup_processing", "popup_dcremu"}},
+        {-1,
+         {"popupmenu_CS", "popup_gamma", "radiobutton_CWB", "radiobutton_AWB", "radiobutton_NWB", "radio_24b",
+          "radio_48b_lin", "radio_48b", "radiobutton_PNG", "radiobutton_JPG", "text_save", "checkbox_del",
+          "pushbutton_help", "pushbutton_manpage", "text_options"}},
+        {-2,
+         {"popupmenu_qual", "checkbox_ppm", "checkbox_verbose", "pushbutton_dcrawhelp", "pushbutton_downloads"}},
     };
     const struct {
         int dfz;
         const char* name;
-    } sizes[] = {{8, "small"}, {10, "normal"}, {12, "large"}};
-    for (const auto& size : sizes) {
+    } text_sizes[] = {{8, "small"}, {10, "normal"}, {12, "large"}};
+    for (const auto& size : text_sizes) {
         SCOPED_TRACE(size.dfz);
         set_default_text_font_size(size.dfz);
         RawConverterSettings d;
         d.delfile = 1;
         run(d, [&](Window w) {
-            for (const auto& kind : kinds)
-                for (const std::string& tag : kind) EXPECT_EQ(w[tag].font_size(), w[kind[0]].font_size()) << tag;
-            for (const std::string& tag : w.tags()) {
-                if (w[tag].widget() == w.widget()) continue;
-                EXPECT_GE(w[tag].font_size(), size.dfz - 1) << tag;
-                EXPECT_LE(w[tag].font_size(), w["rawtitle"].font_size()) << tag;
-            }
+            for (const auto& group : sizes_by_tag)
+                for (const std::string& tag : group.tags) EXPECT_EQ(w[tag].font_size(), size.dfz + group.delta) << tag;
+            // The two the list leaves out go with their neighbours.
+            EXPECT_EQ(w["check_whitelvl"].font_size(), w["checkbox_ppm"].font_size());
+            EXPECT_EQ(w["edit_title"].font_size(), w["text_options"].font_size());
             char name[64];
             std::snprintf(name, sizeof name, "fonts_raw_dialog_%s.png", size.name);
             EXPECT_TRUE(capture_window(w.widget()).save(QString::fromStdString(artifact_path(name).string())));

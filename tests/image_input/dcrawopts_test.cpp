@@ -129,9 +129,6 @@ TEST(Dcrawopts, PreviewAndConsoleLines) {
               "Command line:   dcrawMS.exe   -D  -T  -b 0.99   -o 0    [filename]");
 
     const RawConverterSettings o = dcrawopts(RawConverterSettings{});
-    EXPECT_EQ(dcraw_command_text(o, "/opt/cw/", "/raw files/IMG_0001.CR2"),
-              "/opt/cw/dcrawMS.exe  -w    -o 1   -T  -b 0.99   \"/raw files/IMG_0001.CR2\"");
-    EXPECT_EQ(dcraw_command_text(o, "", "x.nef").size(), 40u + 7u);
     EXPECT_EQ(dcraw_arguments(o, "/raw files/a b.CR2"),
               (std::vector<std::string>{"-w", "-o", "1", "-T", "-b", "0.99", "/raw files/a b.CR2"}));
     EXPECT_EQ(converter_program(1), "dcraw");

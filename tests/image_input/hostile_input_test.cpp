@@ -60,8 +60,7 @@ public:
 TEST_F(HostileRaw, ASwitchTextFromTheSettingsNeverNamesAFileToTheConverter) {
     write_file(ini, strrep(hostile("dcraw_gamc_names_an_output_file.ini"), "VICTIM", victim));
     const RawConverterSettings d = read_dcraw_settings(ini);
-    EXPECT_EQ(d.gamc, " ");
-    EXPECT_TRUE(console_has("Setting gamc of section dcraw refused: \"-Z " + victim + "\""));
+    EXPECT_EQ(d.gamc, " -Z " + victim + " ") << "kept as written";
     for (const std::string& a : dcraw_arguments(dcrawopts(d), "x.dng")) {
         EXPECT_NE(a, "-Z");
         EXPECT_EQ(a.find("victim"), std::string::npos);
@@ -74,6 +73,9 @@ TEST_F(HostileRaw, ASwitchTextFromTheSettingsNeverNamesAFileToTheConverter) {
     EXPECT_FALSE(got.im_orig.empty());
     for (const std::string& a : fake.args()) EXPECT_EQ(a.find("victim"), std::string::npos) << a;
     EXPECT_EQ(read_file(victim), victim_bytes);
+    ASSERT_EQ(boxes().size(), 1u);
+    EXPECT_EQ(boxes()[0].lines.at(1), "-Z " + victim + " (gamc): it names the output file itself: any file, or "
+                                                       "standard output");
     if (std::system("command -v dcraw_emu >/dev/null 2>&1") == 0) {
         TempDir none;
         set_program_folder(none.path().string());
@@ -84,34 +86,22 @@ TEST_F(HostileRaw, ASwitchTextFromTheSettingsNeverNamesAFileToTheConverter) {
     }
 }
 
-// Every stored switch is rebuilt from what it means; anything else gives its default.
-TEST_F(HostileRaw, StoredSwitchesAreRebuiltOrRefused) {
+// Every stored switch text is taken as written (the settings file trims its outer blanks,
+// which come back); what the converter gets of it is decided when it runs.
+TEST_F(HostileRaw, StoredSwitchesAreReadAsWritten) {
     const struct {
         const char* key;
         const char* stored;
         const char* read;  // the field after reading
     } cases[] = {
         {"gamc", "-H 2", " -H 2 "},
-        {"gamc", "  -g 2.40   12.92  -q 3 ", " -g 2.4 12.92 -q 3 "},
-        {"gamc", "-r 1 0.5 1 1.25 -A 0 0 64 64", " -r 1 0.5 1 1.25 -A 0 0 64 64 "},
-        {"gamc", "-K /tmp/dark.pgm", " "},
-        {"gamc", "-p profile.icc", " "},
-        {"gamc", "-g 2.4", " "},       // a number short
-        {"gamc", "-H 2.5", " "},       // a whole number wanted
-        {"gamc", "-b -1", " "},        // below 0
-        {"gamc", "-b 1e300", " "},     // beyond the range
-        {"gamc", "-g 2.4 NaN", " "},
-        {"gamc", "$(touch x)", " "},
-        {"bdep", "-4", " -4 "},
-        {"bdep", "-4 -6", " "},
-        {"bdep", "-Z out", " "},
-        {"wb", "-a", " -a "},
-        {"wb", "-w -Z out", " -w "},
-        {"csps", "-o 4", " -o 4 "},
-        {"csps", "-D -6", " -D -6 "},
-        {"csps", "-o", " -o 1 "},
-        {"csps", "-o 1 -o 2", " -o 1 "},
-        {"csps", "-o /etc/passwd", " -o 1 "},
+        {"gamc", "  -g 2.40   12.92  -q 3 ", " -g 2.40   12.92  -q 3 "},
+        {"gamc", "+M", " +M "},
+        {"gamc", "-P \"/a b/dead\tpixels.txt\"", " -P \"/a b/dead\tpixels.txt\" "},
+        {"gamc", "$(touch x)", " $(touch x) "},
+        {"bdep", "-4 -6", " -4 -6 "},
+        {"wb", "-w -Z out", " -w -Z out "},
+        {"csps", "-o /etc/passwd", " -o /etc/passwd "},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(std::string(c.key) + " = " + c.stored);
@@ -122,62 +112,30 @@ TEST_F(HostileRaw, StoredSwitchesAreRebuiltOrRefused) {
                                    : std::string(c.key) == "wb"   ? d.wb
                                                                   : d.csps;
         EXPECT_EQ(field, c.read);
+        EXPECT_TRUE(console.lines().empty());
     }
 }
 
 // A camera profile (-p), a dark frame (-K) and a dead-pixel list (-P) are files the converter
-// only reads: an existing regular file is passed on by its absolute name, whatever its blanks;
-// a missing one, a switch that writes, or one the converter does not know is refused with a
-// console line that names it.
-TEST_F(HostileRaw, SwitchesThatReadAFileTakeAnExistingOne) {
+// only reads: each reaches it as one argument by its absolute name (it runs in a folder of its
+// own), whatever its blanks; the converter itself says when it cannot read one.
+TEST_F(HostileRaw, SwitchesThatReadAFileGetItsAbsoluteName) {
     write_file(at("dark.pgm"), "P5 1 1 255\n\x10");
-    write_file(at("dead.txt"), "10 20 0\n");
     write_file(at("camera profile.icc"), "not read here");
-    fs::create_directory(at("folder"));
-    const std::string dark = at("dark.pgm"), dead = at("dead.txt"), camera = at("camera profile.icc");
+    const std::string dark = at("dark.pgm"), camera = at("camera profile.icc");
     const fs::path before = fs::current_path();
     fs::current_path(dir.path());
-    const struct {
-        std::string stored, read, console;  // console: a part of the refusal's line
-    } cases[] = {
-        {"-K " + dark, " -K " + dark + " ", ""},
-        {"-H 2 -P dead.txt -p \"" + camera + "\"", " -H 2 -P " + dead + " -p \"" + camera + "\" ", ""},
-        {"-p embed", " -p embed ", ""},
-        {"-K /no/such.pgm", " ", "the switch -K needs an existing file: /no/such.pgm ("},
-        {"-P " + at("folder"), " ", "the switch -P needs an existing file: " + at("folder") + " (Not a regular file)"},
-        {"-p", " ", "the switch -p needs a file"},
-        {"-w -Z " + victim, " ", "the switch -Z writes the picture to a file of its own"},
-        {"-e", " ", "the switch -e writes the camera's thumbnail to a file"},
-        {"-Q 3", " ", "-Q is not a switch the converter takes here"},
-        {"-g 2.4", " ", "the switch -g needs 2 numbers from 0 to 1000000"},
-    };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.stored);
-        console.clear();
-        write_file(ini, "[dcraw]\ngamc = " + c.stored + "\n");
-        const RawConverterSettings d = read_dcraw_settings(ini);
-        EXPECT_EQ(d.gamc, c.read);
-        if (c.console.empty()) {
-            EXPECT_TRUE(console.lines().empty());
-        } else {
-            EXPECT_TRUE(console_has("Setting gamc of section dcraw refused: \"" + c.stored + "\": " + c.console));
-        }
-    }
-    fs::current_path(before);
-
-    // Through the reader: the files reach the converter as single arguments.
-    write_file(ini, "[dcraw]\ngamc = -K " + dark + " -p \"" + camera + "\"\n");
+    write_file(ini, "[dcraw]\ngamc = -K dark.pgm -p \"" + camera + "\" -P /no/such.txt\n");
     test::FakeConverter fake{dir / "program"};
     test::write_test_dng(at("small.dng"), 64, 48);
     const LoadedImage got = read_image(at("small.dng"), false, false, ini);
+    fs::current_path(before);
     EXPECT_FALSE(got.im_orig.empty());
+    EXPECT_TRUE(boxes().empty());
     const std::vector<std::string> args = fake.args();
-    const auto k = std::find(args.begin(), args.end(), "-K");
-    ASSERT_NE(k, args.end());
-    EXPECT_EQ(*(k + 1), dark);
-    const auto p = std::find(args.begin(), args.end(), "-p");
-    ASSERT_NE(p, args.end());
-    EXPECT_EQ(*(p + 1), camera);
+    const std::vector<std::string> want = {"-K", dark, "-p", camera, "-P", "/no/such.txt"};
+    const auto k = std::search(args.begin(), args.end(), want.begin(), want.end());
+    EXPECT_NE(k, args.end());
 }
 
 TEST_F(HostileRaw, NumbersBeyondAnIntGiveTheirDefaults) {

@@ -25,8 +25,8 @@ using test::DialogAnswers;
 using test::FakeConverter;
 using test::TempDir;
 
-// The default command line after the program folder: 40 characters, then the quoted file.
-const std::string kDefaultCommand = "dcrawMS.exe  -w    -o 1   -T  -b 0.99   ";
+// The default switches as the console shows them after the converter's path.
+const std::string kDefaultCommand = "dcraw -w -o 1 -T -b 0.99 ";
 
 // A raw file in a folder whose name holds a blank, the stand-in converter, scripted dialogs.
 class RawConvert : public ::testing::Test {
@@ -126,7 +126,6 @@ struct SettingsCase {
     std::vector<std::string> args;  // before the file
     std::string output;             // beside the raw file
     std::string progress;
-    std::string command;            // the console line after the program folder, before the file
     char kind;                      // 't' the prepared TIFF, 'p' PPM, 'g' PGM
 };
 
@@ -134,13 +133,12 @@ TEST_F(RawConvert, SettingsChooseArgumentsOutputAndTexts) {
     const std::vector<SettingsCase> cases = {
         {"dcraw_emu", [](RawConverterSettings& d) { d.libraw = 2; }, "dcraw_emu",
          {"-w", "-o", "1", "-T", "-b", "0.99"}, "IMG_0001.CR2.tiff",
-         "Convert RAW to TIFF (SLOW): IMG\\_0001.CR2", "dcraw_emu.exe  -w    -o 1   -T  -b 0.99   ", 't'},
+         "Convert RAW to TIFF (SLOW): IMG\\_0001.CR2", 't'},
         {"dcraw.exe", [](RawConverterSettings& d) { d.libraw = 1; }, "dcraw",
          {"-w", "-o", "1", "-T", "-b", "0.99"}, "IMG_0001.tiff",
-         "Convert RAW to TIFF (SLOW): IMG\\_0001.CR2", "dcraw.exe  -w    -o 1   -T  -b 0.99   ", 't'},
+         "Convert RAW to TIFF (SLOW): IMG\\_0001.CR2", 't'},
         {"ppm", [](RawConverterSettings& d) { d.ppm = 1; }, "dcraw",
-         {"-w", "-o", "1", "-b", "0.99"}, "IMG_0001.ppm", "Convert RAW to PPM (SLOW): IMG\\_0001.CR2",
-         "dcrawMS.exe  -w    -o 1    -b 0.99   ", 'p'},
+         {"-w", "-o", "1", "-b", "0.99"}, "IMG_0001.ppm", "Convert RAW to PPM (SLOW): IMG\\_0001.CR2", 'p'},
         {"raw data, pgm",
          [](RawConverterSettings& d) {
              d.ppm = 1;
@@ -151,14 +149,14 @@ TEST_F(RawConvert, SettingsChooseArgumentsOutputAndTexts) {
              d.bdep = " -4 ";
          },
          "dcraw", {"-D", "-6", "-b", "0.99", "-o", "0"}, "IMG_0001.pgm",
-         "Convert RAW to RAW PGM (SLOW): IMG\\_0001.CR2", "dcrawMS.exe  -D -6   -b 0.99   -o 0  ", 'g'},
+         "Convert RAW to RAW PGM (SLOW): IMG\\_0001.CR2", 'g'},
         {"raw data, tiff",
          [](RawConverterSettings& d) {
              d.rawconv = 2;
              d.csps = " -D ";
          },
          "dcraw", {"-D", "-T", "-b", "0.99", "-o", "0"}, "IMG_0001.tiff",
-         "Convert RAW to RAW TIFF (SLOW): IMG\\_0001.CR2", "dcrawMS.exe  -D  -T  -b 0.99   -o 0  ", 't'},
+         "Convert RAW to RAW TIFF (SLOW): IMG\\_0001.CR2", 't'},
         {"every switch",
          [](RawConverterSettings& d) {
              d.wb = " -a ";
@@ -173,8 +171,7 @@ TEST_F(RawConvert, SettingsChooseArgumentsOutputAndTexts) {
          },
          "dcraw",
          {"-a", "-H", "2", "-q", "2", "-o", "4", "-6", "-T", "-v", "-W", "-g", "2.4", "12.92"},
-         "IMG_0001.tiff", "Convert RAW to TIFF (SLOW): IMG\\_0001.CR2",
-         "dcrawMS.exe  -a  -H 2  -q 2  -o 4  -6  -T  -v  -W  -g 2.4 12.92  ", 't'},
+         "IMG_0001.tiff", "Convert RAW to TIFF (SLOW): IMG\\_0001.CR2", 't'},
     };
     for (const SettingsCase& c : cases) {
         SCOPED_TRACE(c.name);
@@ -203,11 +200,17 @@ TEST_F(RawConvert, SettingsChooseArgumentsOutputAndTexts) {
         EXPECT_EQ(got.im_info[0].Filename, at(c.output));
         ASSERT_FALSE(progress_texts().empty());
         EXPECT_EQ(progress_texts()[0], c.progress);
+        // The console names the converter that ran, with its arguments.
         ASSERT_FALSE(console.lines().empty());
-        EXPECT_EQ(console.lines()[0], fake.folder() + c.command + "\"" + file + "\"");
+        EXPECT_EQ(console.lines()[0], fake.folder() + c.program + " " + join(c.args, " ") + " \"" + file + "\"");
     }
 }
 
+// GCC 12 warns falsely about the string assignment in a lambda of this test (-Wrestrict).
+#if defined(__GNUC__) && !defined(__clang__)
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wrestrict"
+#endif
 TEST_F(RawConvert, CancelStoresTheEditsTheCloseBoxDropsThem) {
     const std::string file = raw("IMG_0001.CR2");
     // Cancel after choosing automatic white balance: nothing is converted, the choice stays.
@@ -237,6 +240,10 @@ TEST_F(RawConvert, CancelStoresTheEditsTheCloseBoxDropsThem) {
     EXPECT_EQ(fake.args().at(0), "-a");
 }
 
+#if defined(__GNUC__) && !defined(__clang__)
+#pragma GCC diagnostic pop
+#endif
+
 TEST_F(RawConvert, WithoutTheDialogTheStoredSettingsRunAndNothingIsWritten) {
     test::write_file(ini, "[dcraw]\nwb = -a\nbdep = -6\ncsps = -o 2\ngamc =\nlibraw = 1\n");
     const std::string before = test::read_file(ini);
@@ -249,8 +256,7 @@ TEST_F(RawConvert, WithoutTheDialogTheStoredSettingsRunAndNothingIsWritten) {
     args.pop_back();
     // The stored switches get their blanks back: "-o 2" and "-6" never touch.
     EXPECT_EQ(args, (std::vector<std::string>{"-a", "-o", "2", "-6", "-T", "-b", "0.99"}));
-    EXPECT_EQ(console.lines().at(0), fake.folder() + "dcraw.exe  -a    -o 2  -6  -T  -b 0.99   \"" +
-                                         file + "\"");
+    EXPECT_EQ(console.lines().at(0), fake.folder() + "dcraw -a -o 2 -6 -T -b 0.99 \"" + file + "\"");
 }
 
 TEST_F(RawConvert, DeleteAndCopySteps) {
@@ -331,7 +337,7 @@ TEST_F(RawConvert, FilesBesideTheRawFileAreNeverReplacedOrDeleted) {
 TEST_F(RawConvert, NamesWithBlanksQuotesAndShellCharactersArePassedAsTheyAre) {
     const std::string name = "it's a \"raw\" $(touch pwned) `touch pwned2`; x_1.NEF";
     const std::string file = raw(name);
-    // A switch holding shell syntax is no switch of the converter: refused, nothing runs it.
+    // Shell syntax in a switch text is no switch: left out, and said so; nothing runs it.
     test::write_file(ini, "[dcraw]\ngamc = $(touch pwned3)\n");
     const LoadedImage got = read_image(file, false, true, ini);
     EXPECT_EQ(got.im_orig.u16, fake.tiff.u16);
@@ -341,15 +347,140 @@ TEST_F(RawConvert, NamesWithBlanksQuotesAndShellCharactersArePassedAsTheyAre) {
     EXPECT_EQ(fs::path(args.back()).filename(), name);
     args.pop_back();
     EXPECT_EQ(args, (std::vector<std::string>{"-w", "-o", "1", "-T", "-b", "0.99"}));
-    EXPECT_EQ(console.lines().at(0), "Setting gamc of section dcraw refused: \"$(touch pwned3)\": $(touch "
-                                     "is not a switch the converter takes here; its default is used");
+    ASSERT_EQ(boxes().size(), 1u);
+    EXPECT_EQ(boxes()[0].title, "Raw converter switches left out");
+    EXPECT_EQ(boxes()[0].lines.at(1), "$(touch (gamc): it is no switch: the converter would take it, and every "
+                                      "word after it, for files to convert and write pictures beside them");
     const std::string stem = "it's a \"raw\" $(touch pwned) `touch pwned2`; x_1";
     EXPECT_EQ(beside(), (std::vector<std::string>{name, stem + ".tiff"}));
     for (const fs::path& where : {fs::current_path(), rawdir, dir.path() / "program", dir.path()})
         for (const char* p : {"pwned", "pwned2", "pwned3"}) EXPECT_FALSE(fs::exists(where / p)) << where;
-    EXPECT_EQ(console.lines().at(1), fake.folder() + kDefaultCommand + "\"" + file + "\"");
+    // The console shows where each argument ends.
+    EXPECT_TRUE(console.contains(fake.folder() + kDefaultCommand + "\"" + rawdir.string() +
+                                 "/it's a \\\"raw\\\" $(touch pwned) `touch pwned2`; x_1.NEF\""));
     EXPECT_EQ(progress_texts().at(0), "Convert RAW to TIFF (SLOW): it's a \"raw\" $(touch pwned) "
                                       "`touch pwned2`; x\\_1.NEF");
+}
+
+// Switch texts stored by hand, which no control of the dialog edits, reach the converter as
+// written, and the settings keep them through the dialog's write.
+TEST_F(RawConvert, StoredSwitchesAreKeptAndPassedOn) {
+    const struct {
+        std::string gamc;
+        std::vector<std::string> args;
+    } cases[] = {
+        {"+M", {"+M"}},
+        {"-M", {"-M"}},
+        {"-H 2 +M -n 100", {"-H", "2", "+M", "-n", "100"}},
+        // A switch the converter does not know: it says so itself (this one goes on).
+        {"-Y", {"-Y"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.gamc);
+        test::write_file(ini, "[dcraw]\ngamc = " + c.gamc + "\nlibraw = 2\n");
+        dlg.shown.clear();
+        fake.clear();
+        const std::string file = raw("IMG_0001.CR2");
+        answer([](RawConverterSettings& d) { d.whitelvl = 0; });
+        const LoadedImage got = read_image(file, false, true, ini);
+        ASSERT_FALSE(got.im_orig.empty());
+        ASSERT_EQ(answers.shown.size(), 1u);
+        answers.shown.clear();
+        std::vector<std::string> args = fake.args();
+        ASSERT_GE(args.size(), 1 + c.args.size());
+        EXPECT_EQ(args[0], "-w");
+        EXPECT_EQ(std::vector<std::string>(args.begin() + 1, args.begin() + 1 + static_cast<ptrdiff_t>(c.args.size())),
+                  c.args);
+        EXPECT_EQ(text_of(ini_read(ini, {{"dcraw", "", "gamc", "", std::string("-")}}).values[0]), c.gamc);
+        EXPECT_EQ(text_of(ini_read(ini, {{"dcraw", "", "whitelvl", "", std::string("-")}}).values[0]), "0");
+        if (c.gamc == "-Y") {
+            ASSERT_EQ(boxes().size(), 1u);
+            EXPECT_EQ(boxes()[0].title, "Raw converter switches");
+            EXPECT_EQ(boxes()[0].lines, (std::vector<std::string>{"The raw converter did not take every switch:",
+                                                                  "Unknown option \"-Y\"."}));
+        } else {
+            EXPECT_TRUE(boxes().empty());
+        }
+    }
+}
+
+// A file that a switch reads arrives as one argument, whatever its name holds: a name with a
+// TAB or a line end never gives the converter a second file to convert (it would write its
+// picture beside that one).
+TEST_F(RawConvert, AQuotedFileNameIsOneArgumentWhateverItHolds) {
+    const fs::path home = dir / "home";
+    fs::create_directories(home);
+    test::write_file(home / "photo.dng", "the user's raw file");
+    test::write_file(home / "photo.tiff", "the user's picture");
+    // A file that exists under the whole name, as the settings' reader once asked.
+    const std::string tabbed = (dir / "evil\t").string() + home.string() + "/photo.dng";
+    fs::create_directories(fs::path(tabbed).parent_path());
+    test::write_file(tabbed, "10 20 0\n");
+    test::write_file(ini, "[dcraw]\ngamc = -P \"" + tabbed + "\"\n");
+    const std::string lined = (dir / "dark\n").string() + home.string() + "/photo.dng";
+    const std::string file = raw("IMG_0001.CR2");
+
+    answer([](RawConverterSettings&) {});
+    answer([&](RawConverterSettings& d) { d.gamc = " -K \"" + lined + "\" "; });
+    for (const std::string& name : {tabbed, lined}) {
+        SCOPED_TRACE(name);
+        fake.clear();
+        const LoadedImage got = read_image(file, false, true, ini);
+        ASSERT_FALSE(got.im_orig.empty());
+        const std::vector<std::string> args = fake.args();
+        ASSERT_EQ(args.size(), 9u);
+        EXPECT_EQ(args[2], name);
+        EXPECT_EQ(std::count(args.begin(), args.end(), (home / "photo.dng").string()), 0);
+        EXPECT_EQ(test::read_file(home / "photo.tiff"), "the user's picture");
+        EXPECT_TRUE(boxes().empty());
+    }
+}
+
+// What would make the converter write anywhere but its own output, or read standard input, is
+// left out, named in a box with why; the conversion runs without it and the settings keep it.
+TEST_F(RawConvert, SwitchesThatWriteElsewhereAreLeftOutAndNamed) {
+    const std::string victim = (dir / "victim.tiff").string();
+    test::write_file(victim, "the user's own picture");
+    const struct {
+        int libraw;
+        std::string gamc, shown, why;
+    } cases[] = {
+        {1, "-c", "-c", "it writes the picture to standard output instead of a file"},
+        {1, "-e", "-e", "it writes the camera's embedded thumbnail instead of the picture"},
+        {1, "-i", "-i", "it only identifies the file on standard output and converts nothing"},
+        {1, "-z", "-z", "it changes the dates of the raw file itself"},
+        {1, "-I", "-I", "it reads the raw data from standard input"},
+        {2, "-Z " + victim, "-Z " + victim, "it names the output file itself: any file, or standard output"},
+        {3, victim, victim,
+         "it is no switch: the converter would take it, and every word after it, for files to convert and "
+         "write pictures beside them"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.gamc);
+        const std::string stored = "[dcraw]\ngamc = " + c.gamc + "\nlibraw = " + std::to_string(c.libraw) + "\n";
+        test::write_file(ini, stored);
+        dlg.shown.clear();
+        fake.clear();
+        console.clear();
+        const std::string file = raw("IMG_0001.CR2");
+        const LoadedImage got = read_image(file, false, true, ini);
+        ASSERT_FALSE(got.im_orig.empty());
+        const std::string program = c.libraw == 2 ? "dcraw_emu" : "dcraw";
+        EXPECT_EQ(fake.program(), program);
+        std::vector<std::string> args = fake.args();
+        args.pop_back();
+        EXPECT_EQ(args, (std::vector<std::string>{"-w", "-o", "1", "-T", "-b", "0.99"}));
+        ASSERT_EQ(boxes().size(), 1u);
+        EXPECT_EQ(boxes()[0].title, "Raw converter switches left out");
+        EXPECT_EQ(boxes()[0].icon, MsgIcon::Warn);
+        EXPECT_EQ(boxes()[0].lines,
+                  (std::vector<std::string>{"These switches of the raw converter settings are not passed to " + program + ":",
+                                            c.shown + " (gamc): " + c.why,
+                                            "The conversion runs without them; the settings keep them as written."}));
+        EXPECT_TRUE(console.contains(c.shown + " (gamc): " + c.why));
+        EXPECT_EQ(text_of(ini_read(ini, {{"dcraw", "", "gamc", "", std::string("-")}}).values[0]), c.gamc);
+        EXPECT_EQ(test::read_file(victim), "the user's own picture");
+    }
 }
 
 TEST_F(RawConvert, AFailedConversionShowsTheConvertersErrorAndReadsNothing) {
@@ -528,6 +659,39 @@ TEST_F(RealConverter, DcrawEmuNamesItsOutputAfterTheWholeFileName) {
     EXPECT_EQ(got.im_orig.rows(), 48);
     EXPECT_EQ(got.im_orig.cols(), 64);
     EXPECT_EQ(beside(), (std::vector<std::string>{"small.dng", "small.dng.tiff"}));
+}
+
+// The converter's own complaint about a switch it does not take is shown.
+TEST_F(RealConverter, ASwitchTheConverterDoesNotKnowReachesItAndItsComplaintIsShown) {
+    test::write_test_dng(rawdir / "small.dng", 64, 48);
+    for (int libraw : {3, 2}) {
+        SCOPED_TRACE(libraw);
+        if (libraw == 2 && std::system("command -v dcraw_emu >/dev/null 2>&1") != 0) continue;
+        dlg.shown.clear();
+        test::write_file(ini, "[dcraw]\ngamc = -Y\nlibraw = " + std::to_string(libraw) + "\n");
+        const LoadedImage got = read_image(at("small.dng"), false, true, ini);
+        EXPECT_TRUE(got.im_orig.empty());
+        ASSERT_EQ(boxes().size(), 1u);
+        EXPECT_EQ(boxes()[0].title, "Raw Conversion Error");
+        EXPECT_EQ(boxes()[0].lines.back(), "Unknown option \"-Y\".");
+    }
+}
+
+// The case of a dead-pixel list whose name holds a TAB before the path of another raw file:
+// split there, the converter would also convert that file and replace the picture beside it.
+TEST_F(RealConverter, AFileNameWithATabNamesNoSecondFileToConvert) {
+    const fs::path home = dir / "home";
+    fs::create_directories(home);
+    test::write_test_dng(home / "photo.dng", 64, 48);
+    test::write_file(home / "photo.tiff", "the user's picture");
+    const std::string tabbed = (dir / "evil\t").string() + home.string() + "/photo.dng";
+    fs::create_directories(fs::path(tabbed).parent_path());
+    test::write_file(tabbed, "10 20 0\n");
+    test::write_file(ini, "[dcraw]\ngamc = -P \"" + tabbed + "\"\n");
+    test::write_test_dng(rawdir / "small.dng", 64, 48);
+    const LoadedImage got = read_image(at("small.dng"), false, true, ini);
+    EXPECT_FALSE(got.im_orig.empty()) << (boxes().empty() ? "" : boxes()[0].lines.at(1));
+    EXPECT_EQ(test::read_file(home / "photo.tiff"), "the user's picture");
 }
 
 TEST_F(RealConverter, AFileTheConverterCannotReadIsAFailure) {

@@ -23,8 +23,11 @@ printf '%s\n' "$prog" > "$here/program.txt"
 pwd > "$here/cwd.txt"
 : > "$here/args.txt"
 last=
-for a in "$@"; do printf '%s\n' "$a" >> "$here/args.txt"; last=$a; done
+for a in "$@"; do printf '%s\0' "$a" >> "$here/args.txt"; last=$a; done
 mode=$(cat "$here/mode" 2>/dev/null)
+for a in "$@"; do
+  case "$a" in -Y*) echo "Unknown option \"$a\"." >&2 ;; esac
+done
 case "$mode" in
   fail) echo "$last: Cannot decode file" >&2; echo "Unsupported format" >&2; exit 1 ;;
   silent) exit 0 ;;
@@ -87,7 +90,12 @@ void FakeConverter::prepare(const ImageArray& t, const ImageArray& p, const Imag
 }
 
 bool FakeConverter::ran() const { return fs::exists(folder_ / "args.txt"); }
-std::vector<std::string> FakeConverter::args() const { return lines_of(folder_ / "args.txt"); }
+std::vector<std::string> FakeConverter::args() const {
+    std::vector<std::string> out;
+    std::ifstream in(folder_ / "args.txt", std::ios::binary);
+    for (std::string a; std::getline(in, a, '\0');) out.push_back(a);
+    return out;
+}
 std::string FakeConverter::program() const {
     const auto l = lines_of(folder_ / "program.txt");
     return l.empty() ? "" : l[0];

@@ -14,10 +14,11 @@
 namespace cw::test {
 
 // A program folder holding `dcraw` and `dcraw_emu` stand-ins: shell scripts that record their
-// arguments and working folder, then copy a prepared picture to where the real program would
-// write its output (dcraw: the input's name with its extension replaced; dcraw_emu: appended),
-// a .tiff with -T, a .pgm with -D, else a .ppm. The program folder is installed while the
-// object lives.
+// arguments (each whole, whatever it holds) and working folder, then copy a prepared picture
+// to where the real program would write its output (dcraw: the input's name with its
+// extension replaced; dcraw_emu: appended), a .tiff with -T, a .pgm with -D, else a .ppm. Like
+// dcraw_emu they say "Unknown option" of a switch beginning with -Y and go on. The program
+// folder is installed while the object lives.
 class FakeConverter {
 public:
     explicit FakeConverter(const std::filesystem::path& folder);

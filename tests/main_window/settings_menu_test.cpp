@@ -306,43 +306,77 @@ TEST_F(SettingsMenu, LoadSaysWhatIsWrongWithTheFileItRead) {
     }
 }
 
-// A saved copy cut short: it ends inside a line, or it lacks the folder key every saved copy
-// holds. Load settings refuses it with the start's message naming it, and the settings stay
-// byte for byte; the whole copy loads.
-TEST_F(SettingsMenu, LoadRefusesASavedCopyCutShort) {
-    write_file(h.file_ini, "[gamut]\nsave_dir = /home/user/Results/\nmonprof = /home/user/lcd.icc\n"
-                           "pltype = 4\n[settings]\nsettingfolder = /home/user/old/\n[recent]\nlast_01 = /usr/share/color/icc/sRGB.icc\n"
-                           "last_02 = /usr/share/color/icc/Gray.icc\n[dcraw]\nwb = -a\n");
-    dialogs_.files.push_back({"whole.ini", saved_});
-    choose("save_set");
-    const std::string whole = read_file(saved_ + "whole.ini");
-    const size_t folder_line_end = whole.find('\n', whole.find("settingfolder")) + 1;
-    ASSERT_GT(whole.size(), folder_line_end) << "the folder key stands before the end";
-    const std::string before = settings_bytes();
-
-    // Every line end before the folder key's, and cuts inside lines (40 is "[gamut]" and half a
-    // line), before and after it.
-    std::vector<size_t> cuts = {1, 7, 40, folder_line_end - 3, folder_line_end + 5, whole.size() - 1};
-    for (size_t at = 0; (at = whole.find('\n', at)) < folder_line_end - 1; ++at) cuts.push_back(at + 1);
+// A file is loaded whenever the start could read it as its settings: the last line needs no
+// line end, and a key it lacks takes its default. Cut at a line end, a saved copy is such a
+// file with fewer keys; cut inside a line, it is refused where that line is corrupted, with
+// the start's message naming it (a key line cut inside its value is still a key line).
+TEST_F(SettingsMenu, LoadTakesEveryFileTheStartReads) {
+    const std::string whole = "[gamut]\nsave_dir = /home/user/Results/\npltype = 4\nblackpt = 2\n"
+                              "[settings]\nsettingfolder = /home/user/old/\n[recent]\n"
+                              "last_01 = /usr/share/color/icc/sRGB.icc\n";
+    auto after = [&](const std::string& text) { return whole.find(text) + text.size(); };
+    const struct {
+        const char* what;
+        size_t cut;
+        bool loaded;
+        int pltype, bpc;  // after loading (1 and 4 are the defaults)
+    } cases[] = {
+        {"whole", whole.size(), true, 4, 2},
+        {"without its final line end", whole.size() - 1, true, 4, 2},
+        {"at the line end after [gamut]", after("[gamut]\n"), true, 1, 4},
+        {"at the line end after pltype", after("pltype = 4\n"), true, 4, 4},
+        {"at the line end before settingfolder", after("[settings]\n"), true, 4, 2},
+        {"at the line end after settingfolder", after("old/\n"), true, 4, 2},
+        {"after pltype's line without its line end", after("pltype = 4"), true, 4, 4},
+        {"inside a value", after("save_dir = /home/us"), true, 1, 4},
+        {"right after a key's =", after("pltype ="), true, 1, 4},
+        {"inside [gamut]", 4, false, 0, 0},
+        {"inside a key name", after("pltyp"), false, 0, 0},
+        {"inside [settings]", after("[sett"), false, 0, 0},
+        {"inside the key last_01", after("last_"), false, 0, 0},
+    };
     const std::string cut_file = saved_ + "cut.ini";
-    for (const size_t n : cuts) {
-        SCOPED_TRACE(n);
-        write_file(cut_file, whole.substr(0, n));
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        write_file(h.file_ini, "[gamut]\npltype = 7\n[settings]\nsettingfolder = " + saved_ + "\n");
+        h.pltype = 0;
+        const std::string before = settings_bytes();
+        const std::string content = whole.substr(0, c.cut);
+        write_file(cut_file, content);
         dialogs_.files.push_back({"cut.ini", saved_});
         const size_t boxes = error_boxes();
         choose("retrieve_set");
-        ASSERT_EQ(error_boxes(), boxes + 1);
-        EXPECT_EQ(dialogs_.of_kind("wait").back().lines, read_failure_message(cut_file));
-        EXPECT_EQ(settings_bytes(), before);
-        EXPECT_EQ(h.pltype, 0) << "nothing reloaded";
+        if (c.loaded) {
+            EXPECT_EQ(error_boxes(), boxes);
+            EXPECT_EQ(h.pltype, c.pltype);
+            EXPECT_EQ(h.bpc, c.bpc);
+            // The file in place is the one loaded, with its folder remembered and the text size
+            // the window now has.
+            write_file(dir_ / "expected.ini", content);
+            ini_write((dir_ / "expected.ini").string(), {{"settings", "", "settingfolder", saved_}}, "plain");
+            ini_write((dir_ / "expected.ini").string(), {{"gamut", "", "fontsize", ini_number(10)}}, "plain");
+            EXPECT_EQ(settings_bytes(), read_file(dir_ / "expected.ini"));
+        } else {
+            ASSERT_EQ(error_boxes(), boxes + 1);
+            const ShownDialog box = dialogs_.of_kind("wait").back();
+            EXPECT_EQ(box.title, "Bad data in cut.ini");
+            EXPECT_EQ(box.lines.at(0), "There is a corrupted line in cut.ini. Full path:");
+            EXPECT_EQ(settings_bytes(), before);
+            EXPECT_EQ(h.pltype, 0) << "nothing reloaded";
+        }
     }
+}
 
-    dialogs_.files.push_back({"whole.ini", saved_});
+// A plain copy of the settings, never saved through the menu, names no folder of its own.
+TEST_F(SettingsMenu, LoadTakesACopyWithoutItsFolderKey) {
+    write_file(saved_ + "plain.ini", "[gamut]\npltype = 3\nfontsize = 12\n[recent]\nlast_01 = /x.icc\n");
+    dialogs_.files.push_back({"plain.ini", saved_});
     choose("retrieve_set");
-    EXPECT_EQ(error_boxes(), cuts.size());
-    EXPECT_EQ(h.pltype, 4);
-    EXPECT_EQ(text_of(ini_read(h.file_ini, {{"recent", "", "last_02", "", std::string()}}).values[0]),
-              "/usr/share/color/icc/Gray.icc");
+    EXPECT_EQ(error_boxes(), 0u);
+    EXPECT_EQ(h.pltype, 3);
+    EXPECT_EQ(h.dfz, 12);
+    EXPECT_EQ(settingfolder(h.file_ini), saved_);
+    EXPECT_EQ(text_of(ini_read(h.file_ini, {{"recent", "", "last_01", "", std::string()}}).values[0]), "/x.icc");
 }
 
 TEST_F(SettingsMenu, LoadIntoAMissingFolderMakesItAfterANotice) {

@@ -180,10 +180,13 @@ TEST_F(Startup, NumbersThatDoNotConvertOrSelectNoChoiceAreMended) {
     EXPECT_EQ(h.bk3d, 0.3);
     EXPECT_TRUE(log_.contains("pltres")) << "the conversion message";
     EXPECT_TRUE(log_.contains("bk3d"));
-    EXPECT_EQ(h.pltype, 13);
-    EXPECT_EQ(h["popupmenu_pltype"].value(), 13);
+    // A stored choice with no entry of its list takes entry 1, as the drawing does.
+    EXPECT_EQ(h.pltype, 1);
+    EXPECT_EQ(h["popupmenu_pltype"].value(), 1);
     EXPECT_EQ(h.INW2, 1);
-    EXPECT_EQ(h.axis3d, 5);
+    EXPECT_EQ(h.axis3d, 1);
+    EXPECT_TRUE(log_.contains("Settings key pltype = 40 is out of range 1 to 13: entry 1 is used"));
+    EXPECT_TRUE(log_.contains("Settings key axis3d = 9 is out of range 1 to 5: entry 1 is used"));
 }
 
 TEST_F(Startup, CorruptedLineShowsItsMessageAndEndsTheStart) {

@@ -52,6 +52,9 @@ TEST(RunProgram, WorkingFolderMissingProgramAndTimeLimit) {
 TEST(RunProgram, CommandLineTextQuotesArgumentsWithBlanks) {
     EXPECT_EQ(command_line_text("/opt/cw/cmddumpprofile", {"/My Profiles/a.icc", "-v"}),
               "/opt/cw/cmddumpprofile \"/My Profiles/a.icc\" -v");
+    // Where each argument ends stays visible: white space and quotes inside are written out.
+    EXPECT_EQ(command_line_text("dcraw", {"-P", "/a/evil\t/b/photo.dng", "dark\nframe", "", "say \"hi\"", "a\\b"}),
+              "dcraw -P \"/a/evil\\t/b/photo.dng\" \"dark\\nframe\" \"\" \"say \\\"hi\\\"\" a\\b");
 }
 
 // Sets an environment variable for one scope.

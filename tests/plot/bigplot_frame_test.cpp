@@ -266,12 +266,12 @@ TEST_F(PlotTest, GamutViewsGetFacetsColumnsAndRenderer) {
 TEST_F(PlotTest, OutOfRangeChoicesFallBackToTheFirstEntry) {
     MainWindowState r = checked_plot_choices(h, 14);
     EXPECT_EQ(r.pltype, 1);
-    EXPECT_TRUE(log_.contains("Plot type 14 is out of range: plot type 1 is drawn"));
+    EXPECT_TRUE(log_.contains("Plot type 14 is out of range 1 to 13: plot type 1 is drawn"));
 
     choose_type(PlotType::Gamut3dLab);
     h.pltres = 9;
     r = bigplot(h, 1, 2, {1, 1});
-    EXPECT_TRUE(log_.contains("pltres = 9 is out of range: pltres = 1 is used"));
+    EXPECT_TRUE(log_.contains("pltres = 9 is out of range 1 to 6: pltres = 1 is used"));
     EXPECT_EQ(r.pltres, 1);
     EXPECT_EQ(win["popupmenu_pltres"].value(), 1);
     EXPECT_TRUE(gamut_keys().count("pltres=1"));
@@ -293,19 +293,20 @@ TEST_F(PlotTest, OutOfRangeOptionOfEachPlotTypeShowsItsFirstEntry) {
         const char* name;
         int bad;
         const char* popup;
+        int entries;  // of the list shown
     };
     using S = MainWindowState;
     const Case cases[] = {
-        {3, 1, &S::lab2dg, "lab2dg", 3, "popupmenu_pltres"},
-        {4, 1, &S::lab2dv, "lab2dv", 5, "popupmenu_pltres"},
-        {5, 1, &S::difplt, "difplt", 0, "popupmenu_pltres"},
-        {6, 1, &S::HLview, "HLview", 5, "popupmenu_HL"},
-        {7, 1, &S::xycolor, "xycolor", 5, "popupmenu_pltres"},
-        {8, 1, &S::xycolor, "xycolor", -1, "popupmenu_pltres"},
-        {9, 1, &S::hslplot, "hslplot", 7, "popupmenu_pltres"},
-        {10, 1, &S::bwplot, "bwplot", 5, "popupmenu_pltres"},
-        {11, 1, &S::colormap, "colormap", 5, "popupmenu_HL"},
-        {11, 19, &S::gamdisp, "gamdisp", 4, "popupmenu_HL"},
+        {3, 1, &S::lab2dg, "lab2dg", 3, "popupmenu_pltres", 2},
+        {4, 1, &S::lab2dv, "lab2dv", 5, "popupmenu_pltres", 4},
+        {5, 1, &S::difplt, "difplt", 0, "popupmenu_pltres", 22},
+        {6, 1, &S::HLview, "HLview", 5, "popupmenu_HL", 4},
+        {7, 1, &S::xycolor, "xycolor", 5, "popupmenu_pltres", 4},
+        {8, 1, &S::xycolor, "xycolor", -1, "popupmenu_pltres", 4},
+        {9, 1, &S::hslplot, "hslplot", 7, "popupmenu_pltres", 6},
+        {10, 1, &S::bwplot, "bwplot", 5, "popupmenu_pltres", 4},
+        {11, 1, &S::colormap, "colormap", 5, "popupmenu_HL", 4},
+        {11, 19, &S::gamdisp, "gamdisp", 4, "popupmenu_HL", 3},
     };
     h.ftarg2 = ColorArray(8, 8, 3, 0.5);
     for (const Case& c : cases) {
@@ -317,8 +318,8 @@ TEST_F(PlotTest, OutOfRangeOptionOfEachPlotTypeShowsItsFirstEntry) {
         const MainWindowState r = bigplot(h, 1, 2, {1, 0});
         EXPECT_EQ(r.*c.field, 1) << what;
         EXPECT_EQ(win[c.popup].value(), 1) << what;
-        EXPECT_TRUE(log_.contains(std::string(c.name) + " = " + std::to_string(c.bad) +
-                                  " is out of range: " + c.name + " = 1 is used"))
+        EXPECT_TRUE(log_.contains(std::string(c.name) + " = " + std::to_string(c.bad) + " is out of range 1 to " +
+                                  std::to_string(c.entries) + ": " + c.name + " = 1 is used"))
             << what;
         h.*c.field = 1;
     }

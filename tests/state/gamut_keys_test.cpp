@@ -212,8 +212,47 @@ TEST(GamutKeys, SliderValueBeyondItsRangeIsSaidOnTheConsole) {
     LogCapture log;
     const MainWindowState h = read_settings("vector = 10\nbk3d = 0.5\n");
     EXPECT_EQ(h.vector, 1);
-    EXPECT_EQ(log.lines(), (std::vector<std::string>{
-                               "Settings key vector is out of range: the nearest value is used"}));
+    EXPECT_EQ(log.lines(), (std::vector<std::string>{"Settings key vector = 10 is out of range 0 to 1: 1 is used"}));
+}
+
+// A stored choice that names no entry of its list takes entry 1, as the drawing takes an option
+// it cannot show; a switch, the boxes of the last view and the text size take the nearer end.
+// Each says so on the console with the range.
+TEST(GamutKeys, StoredValuesOutOfRange) {
+    const struct {
+        const char* line;
+        std::function<int(const MainWindowState&)> field;
+        int value;
+        const char* console;
+    } cases[] = {
+        {"pltres = 9", [](const MainWindowState& h) { return h.pltres; }, 1,
+         "Settings key pltres = 9 is out of range 1 to 6: entry 1 is used"},
+        {"difplt = 40", [](const MainWindowState& h) { return h.difplt; }, 1,
+         "Settings key difplt = 40 is out of range 1 to 22: entry 1 is used"},
+        {"difplt = 0", [](const MainWindowState& h) { return h.difplt; }, 1,
+         "Settings key difplt = 0 is out of range 1 to 22: entry 1 is used"},
+        {"pltype = 14", [](const MainWindowState& h) { return h.pltype; }, 1,
+         "Settings key pltype = 14 is out of range 1 to 13: entry 1 is used"},
+        {"gamutmap_L = 12", [](const MainWindowState& h) { return h.intent_L; }, 0,
+         "Settings key gamutmap_L = 12 is out of range 1 to 11: entry 1 is used"},
+        {"blackpt = 7", [](const MainWindowState& h) { return h.bpc; }, 1,
+         "Settings key blackpt = 7 is out of range 1 to 4: entry 1 is used"},
+        {"HLview = -3", [](const MainWindowState& h) { return h.HLview; }, 1,
+         "Settings key HLview = -3 is out of range 1 to 4: entry 1 is used"},
+        {"light = 5", [](const MainWindowState& h) { return h.radio_ltsave; }, 1,
+         "Settings key light = 5 is out of range 0 to 1: 1 is used"},
+        {"fontsize = 100", [](const MainWindowState& h) { return int(h.dfz); }, 24,
+         "Settings key fontsize = 100 is out of range 6 to 24: 24 is used"},
+        {"cmyk = 0 3 0 -1", [](const MainWindowState& h) { return h.cmyk(2) * 10 + h.cmyk(4); }, 10,
+         "Settings key cmyk = 0  3  0  -1 is out of range 0 to 1: 0  1  0  0 is used"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.line);
+        LogCapture log;
+        const MainWindowState h = read_settings(std::string(c.line) + "\n");
+        EXPECT_EQ(c.field(h), c.value);
+        EXPECT_EQ(log.lines(), std::vector<std::string>{c.console});
+    }
 }
 
 TEST(GamutKeys, BlackPointChoiceOutsideTheListIsClamped) {
