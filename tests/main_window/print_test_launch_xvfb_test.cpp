@@ -60,6 +60,26 @@ void request_close(QWidget* window) {
     xcb_flush(c);
 }
 
+// Closes the selection window should it still wait 30 s after start(): the input the test
+// sent did not end the selection (`went_on`).
+class SelectionFallback {
+public:
+    SelectionFallback() {
+        timer_.setSingleShot(true);
+        QObject::connect(&timer_, &QTimer::timeout, [this] {
+            if (Window s = selection_window()) {
+                went_on = true;
+                s.close();
+            }
+        });
+    }
+    void start() { timer_.start(30000); }
+    bool went_on = false;
+
+private:
+    QTimer timer_;
+};
+
 class PrintTestLaunchOnScreen : public RealMainWindow {
 protected:
     void SetUp() override {
@@ -108,28 +128,19 @@ TEST_F(PrintTestLaunchOnScreen, APressOnTheIntentPopupWhileTheSelectionWaitsEnds
     run(kSettings, [this](Window w) {
         expect_as_started(w);
         std::unique_ptr<QProcess> press;
-        // Should the press not end the selection, closing its window ends it.
-        QTimer fallback;
-        fallback.setSingleShot(true);
-        bool went_on = false;
-        QObject::connect(&fallback, &QTimer::timeout, [&] {
-            if (Window s = selection_window()) {
-                went_on = true;
-                s.close();
-            }
-        });
+        SelectionFallback fallback;  // should the input not end the selection
         // The real pointer input, the press sent by the X server once the selection waits.
         set_region_input([&](const Window& selection) {
             EXPECT_TRUE(wait_exposed(selection.widget()));
             const QPoint at = place(w, "popupmenu_gamutmap_L").center();
             press = start_xdotool(xdotool_click(QString::number(w.widget()->winId()), at));
-            fallback.start(30000);
+            fallback.start();
             return pointer_region(selection);
         });
         click(w["pushbutton_printest"]);
         if (press) press->waitForFinished(5000);
         settle();
-        EXPECT_FALSE(went_on) << "the press ended the selection";
+        EXPECT_FALSE(fallback.went_on) << "the press ended the selection";
         EXPECT_FALSE(w["popupmenu_gamutmap_L"].as<QComboBox>()->view()->isVisible()) << "its list did not open";
         expect_as_started(w);
         EXPECT_EQ(dialogs_.of_kind("open").size(), 1u) << "one print test, none inside it";
@@ -150,15 +161,7 @@ TEST_F(PrintTestLaunchOnScreen, AKeyOverTheMainWindowWhileTheSelectionWaitsEndsT
             dialogs_.files = {FileChoice{"chart.png", cwd_.path().string() + "/"}};
             dialogs_.shown.clear();
             std::unique_ptr<QProcess> typing;
-            QTimer fallback;  // should the key not end the selection, closing its window ends it
-            fallback.setSingleShot(true);
-            bool went_on = false;
-            QObject::connect(&fallback, &QTimer::timeout, [&] {
-                if (Window s = selection_window()) {
-                    went_on = true;
-                    s.close();
-                }
-            });
+            SelectionFallback fallback;  // should the input not end the selection
             set_region_input([&](const Window& selection) {
                 EXPECT_TRUE(wait_exposed(selection.widget()));
                 selection.widget()->activateWindow();
@@ -168,13 +171,13 @@ TEST_F(PrintTestLaunchOnScreen, AKeyOverTheMainWindowWhileTheSelectionWaitsEndsT
                 const QPoint at = place(w, "popupmenu_gamutmap_L").center();
                 typing = start_xdotool({"mousemove", "--window", QString::number(w.widget()->winId()),
                                         QString::number(at.x()), QString::number(at.y()), "key", key});
-                fallback.start(30000);
+                fallback.start();
                 return pointer_region(selection);
             });
             click(w["pushbutton_printest"]);
             if (typing) typing->waitForFinished(5000);
             settle();
-            EXPECT_FALSE(went_on) << "the key ended the selection";
+            EXPECT_FALSE(fallback.went_on) << "the key ended the selection";
             expect_as_started(w);
             EXPECT_EQ(guidata<MainWindowState>(w).prtitle, "not selected") << "no summary";
             EXPECT_EQ(dialogs_.of_kind("open").size(), 1u) << "one print test, none inside it";
@@ -199,24 +202,16 @@ TEST_F(PrintTestLaunchOnScreen, AFailureInsideThePrintTestEndsItAsACancelAfterOn
 // settings included), and then the program closes.
 TEST_F(PrintTestLaunchOnScreen, ACloseRequestWhileTheSelectionWaitsEndsThePrintTestAndTheProgram) {
     run(kSettings, [this](Window w) {
-        QTimer fallback;  // should the request not end the selection, closing its window ends it
-        fallback.setSingleShot(true);
-        bool went_on = false;
-        QObject::connect(&fallback, &QTimer::timeout, [&] {
-            if (Window s = selection_window()) {
-                went_on = true;
-                s.close();
-            }
-        });
+        SelectionFallback fallback;  // should the input not end the selection
         set_region_input([&](const Window& selection) {
             EXPECT_TRUE(wait_exposed(selection.widget()));
             QTimer::singleShot(0, w.widget(), [&w] { request_close(w.widget()); });
-            fallback.start(30000);
+            fallback.start();
             return pointer_region(selection);
         });
         click(w["pushbutton_printest"]);
         settle();
-        EXPECT_FALSE(went_on) << "the close request ended the selection";
+        EXPECT_FALSE(fallback.went_on) << "the close request ended the selection";
         expect_as_started(w);
         EXPECT_EQ(guidata<MainWindowState>(w).prtitle, "not selected") << "no summary";
         EXPECT_FALSE(waiting(w)) << "the program closes";
