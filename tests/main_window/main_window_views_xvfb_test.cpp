@@ -211,9 +211,10 @@ TEST_F(RealMainWindow, TheWelcomeTextKeepsInsideThePlotAtEveryTextSize) {
             std::string joined = gfx::get_text(texts[0], "String");
             std::erase(joined, '\n');
             EXPECT_NE(joined.find(help), std::string::npos) << "the whole path, only broken";
-            if (size == 12)
+            if (size == 12) {
                 EXPECT_NE(gfx::get_text(texts[0], "String").find("\n(v. 1.3.7)."), std::string::npos)
                     << "the long line broken before the version";
+            }
             const gfx::PixelRect frame = gfx::layout_axes(ax).box;
             DrawnTexts others;
             const DrawnTexts drawn = texts_of(gfx::ancestor_figure(ax), {texts[0]}, others);

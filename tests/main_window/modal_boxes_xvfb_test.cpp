@@ -22,26 +22,6 @@
 namespace cw::test {
 namespace {
 
-// The real boxes, with the file choosers answered from a queue.
-class BoxesWithScriptedChoosers : public QtDialogs {
-public:
-    BoxesWithScriptedChoosers() : previous_(set_dialogs(this)) {}
-    ~BoxesWithScriptedChoosers() override { set_dialogs(previous_); }
-    BoxesWithScriptedChoosers(const BoxesWithScriptedChoosers&) = delete;
-    BoxesWithScriptedChoosers& operator=(const BoxesWithScriptedChoosers&) = delete;
-
-    FilesChoice open_files(const std::string&, const std::string&, const std::string&) override {
-        if (files.empty()) return {};
-        FilesChoice f = files.front();
-        files.pop_front();
-        return f;
-    }
-    std::deque<FilesChoice> files;
-
-private:
-    Dialogs* previous_;
-};
-
 QMessageBox* box_on_screen() {
     for (QWidget* w : QApplication::topLevelWidgets())
         if (auto* b = qobject_cast<QMessageBox*>(w); b && b->isVisible()) return b;

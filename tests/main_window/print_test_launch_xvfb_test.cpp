@@ -21,7 +21,6 @@
 #include <new>
 
 #include "platform/image_io/image_io.h"
-#include "platform/ui/qt_dialogs.h"
 #include "print_test/region_input.h"
 #include "settings/inifile.h"
 #include "tests/main_window/real_main_window.h"
@@ -218,20 +217,6 @@ TEST_F(PrintTestLaunchOnScreen, ACloseRequestWhileTheSelectionWaitsEndsThePrintT
     });
 }
 
-// The real boxes, with the file chooser answered from a queue.
-class BoxesWithScriptedChooser : public QtDialogs {
-public:
-    BoxesWithScriptedChooser() : previous_(set_dialogs(this)) {}
-    ~BoxesWithScriptedChooser() override { set_dialogs(previous_); }
-    BoxesWithScriptedChooser(const BoxesWithScriptedChooser&) = delete;
-    BoxesWithScriptedChooser& operator=(const BoxesWithScriptedChooser&) = delete;
-    FileChoice open_file(const std::string&, const std::string&, const std::string&) override { return file; }
-    FileChoice file;
-
-private:
-    Dialogs* previous_;
-};
-
 // A picture in which no chart is found: the failure box opens over the main window, after the
 // selection window and the progress window have gone.
 TEST_F(PrintTestLaunchOnScreen, TheFailureBoxOfASearchOpensOverTheMainWindow) {
@@ -241,8 +226,8 @@ TEST_F(PrintTestLaunchOnScreen, TheFailureBoxOfASearchOpensOverTheMainWindow) {
         return RegionGesture{RegionGesture::Kind::Drag, {-5, -5}, {-5, -5}};  // outside: the whole picture
     });
     run(kSettings, [&](Window w) {
-        BoxesWithScriptedChooser boxes;
-        boxes.file = FileChoice{"grey.png", folder};
+        BoxesWithScriptedChoosers boxes;
+        boxes.file_queue = {FileChoice{"grey.png", folder}};
         QRect where;
         QString title;
         QWidget* owner = nullptr;
