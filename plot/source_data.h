@@ -41,6 +41,15 @@ ColorArray grey_data(int rows, int cols);
 // values in it taken as the output's device values ("No transform").
 std::string view_data_problem(const MainWindowState& h, int mplt, int nplt);
 
+// Why box 3, chained behind box 2 ("Profile and output from box 2"), cannot take box 2's
+// output with the intents chosen, as the title of a cleared plot; "" when it can or box 3 is
+// not chained. A soft proof in the left flow leaves monitor values in box 2, which box 2's
+// profile does not describe (boxes 3 and 4 have no data); a round trip in the right flow reads
+// the target as box 4's device values and has no place for box 2's output (box 4 has none).
+std::string chain_problem(const MainWindowState& h);
+// Whether `box` has no data for the reason chain_problem gives.
+bool lost_to_chain(const MainWindowState& h, int box);
+
 // Whether `prof`, the profile a drawing reads box `box`'s data with, is a colour space (L*a*b*
 // or XYZ), whose values are no device values a screen could show as they are.
 bool colour_space_profile(const MainWindowState& h, const std::string& prof, int box);
