@@ -10,6 +10,7 @@
 #include "platform/colour_engine/icctrans.h"
 #include "platform/core/log.h"
 #include "platform/core/text.h"
+#include "plot/source_data.h"
 #include "state/choices.h"
 
 namespace cw {
@@ -216,6 +217,14 @@ MainWindowState run_flow(MainWindowState h, const FlowSide& s, int nio,
     Shared<ColorArray>& gam = gamut_of(h, s);
     // A right flow chained behind the left one reads the left flow's results.
     const bool chained = s.f == 1 && h.profile(3) == kBox3Chain;
+    if (chained && lost_to_chain(h, s.out)) {
+        // Nothing the engine could be given means anything: the views say why (box 3 keeps
+        // showing the chain, and lends itself to no round trip).
+        out = ColorArray();
+        gam = ColorArray();
+        h[s.input_popup].set_enable("on");
+        return h;
+    }
 
     // A round trip lends the output box's profile to the input box for this run.
     const bool lent = nio == 1 && round_trip(i);

@@ -4,7 +4,6 @@
 #include "main_window/record_io.h"
 #include "main_window/view_buttons.h"
 #include "platform/ui/dialogs.h"
-#include "platform/ui/root.h"
 #include "plot/bigplot.h"
 #include "state/choices.h"
 #include "state/gamut_keys.h"
@@ -39,13 +38,7 @@ MainWindowState intent_changed(MainWindowState h, bool left) {
     }
     write_gamut(h, {{left ? "gamutmap_L" : "gamutmap_R", ini_number(intent + 1)}});
 
-    if (left && h.printest.on == 1 && chosen != Intent::NoTransform) {
-        h.printest.on = 0;
-        const Rgb bg = default_control_background();
-        for (const char* tag :
-             {"edit_printest", "pushbutton_printest", "frame_printest", "frame_printest2"})
-            h[tag].set_background_color(bg);
-    }
+    if (left && h.printest.on == 1 && chosen != Intent::NoTransform) end_print_test(h);
     h = left ? update_L(std::move(h), 1) : update_R(std::move(h), 1);
     store(h);
 
@@ -56,6 +49,12 @@ MainWindowState intent_changed(MainWindowState h, bool left) {
 }
 
 }  // namespace
+
+void end_print_test(MainWindowState& h) {
+    h.printest.on = 0;
+    h.printest.summary = 0;
+    for (const char* tag : kPrintTestControls) h[tag].set_background_color(h.defbg);
+}
 
 MainWindowState popupmenu_gamutmap_L_Callback(Control, const Event&, MainWindowState h) {
     return intent_changed(std::move(h), true);

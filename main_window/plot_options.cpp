@@ -29,7 +29,7 @@ void redraw(MainWindowState h, std::array<int, 2> pltflag) {
 template <class State>
 void set_wire_alpha(const State& h, double alpha) {
     if constexpr (requires { h.wiresurf; }) {
-        if (h.wiresurf) gfx::set(h.wiresurf, {{"FaceAlpha", alpha}});
+        if (gfx::is_valid(h.wiresurf)) gfx::set(h.wiresurf, {{"FaceAlpha", alpha}});
     }
 }
 

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "image_input/read_image.h"
+#include "main_window/intents.h"
 #include "main_window/profile_boxes.h"
 #include "main_window/record_io.h"
 #include "main_window/target.h"
@@ -118,10 +119,7 @@ void popupmenu_pltype_Callback(Control hObject, const Event& e, MainWindowState 
         h.outarg4 = h.ftarg;
         h = initialize_mappings(hObject, e, std::move(h));
     } else if (image_plot(plot_type(h.pltype))) {
-        h.printest.on = 0;
-        for (const char* tag :
-             {"edit_printest", "pushbutton_printest", "frame_printest", "frame_printest2"})
-            h[tag].set_background_color(h.defbg);
+        end_print_test(h);
         if (plot_type(h.pltype) == PlotType::Image) {
             if (!choose_image(h)) {
                 // A cancel (or an image that gave nothing): back to the previous type.

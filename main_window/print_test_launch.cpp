@@ -22,9 +22,6 @@ namespace cw {
 
 namespace {
 
-constexpr std::array<const char*, 4> kControls{"edit_printest", "pushbutton_printest", "frame_printest",
-                                               "frame_printest2"};
-
 gfx::Handle current_axes(const MainWindowState& h) {
     const gfx::Handle fig = figure_of(h.window);
     return fig ? gfx::get_handle(fig, "CurrentAxes") : gfx::Handle{};
@@ -133,7 +130,7 @@ struct BeforeLaunch {
     MainWindowState record;
     std::array<double, kValueControls.size()> values{};
     std::array<std::string, kRoundTripBoxes.size()> enables;
-    std::array<Rgb, kControls.size()> colours{};
+    std::array<Rgb, kPrintTestControls.size()> colours{};
     std::string satvar_text, edit_text;
     Rgb slider_colour, sat_text_colour;
     std::string sat_text_weight;
@@ -145,7 +142,7 @@ BeforeLaunch before_launch(const MainWindowState& h) {
     b.record = h;
     for (size_t i = 0; i < kValueControls.size(); ++i) b.values[i] = h[kValueControls[i]].value();
     for (size_t i = 0; i < kRoundTripBoxes.size(); ++i) b.enables[i] = h[kRoundTripBoxes[i]].enable();
-    for (size_t i = 0; i < kControls.size(); ++i) b.colours[i] = h[kControls[i]].background_color();
+    for (size_t i = 0; i < kPrintTestControls.size(); ++i) b.colours[i] = h[kPrintTestControls[i]].background_color();
     b.satvar_text = h["text_satvar"].string();
     b.edit_text = h["edit_printest"].string();
     b.slider_colour = h["slider_sat"].background_color();
@@ -164,7 +161,7 @@ MainWindowState put_back(const BeforeLaunch& b, const MainWindowState& now) {
     // A round trip put back borrows its input box again: the box stays closed with it.
     for (size_t i = 0; i < kRoundTripBoxes.size(); ++i) h[kRoundTripBoxes[i]].set_enable(b.enables[i]);
     for (int n = 1; n <= 4; ++n) show_last_file(h, n);
-    for (size_t i = 0; i < kControls.size(); ++i) h[kControls[i]].set_background_color(b.colours[i]);
+    for (size_t i = 0; i < kPrintTestControls.size(); ++i) h[kPrintTestControls[i]].set_background_color(b.colours[i]);
     h["text_satvar"].set_string(b.satvar_text);
     h["edit_printest"].set_string(b.edit_text);
     h["slider_sat"].set_background_color(b.slider_colour);
@@ -216,6 +213,10 @@ MainWindowState pushbutton_printest_Callback(Control, const Event& e, MainWindow
     h.prtitle = ptout.title;
     h.outarg2 = ptout.outarg2;
     h.printest.summary = 1;
+    // The replays drew the view under the forced settings: plot and preview are both drawn
+    // again from the summary.
+    h.lastm = 0;
+    h.lastn = 0;
     store(h);
     h = run_on(pushbutton_view_L_Callback, "pushbutton_view_L", e, std::move(h));
     h["edit_printest"].set_string(h.prtitle);

@@ -78,10 +78,8 @@ void restore_previous(MainWindowState& h, int n) {
     h.cmyk(n) = h.cmyksave(n);
 }
 
-// A choice that cannot be used: the box keeps its previous choice, file or built-in, and its
-// popup shows it again; nothing is written. One line is read in a second, two need longer.
-MainWindowState refuse(MainWindowState h, int n, const BoxChoice& before,
-                       const std::vector<std::string>& message) {
+// The box keeps its previous choice, file or built-in, and its popup shows it again.
+void keep_choice(MainWindowState& h, int n, const BoxChoice& before) {
     h.fullname(n) = before.fullname;
     h.fulltemp(n) = before.fulltemp;
     h.fullsave(n) = before.fullsave;
@@ -92,8 +90,27 @@ MainWindowState refuse(MainWindowState h, int n, const BoxChoice& before,
     h.cmyksave(n) = before.cmyksave;
     h.profile(n) = before.profile;
     h[popup_tag(n)].set_value(before.profile);
+}
+
+// A choice that cannot be used: the box keeps its previous choice; nothing is written. One
+// line is read in a second, two need longer.
+MainWindowState refuse(MainWindowState h, int n, const BoxChoice& before,
+                       const std::vector<std::string>& message) {
+    keep_choice(h, n, before);
     dialogs().timed_message(message, "Bad profile choice", MsgIcon::Warn, message.size() > 1 ? 2 : 1);
     return h;
+}
+
+// The file chooser or the recent list given up: the box's last accepted file comes back; a box
+// that never had one keeps the choice it had (a built-in profile, or none). False when the
+// choice is kept as it was: nothing else is to be done or written.
+bool give_up_choice(MainWindowState& h, int n, const BoxChoice& before) {
+    if (before.fullsave.empty()) {
+        keep_choice(h, n, before);
+        return false;
+    }
+    restore_previous(h, n);
+    return true;
 }
 
 // Accepts the file now in fullname/fulltemp of box n: its header and the colour engine decide.
@@ -334,7 +351,7 @@ MainWindowState resolve_choice(Control hObject, int n, MainWindowState h, const 
         const bool folder_ok = std::filesystem::is_directory(h.iccfolder);
         FilesChoice files = dialogs().open_files("*.*", title, folder_ok ? h.iccfolder : "");
         if (files.cancelled()) {
-            restore_previous(h, n);
+            if (!give_up_choice(h, n, before)) return h;
         } else {
             h.iccname(n) = files.names[0];
             h.fullname(n) = files.folder + files.names[0];
@@ -359,7 +376,7 @@ MainWindowState resolve_choice(Control hObject, int n, MainWindowState h, const 
                                               "ICC Profile " + std::to_string(n),
                                               h.iccfolder + "*.*", title);
         if (fname.empty()) {
-            restore_previous(h, n);
+            if (!give_up_choice(h, n, before)) return h;
         } else {
             h.iccname(n) = file_name_of(fname);
             h.fullname(n) = fname;

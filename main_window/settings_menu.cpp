@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "main_window/dialogs/common.h"
+#include "main_window/intents.h"
 #include "main_window/menus.h"
 #include "main_window/profile_boxes.h"
 #include "main_window/record_io.h"
@@ -245,6 +246,8 @@ MainWindowState reload_settings(Control hObject, const Event& e, MainWindowState
         show_read_failure(h.file_ini);
         return h;
     }
+    // The replay computes the left flow anew: a print test shown ends with it.
+    end_print_test(r);
     set_startup_controls(r);
     r = initialize_mappings(hObject, e, std::move(r));
     setfonts(r);
@@ -273,7 +276,14 @@ void view_set_Callback(Control, const Event&, MainWindowState h) {
 }
 
 MainWindowState reset_defaults_from_menu(Control hObject, const Event& e, MainWindowState h) {
-    if (reset_settings_file(h)) h = reload_settings(hObject, e, std::move(h));
+    if (reset_settings_file(h)) {
+        h = reload_settings(hObject, e, std::move(h));
+        // Defaults: no print test, none named.
+        if (h.printest.on == 0) {
+            h.prtitle = MainWindowState().prtitle;
+            h["edit_printest"].set_string(h.prtitle);
+        }
+    }
     store(h);
     return h;
 }

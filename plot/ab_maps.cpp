@@ -179,6 +179,13 @@ AbLook saturation_map_look(int lab2dv) {
     return l;
 }
 
+namespace {
+// L* of the background `across` the frame from its lowest a* (0..1) and `up` from its lowest b*.
+double background_L(const AbLook& look, double across, double up) {
+    return (look.L_low + (look.L_high - look.L_low) * up) * (1 + (look.a_factor - 1) * across);
+}
+}  // namespace
+
 Image8 ab_background(const AbFrame& frame, const AbLook& look) {
     const int lenx = static_cast<int>(frame[1] - frame[0]) + 1;
     const int leny = static_cast<int>(frame[3] - frame[2]) + 1;
@@ -186,15 +193,24 @@ Image8 ab_background(const AbFrame& frame, const AbLook& look) {
     ColorArray lab(leny, lenx, 3);
     for (int i = 0; i < leny; ++i) {
         const double up = leny > 1 ? static_cast<double>(i) / (leny - 1) : 0;
-        const double L = look.L_low + (look.L_high - look.L_low) * up;
         for (int j = 0; j < lenx; ++j) {
             const double across = lenx > 1 ? static_cast<double>(j) / (lenx - 1) : 0;
-            lab(i, j, 0) = L * (1 + (look.a_factor - 1) * across);
+            lab(i, j, 0) = background_L(look, across, up);
             lab(i, j, 1) = frame[0] + j;
             lab(i, j, 2) = frame[2] + i;
         }
     }
     return to_image8(lab2rgb(lab, "sRGB"));
+}
+
+Rgb ab_background_colour(const AbFrame& frame, const AbLook& look, double a, double b) {
+    auto part = [](double v, double lo, double hi) { return hi > lo ? std::clamp((v - lo) / (hi - lo), 0.0, 1.0) : 0.0; };
+    ColorArray lab(1, 1, 3);
+    lab(0, 0, 0) = background_L(look, part(a, frame[0], frame[1]), part(b, frame[2], frame[3]));
+    lab(0, 0, 1) = std::clamp(a, frame[0], frame[1]);
+    lab(0, 0, 2) = std::clamp(b, frame[2], frame[3]);
+    const Image8 rgb = to_image8(lab2rgb(lab, "sRGB"));
+    return {rgb(0, 0, 0) / 255.0, rgb(0, 0, 1) / 255.0, rgb(0, 0, 2) / 255.0};
 }
 
 Position ab_newpos(const Position& axpos) {
@@ -276,7 +292,7 @@ gfx::Handle draw_area_table(MainWindowState& h, gfx::Handle axes1, const std::ve
                             const std::vector<std::string>& lines) {
     h.sz_harea = area_table_position(axes_pos);
     const std::vector<double> pos(h.sz_harea.begin(), h.sz_harea.end());
-    h.harea = gfx::axes(gfx::ancestor_figure(axes1), {{"Position", pos}, {"Visible", "off"}});
+    h.harea = gfx::axes(gfx::ancestor_figure(axes1), {{"Position", pos}, {"Visible", "off"}, {"Tag", kAreaTableTag}});
     std::string block;
     for (const std::string& l : lines) {
         if (!block.empty()) block += '\n';
@@ -335,6 +351,33 @@ Rgb hsl_colour(double hue, double saturation, double lightness) {
     return {rgb(0, 0, 0), rgb(0, 0, 1), rgb(0, 0, 2)};
 }
 
+namespace {
+// `lower` moved away from `upper` where the two meet (a larger text size than their places
+// were made for): on their grounds, one text's box would hide the other's letters. It moves
+// on the side it stands on, whichever way the axes run.
+void keep_apart(gfx::Handle upper, gfx::Handle lower) {
+    const gfx::Object* u = gfx::lookup(upper);
+    const gfx::Object* l = gfx::lookup(lower);
+    if (!u || !l) return;
+    const gfx::Handle ax = u->parent;
+    const gfx::AxesLayout L = gfx::layout_axes(ax);
+    const std::vector<double> fig = gfx::get_vector(gfx::ancestor_figure(ax), "Position");
+    if (!L.two_d || fig.size() < 4) return;
+    const std::array<double, 12> m = gfx::plot_box_matrix(L);
+    const std::optional<ScreenBox> bu = gfx::text_object_box(*u, L, m, fig[3]);
+    const std::optional<ScreenBox> bl = gfx::text_object_box(*l, L, m, fig[3]);
+    if (!bu || !bl || m[5] == 0) return;
+    if (std::abs(bu->cx - bl->cx) >= (bu->w + bl->w) / 2) return;  // side by side
+    constexpr double kGap = 2;  // pixels between the two grounds
+    const double need = (bu->h + bl->h) / 2 + kGap - std::abs(bl->cy - bu->cy);
+    if (need <= 0) return;
+    const double away_px = bl->cy >= bu->cy ? need : -need;  // pixels, downward
+    std::vector<double> p = gfx::get_vector(lower, "Position");
+    p[1] += away_px / m[5];
+    gfx::set(lower, "Position", p);
+}
+}  // namespace
+
 void draw_ab_labels(gfx::Handle ax, const MainWindowState& h, const PlotContext& ctx,
                     const AbFrame& axl, const AbLook& look) {
     const double x = 0.03 * axl[0] + 0.97 * axl[1];
@@ -349,15 +392,23 @@ void draw_ab_labels(gfx::Handle ax, const MainWindowState& h, const PlotContext&
                          {"FontWeight", look.font_weight},
                          {"Color", look.date_colour},
                          {"Clipping", "on"}};
-    if (look.text_background) {
-        name.emplace_back("BackgroundColor", *look.text_background);
-        date.emplace_back("BackgroundColor", *look.text_background);
-    }
+    const double date_x = (1 - look.date_x) * axl[0] + look.date_x * axl[1];
+    const double y_in = 0.03 * axl[2] + 0.97 * axl[3], y_out = 0.06 * axl[2] + 0.94 * axl[3];
+    const double y_date = 0.97 * axl[2] + 0.03 * axl[3];
+    // The background where a text stands (its middle), as the map's background paints it.
+    const AbFrame frame{axl[0] + 0.5, axl[1] - 0.5, axl[2] + 0.5, axl[3] - 0.5};
+    auto ground = [&](gfx::Options o, double at_x, double at_y) {
+        o.emplace_back("BackgroundColor", look.text_background ? *look.text_background
+                                                               : ab_background_colour(frame, look, at_x, at_y));
+        return o;
+    };
+    // The names end at x: their middle lies about a fifth of the width to the left.
+    const double name_mid = x - 0.2 * (axl[1] - axl[0]);
     const gfx::Handle texts[] = {
-        gfx::text(ax, x, 0.03 * axl[2] + 0.97 * axl[3], "Input:  " + h.iccname(ctx.mplt), name),
-        gfx::text(ax, x, 0.06 * axl[2] + 0.94 * axl[3], "Output: " + h.iccname(ctx.nplt), name),
-        gfx::text(ax, (1 - look.date_x) * axl[0] + look.date_x * axl[1], 0.97 * axl[2] + 0.03 * axl[3],
-                  ctx.daterun, date)};
+        gfx::text(ax, x, y_in, "Input:  " + h.iccname(ctx.mplt), ground(name, name_mid, y_in)),
+        gfx::text(ax, x, y_out, "Output: " + h.iccname(ctx.nplt), ground(name, name_mid, y_out)),
+        gfx::text(ax, date_x, y_date, ctx.daterun, ground(date, date_x, y_date))};
+    keep_apart(texts[0], texts[1]);
     // A larger text size widens the legend beneath the date: the texts step aside.
     for (gfx::Handle t : texts) gfx::move_into_view(t);
 }

@@ -112,7 +112,8 @@ struct AbLook {
     Rgb date_colour{0, 0, 0};
     double date_x = 0.45;  // the date's x as a fraction of `ax` from its left end
     // A box behind the Input, Output and date texts, where lines drawn over the map would
-    // otherwise run through them; none when unset.
+    // otherwise run through them. Unset: a box of the map's own background colour where the
+    // text stands (the gamut outlines and "+" marks pass beneath it).
     std::optional<Rgb> text_background;
 };
 // Plot type 3.
@@ -124,6 +125,8 @@ AbLook saturation_map_look(int lab2dv);
 // The background: one pixel per unit of a* and b* over the frame, 8-bit sRGB of the look's
 // L* (first row at the lowest b*).
 Image8 ab_background(const AbFrame& frame, const AbLook& look);
+// The background's colour at (a*, b*) of that frame.
+Rgb ab_background_colour(const AbFrame& frame, const AbLook& look, double a, double b);
 
 // The narrowed place of axes1 under its title and above its area table: `axpos` (pixels)
 // moved right by 0.1 and up by 0.15 of its size, 0.8 as wide and 0.81 as high.
@@ -154,6 +157,9 @@ std::vector<std::string> saturation_area_table(double lightvar, const std::vecto
 // Position before the narrowing): the free band between the narrowed plot's x label and the
 // controls under the plot, bottom 0.055 below axes1's, 0.12 high.
 std::array<double, 4> area_table_position(const std::vector<double>& axes_pos);
+
+// The area table's axes carry this tag: every new drawing of the plot deletes them.
+inline constexpr const char* kAreaTableTag = "area_table";
 
 // The table: an invisible axes at `area_table_position`, stored in `sz_harea` (where the next
 // drawing finds and deletes it) and `harea`, holding `lines` as one text at (0.05, 0.4) of it

@@ -1,7 +1,6 @@
 #include "plot/bigplot.h"
 
 #include <any>
-#include <cstdlib>
 #include <string>
 
 #include "platform/core/log.h"
@@ -9,6 +8,7 @@
 #include "platform/core/vector_state.h"
 #include "platform/graphics/model/graphics.h"
 #include "platform/ui/axes_control.h"
+#include "plot/ab_maps.h"
 #include "plot/drawing_memory.h"
 #include "plot/plot_branch.h"
 #include "plot/plot_controls.h"
@@ -42,20 +42,17 @@ void gamut_preamble(const MainWindowState& h, gfx::Handle ax, PlotContext& ctx) 
     for (int c = 577; c <= 831; c += 2) ctx.pltzone.push_back(c);
 }
 
-// Clears axes1 for a new drawing; the area-table axes of types 3 and 4 go first.
+// Clears axes1 for a new drawing; the area table of types 3 and 4 goes first, whatever the
+// record says was drawn last (a record put back may describe an earlier drawing).
 void prepare_axes1(MainWindowState& h, gfx::Handle ax) {
-    const int lplot = std::abs(h.lastplot);
     h.lastplot = 0;
     if (!ax) return;
     gfx::make_current(ax);
     if (h.axpos[2] > 0 && h.axpos[3] > 0) h["axes1"].set_position(h.axpos);
     // A plot that shrank its axes for labels (the chromaticity diagrams) gives the room back.
     follow_control(h["axes1"]);
-    if ((lplot == 3 || lplot == 4) && h.sz_harea != std::array<double, 4>{0, 0, 0, 0}) {
-        const std::vector<double> pos(h.sz_harea.begin(), h.sz_harea.end());
-        for (gfx::Handle o : gfx::findobj(gfx::ancestor_figure(ax), "Position", pos))
-            if (o != ax && gfx::type_of(o) == "axes") gfx::delete_object(o);
-    }
+    for (gfx::Handle o : gfx::findobj(gfx::ancestor_figure(ax), "Tag", kAreaTableTag))
+        if (o != ax && gfx::type_of(o) == "axes") gfx::delete_object(o);
     gfx::cla_reset(ax);
 }
 

@@ -78,6 +78,7 @@ void sat_look(const MainWindowState& h, bool highlighted) {
 void sat_slider(const MainWindowState& h, double lo, double hi, SliderStep step, double value,
                 const std::string& label) {
     Control s = h["slider_sat"];
+    s.set_enable("on");
     s.set_min(lo);
     s.set_max(hi);
     s.set_slider_step(step);
@@ -206,6 +207,9 @@ void no_drawing_controls(const MainWindowState& h) {
     // Nothing is seen from above: the button offers the top view again.
     h["pushbutton_topv"].set_string("Top view");
     h["check_light"].set_visible(false);
+    // Nothing for the sliders and the option list to act on: the next drawing gives them back.
+    for (const char* tag : {"slider_transp", "slider_vector", "slider_sat", "popupmenu_pltres"})
+        h[tag].set_enable("off");
 }
 
 MainWindowState set_plot_controls(MainWindowState h) {

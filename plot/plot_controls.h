@@ -26,7 +26,8 @@ MainWindowState set_plot_controls(MainWindowState h);
 
 // No drawing in the main plot: the controls that act on a drawing are put out of reach until
 // the next one (Rotate hidden; Top view, Reset view and Rescale disabled; the check box,
-// which lights the solid or probes the picture, hidden). The next drawing sets them anew.
+// which lights the solid or probes the picture, hidden; the transparency, vector and zone
+// sliders and the option list disabled). The next drawing sets them anew.
 void no_drawing_controls(const MainWindowState& h);
 
 }  // namespace cw

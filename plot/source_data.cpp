@@ -149,9 +149,26 @@ ColourSpaceFeed colour_space_feed(const MainWindowState& h, int box) {
                                                                    : ColourSpaceFeed::through_flow;
 }
 
+std::string chain_problem(const MainWindowState& h) {
+    if (!chained_box3(h)) return "";
+    if (soft_proof(intent_of(h.intent_L)))
+        return "\"Profile and output from box 2\" cannot be drawn with a soft proof in the left flow:\n"
+               "box 2 then holds monitor values, not values of box 2's profile";
+    if (round_trip(intent_of(h.intent_R)))
+        return "\"Profile and output from box 2\" cannot be drawn with a round trip in the right flow:\n"
+               "the round trip reads the target as box 4's values, not box 2's output";
+    return "";
+}
+
+bool lost_to_chain(const MainWindowState& h, int box) {
+    if (chain_problem(h).empty()) return false;
+    return box == 4 || (box == 3 && soft_proof(intent_of(h.intent_L)));
+}
+
 std::string view_data_problem(const MainWindowState& h, int mplt, int nplt) {
     const PlotType t = plot_type(h.pltype);
     if (t == PlotType::ProfileInformation) return "";
+    if (lost_to_chain(h, mplt) || lost_to_chain(h, nplt)) return chain_problem(h);
     auto behind_box2 = [&](int box) { return box == 3 || box == 4; };
     if (chained_box3(h) && h.fulltemp(1).empty() && (behind_box2(mplt) || behind_box2(nplt)))
         return "Box 1 needs a profile to draw this view";

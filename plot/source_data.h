@@ -47,9 +47,18 @@ std::string view_data_problem(const MainWindowState& h, int mplt, int nplt);
 // through rgb2cmyk (a profile the engine cannot open is taken to read RGB).
 bool shown_as_they_are(const std::string& prof);
 
+// Why box 3, chained behind box 2 ("Profile and output from box 2"), cannot take box 2's
+// output with the intents chosen, as the title of a cleared plot; "" when it can or box 3 is
+// not chained. A soft proof in the left flow leaves monitor values in box 2, which box 2's
+// profile does not describe (boxes 3 and 4 have no data); a round trip in the right flow reads
+// the target as box 4's device values and has no place for box 2's output (box 4 has none).
+std::string chain_problem(const MainWindowState& h);
+// Whether `box` has no data for the reason chain_problem gives.
+bool lost_to_chain(const MainWindowState& h, int box);
+
 // How a box's gamut stands to a source box whose profile does not read RGB: `source`, the box
-// is one (no device cube of RGB values to draw); `through_flow`, its data come from one through a flow's transform
-// (its gamut is then the box's own); `none` otherwise.
+// is one (no device cube of RGB values to draw); `through_flow`, its data come from one
+// through a flow's transform (its gamut is then the box's own); `none` otherwise.
 enum class ColourSpaceFeed { none, source, through_flow };
 ColourSpaceFeed colour_space_feed(const MainWindowState& h, int box);
 

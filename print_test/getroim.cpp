@@ -140,6 +140,12 @@ bool printest_aspect_ok(const RoiCorners& region) {
     return asprat > 1.39 && asprat < 1.69;
 }
 
+std::string bad_aspect_message(const RoiCorners& region) {
+    const double asprat = double(y_sel(region)) / x_sel(region);
+    return kBadAspectMessage + format_number("%.3f", asprat) +
+           " (height over width), wanted more than 1.39 and less than 1.69.  ";
+}
+
 std::string print_test_help_page() { return help_page_path("print_test.html"); }
 
 namespace {
@@ -267,7 +273,7 @@ RoiSelection getroim(const ImageArray& array, const std::string& filename, const
                 const int xs = x_sel(region), ys = y_sel(region);
                 log_line("y_sel= " + num2str(ys) + ";  x_sel= " + num2str(xs) +
                          ";  asprat= " + num2str(double(ys) / xs));
-                rmsg = kBadAspectMessage;
+                rmsg = bad_aspect_message(region);
             }
             im_example = kPrintTestExample;
             helpurl = print_test_help_page();

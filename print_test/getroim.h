@@ -108,9 +108,12 @@ bool printest_aspect_ok(const RoiCorners& region);
 // side.
 bool edges_crossed(const RoiCorners& region);
 
-// The message of a print-test region refused for its shape, and the retry dialog's picture
-// and help page for the print test.
+// The message of a print-test region refused for its shape: kBadAspectMessage, the region's
+// height over width and the range wanted, ending in two blanks as the title goes on after it
+// ("PRINT TEST: BAD ASPECT RATIO:  1.000 (height over width), wanted more than 1.39 and less
+// than 1.69.  "). The retry dialog's picture and help page for the print test.
 inline constexpr const char* kBadAspectMessage = "PRINT TEST: BAD ASPECT RATIO:  ";
+std::string bad_aspect_message(const RoiCorners& region);
 inline constexpr const char* kPrintTestExample = "Print_test_example.jpg";
 std::string print_test_help_page();
 

@@ -34,7 +34,8 @@ RegionInput set_region_input(RegionInput stand_in);
 // The real input: waits for a press or key in any window of the program; a press in the
 // selection window drags a rubber band until the button comes up, a key there stands for a
 // click where the pointer is, a press or key elsewhere (also a key typed with the pointer over
-// another window) abandons the wait, and closing the selection window ends it. No shortcut of
+// another window, and a request to close another window, which that window then receives)
+// abandons the wait, and closing the selection window ends it. No shortcut of
 // any window runs while it waits.
 RegionGesture pointer_region(const Window& selection);
 

@@ -32,8 +32,20 @@ QMessageBox::Icon qt_icon(MsgIcon icon) {
     return QMessageBox::NoIcon;
 }
 
-// Boxes and choosers open over the window the user is working in.
-QWidget* active() { return QApplication::activeWindow(); }
+// Boxes and choosers open over the window the user is working in, and belong to it; when no
+// window of the program is active (no window manager, the box before just closed, the user in
+// another program), to the program's largest window on the screen, its main window. A box
+// that belongs to no window is placed by the window manager, often in a far corner.
+QWidget* active() {
+    if (QWidget* a = QApplication::activeWindow(); a && a->isVisible()) return a;
+    QWidget* largest = nullptr;
+    for (QWidget* w : QApplication::topLevelWidgets()) {
+        const Qt::WindowType type = w->windowType();
+        if (!w->isVisible() || type == Qt::ToolTip || type == Qt::Popup || type == Qt::SplashScreen) continue;
+        if (!largest || w->width() * w->height() > largest->width() * largest->height()) largest = w;
+    }
+    return largest;
+}
 
 // A chosen path as the file system names it, in bytes: what the program hands to the file
 // calls from here on.

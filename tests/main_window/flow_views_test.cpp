@@ -553,5 +553,67 @@ TEST_F(FlowView, ChartRoundTripMovesEachPatchAsLittleCmsDoes) {
     }
 }
 
+// Box 3 on "Profile and output from box 2" with an intent the chain cannot serve: a soft proof
+// on the left (box 2 then holds monitor values), after the two-second warning, or a round trip
+// on the right (which reads the target as box 4's values). The right flow's view is cleared
+// with a title that says why, no engine failure box shows, box 3 keeps showing the chain, and
+// an intent the chain serves draws the view again.
+TEST_F(FlowView, AChainThatTheIntentCannotServeClearsTheRightViewAndSaysWhy) {
+    set_bigplot_double({});
+    h = set_montemp(h);
+    const struct {
+        const char* what;
+        const char* popup;
+        int value;  // the intent's entry
+        const char* why;
+        bool warned;
+    } cases[] = {
+        {"left soft proof", "popupmenu_gamutmap_L", 8, "with a soft proof in the left flow", true},
+        {"right round trip", "popupmenu_gamutmap_R", 7, "with a round trip in the right flow", false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        for (const char* popup : {"popupmenu_gamutmap_L", "popupmenu_gamutmap_R"}) {
+            h[popup].set_value(1);
+            press(popup);
+        }
+        choose_box(1, 2);  // *sRGB
+        dialogs_.multi_files.push_back({{"default_cmyk.icc"}, test::kSysIcc + "ghostscript/"});
+        choose_box(2, kChooseFile);
+        ASSERT_EQ(h.fulltemp(2), test::kCmykFile);
+        choose_box(3, kBox3Chain);
+        choose_box(4, 2);  // *sRGB
+        h["popupmenu_pltype"].set_value(to_int(PlotType::AbGamutLSteps));
+        press("pushbutton_view_R");
+        ASSERT_EQ(h.pltOK, 1);
+        dialogs_.shown.clear();
+
+        h[c.popup].set_value(c.value);
+        press(c.popup);
+        EXPECT_EQ(dialogs_.of_kind("timed").size(), c.warned ? 1u : 0u);
+        EXPECT_FALSE(dialogs_.showed("icctrans.dll failure: bad profile format?"));
+        EXPECT_EQ(h.pltOK, 0);
+        EXPECT_NE(plot_title().find(c.why), std::string::npos) << plot_title();
+        EXPECT_TRUE(plot_empty());
+        EXPECT_TRUE(preview_empty());
+        EXPECT_EQ(h["popupmenu_P3"].value(), kBox3Chain);
+        EXPECT_EQ(h["popupmenu_P3"].enable(), "on");
+        EXPECT_EQ(h.fulltemp(3), test::kCmykFile) << "box 3 holds box 2's profile";
+        save_picture(std::string("chain_cannot_serve_") + (c.warned ? "left" : "right") + ".png");
+
+        // The view button, and any box choice, say the same.
+        press("pushbutton_view_R");
+        choose_box(4, 2);
+        EXPECT_FALSE(dialogs_.showed("icctrans.dll failure: bad profile format?"));
+        EXPECT_NE(plot_title().find(c.why), std::string::npos);
+
+        h[c.popup].set_value(1);
+        press(c.popup);
+        press("pushbutton_view_R");
+        EXPECT_EQ(h.pltOK, 1) << "perceptual serves the chain";
+        EXPECT_FALSE(plot_empty());
+    }
+}
+
 }  // namespace
 }  // namespace cw

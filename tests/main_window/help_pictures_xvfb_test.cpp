@@ -7,8 +7,11 @@
 #include <QPainter>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <deque>
+#include <fstream>
+#include <sstream>
 #include <regex>
 
 #include "main_window/zoom_views.h"
@@ -51,6 +54,53 @@ void fix_texts(gfx::Handle h) {
         for (const char* label : {"Title", "XLabel", "YLabel", "ZLabel"})
             if (const gfx::Handle t = gfx::get_handle(h, label)) fix_texts(t);
     for (gfx::Handle c : gfx::children_of(h)) fix_texts(c);
+}
+
+// The text of a help page with every run of blanks and line ends one blank.
+std::string page_text(const std::string& page) {
+    std::ifstream in(CW_SOURCE_DIR "/docs/" + page);
+    std::stringstream all;
+    all << in.rdbuf();
+    return std::regex_replace(all.str(), std::regex(R"(\s+)"), " ");
+}
+
+// The caption of the chart's picture says which patches the map shows moving most and least:
+// it names the patch of the largest Delta-E*ab by its name and place, and the least moving
+// ones are the white and the light greys of the bottom row.
+void expect_chart_caption_true(Window w) {
+    static const char* const names[24] = {
+        "dark skin", "light skin", "blue sky", "foliage", "blue flower", "bluish green",
+        "orange", "purplish blue", "moderate red", "purple", "yellow green", "orange yellow",
+        "blue", "green", "red", "yellow", "magenta", "cyan",
+        "white", "neutral 8", "neutral 6.5", "neutral 5", "neutral 3.5", "black"};
+    static const char* const ordinals[6] = {"first", "second", "third", "fourth", "fifth", "sixth"};
+    const ColorArray* map = nullptr;
+    gfx::Value cdata;
+    for (gfx::Handle c : gfx::children_of(axes_of(w["axes1"])))
+        if (gfx::type_of(c) == "image") {
+            cdata = gfx::get(c, "CData");
+            map = cdata.array();
+        }
+    ASSERT_TRUE(map);
+    ASSERT_EQ(map->rows, 99);
+    ASSERT_EQ(map->cols, 147);
+    int most = 0, least = 0;
+    std::array<double, 24> de{};
+    std::string values;
+    for (int i = 1; i <= 4; ++i)
+        for (int j = 1; j <= 6; ++j) {
+            const int k = 6 * (i - 1) + (j - 1);
+            de[k] = (*map)(3 * i + 21 * (i - 1) + 10, 3 * j + 21 * (j - 1) + 10, 0);
+            values += std::string(names[k]) + " " + std::to_string(de[k]) + "; ";
+            if (de[k] > de[most]) most = k;
+            if (de[k] < de[least]) least = k;
+        }
+    SCOPED_TRACE(values);
+    const std::string caption = std::string("the ") + names[most] + " patch (" + ordinals[most / 6] + " row, " +
+                                ordinals[most % 6] + ") moves most";
+    EXPECT_NE(page_text("view_images.html").find(caption), std::string::npos) << caption;
+    EXPECT_GE(least, 18) << "the bottom row";
+    EXPECT_LE(least, 20) << "its white or light greys";
 }
 
 class HelpPictures : public RealMainWindow {
@@ -208,6 +258,7 @@ TEST_F(HelpPictures, EveryPlotTypeFromSrgbIntoThePressProfile) {
         choose_type(w, 12);
         choose_option(w, 1);
         keep(w, plot_area(w), "help_chart.png");
+        expect_chart_caption_true(w);
     });
 }
 

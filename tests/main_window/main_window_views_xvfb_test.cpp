@@ -2,13 +2,16 @@
 // real profiles, the real flows and plot engine, the window's controls pressed as a user does,
 // and captures of what the screen shows: build/artifacts/type01_*.png and
 // main_window_font_*.png for a person to look at, and the README's screenshot.
+#include <QAbstractSlider>
 #include <QElapsedTimer>
 #include <QMenuBar>
 
 #include <cmath>
 #include <map>
 
+#include "platform/graphics/model/axes_layout.h"
 #include "tests/main_window/real_main_window.h"
+#include "tests/support/drawn_texts.h"
 #include "tests/support/screen_support.h"
 
 namespace cw::test {
@@ -167,20 +170,61 @@ TEST_F(RealMainWindow, AfterResetDefaultsNothingActsOnTheEmptyPlot) {
         save(shot(w), "reset_defaults_controls.png");
         EXPECT_FALSE(log_.contains("missing"));
         EXPECT_FALSE(w["toggle_autorotate"].visible());
-        for (const char* tag : {"pushbutton_topv", "pushbutton_resv", "pushbutton_resc"})
+        for (const char* tag : {"pushbutton_topv", "pushbutton_resv", "pushbutton_resc", "popupmenu_pltres"})
             EXPECT_FALSE(w[tag].widget()->isEnabled()) << tag;
+        // The sliders have nothing to act on: a click on one does nothing and says nothing.
+        for (const char* tag : {"slider_transp", "slider_vector", "slider_sat"}) {
+            SCOPED_TRACE(tag);
+            QWidget* slider = w[tag].widget();
+            EXPECT_FALSE(slider->isVisible() && slider->isEnabled());
+            const int value = static_cast<QAbstractSlider*>(slider)->value();
+            mouse_click(slider);
+            settle();
+            EXPECT_EQ(static_cast<QAbstractSlider*>(slider)->value(), value);
+        }
+        EXPECT_FALSE(log_.contains("missing"));
+        EXPECT_FALSE(log_.contains("Invalid or deleted object"));
+        // The view button still says what the view lacks.
+        click(w["pushbutton_view_L"]);
+        EXPECT_TRUE(log_.contains("handles.fulltemp(1) missing"));
     });
 }
 
-// Started at the large text size, the welcome text keeps inside the plot's frame.
-TEST_F(RealMainWindow, TheWelcomeTextAtTheLargeSizeKeepsInsideThePlot) {
-    run("[gamut]\nfontsize = 12\n", [this](Window w) {
-        save(shot(w), "welcome_large.png");
-        const std::vector<gfx::Handle> texts = gfx::children_of(axes_of(w["axes1"]));
-        ASSERT_EQ(texts.size(), 1u);
-        EXPECT_NE(gfx::get_text(texts[0], "String").find("\n(v. 1.3.7)."), std::string::npos)
-            << "the long line broken before the version";
-    });
+// The welcome text keeps inside the plot's frame at every text size, also where the help
+// page's path runs through a folder of 110 characters: the path is broken after its slashes,
+// and inside the long folder's name where that alone is wider than the frame.
+TEST_F(RealMainWindow, TheWelcomeTextKeepsInsideThePlotAtEveryTextSize) {
+    std::string folder = "chromaweave";
+    while (folder.size() < 110) folder += "_installed";
+    folder.resize(110);
+    const fs::path link = cwd_.path() / folder;
+    fs::create_directory_symlink(CW_BINARY_DIR "/bin", link);
+    set_program_folder(link.string() + "/");
+    const std::string help = help_page_path("index.html");
+    for (int size : {8, 10, 12}) {
+        SCOPED_TRACE(size);
+        run("[gamut]\nfontsize = " + std::to_string(size) + "\n", [&](Window w) {
+            save(shot(w), "welcome_" + std::to_string(size) + "pt.png");
+            const gfx::Handle ax = axes_of(w["axes1"]);
+            const std::vector<gfx::Handle> texts = gfx::children_of(ax);
+            ASSERT_EQ(texts.size(), 1u);
+            std::string joined = gfx::get_text(texts[0], "String");
+            std::erase(joined, '\n');
+            EXPECT_NE(joined.find(help), std::string::npos) << "the whole path, only broken";
+            if (size == 12) {
+                EXPECT_NE(gfx::get_text(texts[0], "String").find("\n(v. 1.3.7)."), std::string::npos)
+                    << "the long line broken before the version";
+            }
+            const gfx::PixelRect frame = gfx::layout_axes(ax).box;
+            DrawnTexts others;
+            const DrawnTexts drawn = texts_of(gfx::ancestor_figure(ax), {texts[0]}, others);
+            ASSERT_FALSE(drawn.texts.empty());
+            for (const gfx::DrawnText& t : drawn.texts)
+                EXPECT_LE(t.box.boundingRect().right(), frame.right()) << where(t);
+        });
+        destroy_all_windows();  // the next size starts the program anew
+        flush_deletes();
+    }
 }
 
 // The README's picture of the main window: a CMYK press profile's gamut (the solid) inside

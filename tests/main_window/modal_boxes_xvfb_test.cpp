@@ -22,26 +22,6 @@
 namespace cw::test {
 namespace {
 
-// The real boxes, with the file choosers answered from a queue.
-class BoxesWithScriptedChoosers : public QtDialogs {
-public:
-    BoxesWithScriptedChoosers() : previous_(set_dialogs(this)) {}
-    ~BoxesWithScriptedChoosers() override { set_dialogs(previous_); }
-    BoxesWithScriptedChoosers(const BoxesWithScriptedChoosers&) = delete;
-    BoxesWithScriptedChoosers& operator=(const BoxesWithScriptedChoosers&) = delete;
-
-    FilesChoice open_files(const std::string&, const std::string&, const std::string&) override {
-        if (files.empty()) return {};
-        FilesChoice f = files.front();
-        files.pop_front();
-        return f;
-    }
-    std::deque<FilesChoice> files;
-
-private:
-    Dialogs* previous_;
-};
-
 QMessageBox* box_on_screen() {
     for (QWidget* w : QApplication::topLevelWidgets())
         if (auto* b = qobject_cast<QMessageBox*>(w); b && b->isVisible()) return b;
@@ -138,6 +118,55 @@ TEST_F(ModalBoxesOnScreen, WhileABoxIsOpenTheMainWindowTakesNoClick) {
         xdotool->waitForFinished(5000);
         settle();
         EXPECT_EQ(clicks, 1);
+    });
+}
+
+// A failure box opens over the main window, as a box of it, also when it follows a box just
+// closed (the two-second warning before an engine failure, the progress window before "Region
+// not found") or when no window of the program is active.
+TEST_F(ModalBoxesOnScreen, AFailureBoxAfterABoxJustClosedOpensOverTheMainWindow) {
+    run(boxes(kAdobe, "*sRGB"), [this](Window w) {
+        BoxesWithScriptedChoosers shown;
+        const struct {
+            const char* what;
+            std::function<void()> before;
+        } cases[] = {
+            {"after a warning that closed itself",
+             [] { dialogs().timed_message({"A warning"}, "Chromaweave warning", MsgIcon::Warn, 2); }},
+            {"after a progress window",
+             [] { dialogs().progress_close(dialogs().progress_open("Locating Regions...", 0.5)); }},
+            {"with the main window active", [] {}},
+            {"with no window of the program active", [] { QApplication::setActiveWindow(nullptr); }},
+        };
+        for (const auto& c : cases) {
+            SCOPED_TRACE(c.what);
+            c.before();
+            QRect where;
+            QWidget* owner = nullptr;
+            bool busy = false;
+            QTimer poll;
+            QObject::connect(&poll, &QTimer::timeout, [&] {
+                QMessageBox* box = box_on_screen();
+                if (busy || !box || box->windowTitle() != "Bad input image") return;
+                busy = true;
+                wait_exposed(box);
+                where = box->frameGeometry();
+                owner = box->parentWidget() ? box->parentWidget()->window() : nullptr;
+                poll.stop();
+                box->close();
+            });
+            poll.start(20);
+            dialogs().message_wait({"Region not found: bad input image"}, "Bad input image", MsgIcon::Warn);
+            // A box that belongs to no window is placed by the window manager, often in a far
+            // corner of the screen.
+            EXPECT_EQ(owner, w.widget()) << "the box belongs to the main window";
+            poll.stop();
+            const QRect main = w.widget()->frameGeometry();
+            EXPECT_TRUE(main.contains(where.center()))
+                << "box at " << where.x() << ", " << where.y() << " (" << where.width() << " x " << where.height()
+                << "); main window at " << main.x() << ", " << main.y() << " (" << main.width() << " x "
+                << main.height() << ")";
+        }
     });
 }
 

@@ -6,6 +6,7 @@
 
 #include <filesystem>
 
+#include <QAction>
 #include <QImage>
 
 #include <regex>
@@ -264,6 +265,30 @@ TEST_F(PrintTestButton, ACancelWhileAPrintTestIsShownKeepsThatPrintTest) {
     EXPECT_EQ(colours(), shown);
 }
 
+// Reset defaults ends a print test shown, as another left intent or an image plot type does:
+// the print-test colours go, no picture is named any more, and the left flow computes its
+// own output again from the profiles chosen next.
+TEST_F(PrintTestButton, ResetDefaultsEndsThePrintTestShown) {
+    answer = {"chart_16.tif", summary};
+    press();
+    ASSERT_EQ(h.printest.on, 1);
+    dialogs_.answers = {"Yes"};
+    store(h);
+    win["Reset_defaults"].as<QAction>()->trigger();
+    h = guidata<MainWindowState>(win);
+    EXPECT_EQ(h.printest.on, 0);
+    EXPECT_EQ(colours(), (std::array<Rgb, 4>{h.defbg, h.defbg, h.defbg, h.defbg}));
+    EXPECT_EQ(h.prtitle, "not selected");
+    EXPECT_EQ(h["edit_printest"].string(), "not selected");
+
+    operate("popupmenu_P1", 2);  // *sRGB
+    operate("popupmenu_P2", 2);
+    operate("popupmenu_gamutmap_L", 5);  // no transform: a print test would keep its summary
+    EXPECT_EQ(h.printest.on, 0);
+    EXPECT_EQ(h.outarg2->cols, kTargetCols) << "the left flow's own output";
+    EXPECT_EQ(colours(), (std::array<Rgb, 4>{h.defbg, h.defbg, h.defbg, h.defbg}));
+}
+
 
 // ---- launched from a drawn view ---------------------------------------------------------------
 
@@ -355,6 +380,20 @@ protected:
         ASSERT_EQ(h.pltOK, 1) << s.what;
     }
     gfx::Handle plot_axes() const { return axes_of(h["axes1"]); }
+    // The preview's pixels (0..255), in storage order; empty when it shows no picture.
+    std::vector<int> preview() const {
+        for (gfx::Handle c : gfx::children_of(axes_of(h["axes2"]))) {
+            if (gfx::type_of(c) != "image") continue;
+            const gfx::Value data = gfx::get(c, "CData");
+            std::vector<int> px;
+            if (const Image8* im = data.image8())
+                for (uint8_t v : im->data) px.push_back(v);
+            else if (const ColorArray* a = data.array())
+                for (double v : a->data) px.push_back(static_cast<int>(std::lround(v * 255)));
+            return px;
+        }
+        return {};
+    }
     ShownView shown() const {
         ShownView v{h.pltype, h.pltin, h.pltout, h.lastplot, h.lastm, h.lastn, h.outype, h.actival,
                     h.satvar, h.lightvar, h.zoomorig, h.printest.on, h["popupmenu_pltype"].value(),
@@ -456,6 +495,74 @@ TEST_F(PrintTestFromAView, ACancelDrawsTheViewAgainAsItWas) {
             save(before_picture, "printtest_cancel_before.png");
             save(after_picture, "printtest_cancel_after.png");
         }
+    }
+}
+
+// The preview shows what its button says right after a print test: the measured colours, as
+// a second press of the button shows them, not what the launch's replays drew under its
+// forced settings (the target, read as box 2's values).
+TEST_F(PrintTestFromAView, RightAfterAPrintTestThePreviewShowsTheMeasuredColours) {
+    ColorArray summary(256, 832, 3);
+    for (int r = 0; r < summary.rows; ++r)
+        for (int c = 0; c < summary.cols; ++c)
+            for (int k = 0; k < 3; ++k) summary(r, c, k) = 0.15 + 0.7 * ((r + 3 * c + 40 * k) % 101) / 100.0;
+    main_window_dialogs().printestg = [&](const std::string&) { return PrintTestResult{"chart.tif", summary}; };
+    for (const char* button : {"out_mapped", "out_raw"}) {
+        SCOPED_TRACE(button);
+        show({"3-D", PlotType::Gamut3dLab, test::kAdobeFile, false});
+        press(button);
+        press("pushbutton_printest");
+        ASSERT_EQ(h.prtitle, "chart.tif");
+        const std::vector<int> at_once = preview();
+        press(button);
+        EXPECT_FALSE(at_once.empty());
+        EXPECT_TRUE(preview() == at_once) << "the preview drawn at once is the measured one";
+        h["popupmenu_gamutmap_L"].set_value(2);  // ends the print test
+        press("popupmenu_gamutmap_L");
+    }
+}
+
+// A view that was failing before the launch, which the launch's replays drew: a cancel gives
+// it back failing, as it was, with nothing of the launch's drawing (the area table) left.
+TEST_F(PrintTestFromAView, ACancelGivesBackAFailingViewAsItWas) {
+    const struct {
+        const char* what;
+        bool right;
+    } cases[] = {{"box 1 without a profile, view 1 > 2", false},
+                 {"box 3 chained and a right round trip, view 3 > 4", true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        show({"a*b* L* steps", PlotType::AbGamutLSteps, test::kAdobeFile, c.right});
+        if (c.right) {
+            h["popupmenu_gamutmap_R"].set_value(7);  // round trip, relative colorimetric
+            press("popupmenu_gamutmap_R");
+            press("pushbutton_view_R");
+        } else {
+            h.fulltemp(1).clear();
+            h.fullname(1).clear();
+            h.iccname(1).clear();
+            h.profile(1) = kChooseFile;
+            h["popupmenu_P1"].set_value(kChooseFile);
+            press("pushbutton_view_L");
+        }
+        ASSERT_EQ(h.pltOK, 0) << "the view fails before the launch";
+        const gfx::Handle fig = gfx::ancestor_figure(plot_axes());
+        const size_t axes_before = gfx::findobj(fig, "Type", "axes").size();
+        const QImage before_picture = picture();
+        dialogs_.shown.clear();
+        press("pushbutton_printest");  // the file chooser cancelled
+        ASSERT_EQ(dialogs_.of_kind("open").size(), 1u) << "the print test ran";
+        EXPECT_EQ(h.pltOK, 0);
+        EXPECT_EQ(gfx::findobj(fig, "Type", "axes").size(), axes_before) << "no area table left";
+        const QImage after_picture = picture();
+        EXPECT_TRUE(after_picture == before_picture) << "the failing view as it was";
+        if (after_picture != before_picture) {
+            save(before_picture, "printtest_failing_cancel_before.png");
+            save(after_picture, "printtest_failing_cancel_after.png");
+        }
+        h["popupmenu_gamutmap_R"].set_value(1);
+        press("popupmenu_gamutmap_R");
+        h.fulltemp(1).clear();  // show() chooses box 1 again
     }
 }
 

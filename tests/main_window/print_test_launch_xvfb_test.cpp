@@ -8,9 +8,15 @@
 #include <QAbstractItemView>
 #include <QApplication>
 #include <QComboBox>
+#include <QMessageBox>
+#include <QGuiApplication>
 #include <QProcess>
 #include <QTimer>
+#include <QtGui/qguiapplication_platform.h>
+#include <xcb/xcb.h>
 
+#include <cstdlib>
+#include <cstring>
 #include <memory>
 #include <new>
 
@@ -28,6 +34,50 @@ namespace {
 // sRGB into the CMYK press profile, intent entry 3 on the left: the launch moves box 2 and the
 // intent.
 const std::string kSettings = boxes(kSrgb, kCmyk) + "gamutmap_L = 3\n";
+
+// The window system's request to close `window` (WM_DELETE_WINDOW), as a window manager's
+// close button sends it.
+void request_close(QWidget* window) {
+    auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
+    ASSERT_TRUE(x11);
+    xcb_connection_t* c = x11->connection();
+    auto atom = [c](const char* name) {
+        xcb_intern_atom_reply_t* r =
+            xcb_intern_atom_reply(c, xcb_intern_atom(c, 0, static_cast<uint16_t>(std::strlen(name)), name), nullptr);
+        const xcb_atom_t a = r ? r->atom : xcb_atom_t{XCB_ATOM_NONE};
+        std::free(r);
+        return a;
+    };
+    xcb_client_message_event_t ev{};
+    ev.response_type = XCB_CLIENT_MESSAGE;
+    ev.format = 32;
+    ev.window = static_cast<xcb_window_t>(window->winId());
+    ev.type = atom("WM_PROTOCOLS");
+    ev.data.data32[0] = atom("WM_DELETE_WINDOW");
+    ev.data.data32[1] = XCB_CURRENT_TIME;
+    xcb_send_event(c, 0, ev.window, XCB_EVENT_MASK_NO_EVENT, reinterpret_cast<const char*>(&ev));
+    xcb_flush(c);
+}
+
+// Closes the selection window should it still wait 30 s after start(): the input the test
+// sent did not end the selection (`went_on`).
+class SelectionFallback {
+public:
+    SelectionFallback() {
+        timer_.setSingleShot(true);
+        QObject::connect(&timer_, &QTimer::timeout, [this] {
+            if (Window s = selection_window()) {
+                went_on = true;
+                s.close();
+            }
+        });
+    }
+    void start() { timer_.start(30000); }
+    bool went_on = false;
+
+private:
+    QTimer timer_;
+};
 
 class PrintTestLaunchOnScreen : public RealMainWindow {
 protected:
@@ -77,28 +127,19 @@ TEST_F(PrintTestLaunchOnScreen, APressOnTheIntentPopupWhileTheSelectionWaitsEnds
     run(kSettings, [this](Window w) {
         expect_as_started(w);
         std::unique_ptr<QProcess> press;
-        // Should the press not end the selection, closing its window ends it.
-        QTimer fallback;
-        fallback.setSingleShot(true);
-        bool went_on = false;
-        QObject::connect(&fallback, &QTimer::timeout, [&] {
-            if (Window s = selection_window()) {
-                went_on = true;
-                s.close();
-            }
-        });
+        SelectionFallback fallback;  // should the input not end the selection
         // The real pointer input, the press sent by the X server once the selection waits.
         set_region_input([&](const Window& selection) {
             EXPECT_TRUE(wait_exposed(selection.widget()));
             const QPoint at = place(w, "popupmenu_gamutmap_L").center();
             press = start_xdotool(xdotool_click(QString::number(w.widget()->winId()), at));
-            fallback.start(30000);
+            fallback.start();
             return pointer_region(selection);
         });
         click(w["pushbutton_printest"]);
         if (press) press->waitForFinished(5000);
         settle();
-        EXPECT_FALSE(went_on) << "the press ended the selection";
+        EXPECT_FALSE(fallback.went_on) << "the press ended the selection";
         EXPECT_FALSE(w["popupmenu_gamutmap_L"].as<QComboBox>()->view()->isVisible()) << "its list did not open";
         expect_as_started(w);
         EXPECT_EQ(dialogs_.of_kind("open").size(), 1u) << "one print test, none inside it";
@@ -119,15 +160,7 @@ TEST_F(PrintTestLaunchOnScreen, AKeyOverTheMainWindowWhileTheSelectionWaitsEndsT
             dialogs_.files = {FileChoice{"chart.png", cwd_.path().string() + "/"}};
             dialogs_.shown.clear();
             std::unique_ptr<QProcess> typing;
-            QTimer fallback;  // should the key not end the selection, closing its window ends it
-            fallback.setSingleShot(true);
-            bool went_on = false;
-            QObject::connect(&fallback, &QTimer::timeout, [&] {
-                if (Window s = selection_window()) {
-                    went_on = true;
-                    s.close();
-                }
-            });
+            SelectionFallback fallback;  // should the input not end the selection
             set_region_input([&](const Window& selection) {
                 EXPECT_TRUE(wait_exposed(selection.widget()));
                 selection.widget()->activateWindow();
@@ -137,13 +170,13 @@ TEST_F(PrintTestLaunchOnScreen, AKeyOverTheMainWindowWhileTheSelectionWaitsEndsT
                 const QPoint at = place(w, "popupmenu_gamutmap_L").center();
                 typing = start_xdotool({"mousemove", "--window", QString::number(w.widget()->winId()),
                                         QString::number(at.x()), QString::number(at.y()), "key", key});
-                fallback.start(30000);
+                fallback.start();
                 return pointer_region(selection);
             });
             click(w["pushbutton_printest"]);
             if (typing) typing->waitForFinished(5000);
             settle();
-            EXPECT_FALSE(went_on) << "the key ended the selection";
+            EXPECT_FALSE(fallback.went_on) << "the key ended the selection";
             expect_as_started(w);
             EXPECT_EQ(guidata<MainWindowState>(w).prtitle, "not selected") << "no summary";
             EXPECT_EQ(dialogs_.of_kind("open").size(), 1u) << "one print test, none inside it";
@@ -160,6 +193,69 @@ TEST_F(PrintTestLaunchOnScreen, AFailureInsideThePrintTestEndsItAsACancelAfterOn
         ASSERT_EQ(waits.size(), 1u);
         EXPECT_EQ(waits[0].title, "Print test failed");
         expect_as_started(w);
+    });
+}
+
+// The window manager's close on the main window while the selection waits for its drag: like a
+// click elsewhere it ends the print test as abandoned (what the launch changed comes back,
+// settings included), and then the program closes.
+TEST_F(PrintTestLaunchOnScreen, ACloseRequestWhileTheSelectionWaitsEndsThePrintTestAndTheProgram) {
+    run(kSettings, [this](Window w) {
+        SelectionFallback fallback;  // should the input not end the selection
+        set_region_input([&](const Window& selection) {
+            EXPECT_TRUE(wait_exposed(selection.widget()));
+            QTimer::singleShot(0, w.widget(), [&w] { request_close(w.widget()); });
+            fallback.start();
+            return pointer_region(selection);
+        });
+        click(w["pushbutton_printest"]);
+        settle();
+        EXPECT_FALSE(fallback.went_on) << "the close request ended the selection";
+        expect_as_started(w);
+        EXPECT_EQ(guidata<MainWindowState>(w).prtitle, "not selected") << "no summary";
+        EXPECT_FALSE(waiting(w)) << "the program closes";
+    });
+}
+
+// A picture in which no chart is found: the failure box opens over the main window, after the
+// selection window and the progress window have gone.
+TEST_F(PrintTestLaunchOnScreen, TheFailureBoxOfASearchOpensOverTheMainWindow) {
+    const std::string folder = cwd_.path().string() + "/";
+    ASSERT_TRUE(write_image_file(Image8(300, 200, 3, 128), folder + "grey.png").ok());
+    set_region_input([](const Window&) {
+        return RegionGesture{RegionGesture::Kind::Drag, {-5, -5}, {-5, -5}};  // outside: the whole picture
+    });
+    run(kSettings, [&](Window w) {
+        BoxesWithScriptedChoosers boxes;
+        boxes.file_queue = {FileChoice{"grey.png", folder}};
+        QRect where;
+        QString title;
+        QWidget* owner = nullptr;
+        QTimer poll;
+        bool busy = false;
+        QObject::connect(&poll, &QTimer::timeout, [&] {
+            QMessageBox* box = nullptr;
+            for (QWidget* t : QApplication::topLevelWidgets())
+                if (auto* b = qobject_cast<QMessageBox*>(t); b && b->isVisible()) box = b;
+            if (busy || !box) return;
+            busy = true;
+            wait_exposed(box);
+            where = box->frameGeometry();
+            title = box->windowTitle();
+            owner = box->parentWidget() ? box->parentWidget()->window() : nullptr;
+            poll.stop();
+            box->close();
+        });
+        poll.start(20);
+        click(w["pushbutton_printest"]);
+        poll.stop();
+        EXPECT_FALSE(title.isEmpty()) << "a failure box showed";
+        EXPECT_EQ(owner, w.widget()) << "the box belongs to the main window";
+        const QRect main = w.widget()->frameGeometry();
+        EXPECT_TRUE(main.contains(where.center()))
+            << title.toStdString() << " at " << where.x() << ", " << where.y() << " (" << where.width() << " x "
+            << where.height() << "); main window at " << main.x() << ", " << main.y() << " (" << main.width()
+            << " x " << main.height() << ")";
     });
 }
 

@@ -335,6 +335,45 @@ TEST_F(ProfileBoxes, RecentListChoiceAndCancel) {
     EXPECT_EQ(h.fulltemp(3), kAdobeFile);
 }
 
+// The recent list's Continue with nothing to continue with (an empty list) gives an empty
+// result: a cancel. Each box keeps the choice it showed, a built-in profile that no file
+// choice came before; after a file choice the last file comes back, as from the chooser.
+TEST_F(ProfileBoxes, AnEmptyRecentListAnswerIsACancelInEveryBox) {
+    fs::remove(h.file_ini);  // an empty recent list
+    auto continue_empty = [] {
+        test::soon([] {
+            Window w = find_window("readrecent");
+            ASSERT_TRUE(w);
+            w["pushbutton_cont"].as<QAbstractButton>()->click();
+        });
+    };
+    for (int n = 1; n <= 4; ++n) {
+        SCOPED_TRACE("box " + std::to_string(n));
+        h = choose(n, 2);  // *sRGB
+        ASSERT_EQ(h.fulltemp(n), "*sRGB");
+        log_.clear();
+        plots.clear();
+        continue_empty();
+        h = choose(n, recent_entry(n));
+        EXPECT_EQ(h.fulltemp(n), "*sRGB");
+        EXPECT_EQ(h.fullname(n), "*sRGB");
+        EXPECT_EQ(h.profile(n), 2);
+        EXPECT_EQ(h["popupmenu_P" + std::to_string(n)].value(), 2);
+        EXPECT_EQ(h.iccdesc(n), std::vector<std::string>{"Profile:      *sRGB (built into ICCtrans)"});
+        EXPECT_FALSE(log_.contains("missing"));
+    }
+    // The flows keep their data: both boxes of each still hold *sRGB.
+    EXPECT_FALSE(h.outarg2->empty());
+    EXPECT_FALSE(h.outarg4->empty());
+
+    h = choose_file(2, kAdobeFile);
+    h = choose(2, 2);
+    test::soon([] { find_window("readrecent")["pushbutton_cancel"].as<QAbstractButton>()->click(); });
+    h = choose(2, recent_entry(2));
+    EXPECT_EQ(h.fulltemp(2), kAdobeFile) << "the last file";
+    EXPECT_EQ(h["popupmenu_P2"].value(), kLastFile);
+}
+
 TEST_F(ProfileBoxes, PathWithBlanksIsUsedThroughACopy) {
     fs::create_directories(dir_ / "My Profiles");
     const std::string spaced = (dir_ / "My Profiles" / "Adobe like.icc").string();

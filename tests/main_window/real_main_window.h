@@ -11,6 +11,7 @@
 #include <QMouseEvent>
 #include <QScreen>
 
+#include <deque>
 #include <filesystem>
 #include <functional>
 #include <string>
@@ -21,6 +22,7 @@
 #include "platform/graphics/model/graphics.h"
 #include "platform/shell/folders.h"
 #include "platform/ui/axes_control.h"
+#include "platform/ui/qt_dialogs.h"
 #include "platform/ui/root.h"
 #include "tests/support/dialog_support.h"
 #include "tests/support/fixtures.h"
@@ -39,6 +41,33 @@ inline std::string boxes(const std::string& box1, const std::string& box2) {
     return "[gamut]\nfullname_1 = " + box1 + "\nprofile_1 = 7\nfullname_2 = " + box2 +
            "\nprofile_2 = " + (builtin ? "2" : "7") + "\nfontsize = 10\n";
 }
+
+// The real boxes, with the file choosers answered from queues.
+class BoxesWithScriptedChoosers : public QtDialogs {
+public:
+    BoxesWithScriptedChoosers() : previous_(set_dialogs(this)) {}
+    ~BoxesWithScriptedChoosers() override { set_dialogs(previous_); }
+    BoxesWithScriptedChoosers(const BoxesWithScriptedChoosers&) = delete;
+    BoxesWithScriptedChoosers& operator=(const BoxesWithScriptedChoosers&) = delete;
+
+    FilesChoice open_files(const std::string&, const std::string&, const std::string&) override {
+        if (files.empty()) return {};
+        FilesChoice f = files.front();
+        files.pop_front();
+        return f;
+    }
+    FileChoice open_file(const std::string&, const std::string&, const std::string&) override {
+        if (file_queue.empty()) return {};
+        FileChoice f = file_queue.front();
+        file_queue.pop_front();
+        return f;
+    }
+    std::deque<FilesChoice> files;
+    std::deque<FileChoice> file_queue;
+
+private:
+    Dialogs* previous_;
+};
 
 class RealMainWindow : public ::testing::Test {
 protected:

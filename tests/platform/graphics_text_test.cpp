@@ -3,6 +3,7 @@
 
 #include <QFontInfo>
 
+#include "platform/core/text.h"
 #include "platform/graphics/model/graphics.h"
 #include "platform/graphics/render/text_fit.h"
 #include "platform/graphics/text/tex.h"
@@ -80,8 +81,9 @@ TEST(TextLayout, AlignmentAboutTheAnchor) {
     EXPECT_NEAR(text_rect(b, at, HAlign::Left, VAlign::Bottom).bottom(), 100, 1e-9);
 }
 
-// Lines broken at blanks to a width: each line within it, blanks inside a line kept, a word
-// wider than the room alone, breaks already there kept, TeX groups whole.
+// Lines broken at blanks to a width: each line within it, blanks inside a line kept, a long
+// word on a line of its own, a path wider than the room broken after its slashes, breaks
+// already there kept, TeX groups whole.
 TEST(TextFit, LinesBrokenToTheWidthAtBlanks) {
     const Handle ax = axes(figure());
     struct Case {
@@ -95,7 +97,10 @@ TEST(TextFit, LinesBrokenToTheWidthAtBlanks) {
         {"aa bb cc", "none", "aa bb cc", "aa bb cc"},
         {"RATIO:  PLEASE TRY AGAIN:  Select", "none", "RATIO:  PLEASE", "RATIO:  PLEASE\nTRY AGAIN:\nSelect"},
         {"one\ntwo three", "none", "two three", "one\ntwo three"},
-        {"short an_extraordinarily_long_word end", "none", "short end", "short\nan_extraordinarily_long_word\nend"},
+        {"short an_extraordinarily_long_word end", "none", "an_extraordinarily_long_word",
+         "short\nan_extraordinarily_long_word\nend"},
+        {"see /usr/share/chromaweave/docs/index.html now", "none", "/usr/share/chromaweave/",
+         "see\n/usr/share/chromaweave/\ndocs/index.html now"},
         {"E_{a b} c", "tex", "E", "E_{a b}\nc"},
         {"", "none", "x", ""},
         // a parenthesis stays whole where it fits, and is broken where it does not
@@ -115,6 +120,28 @@ TEST(TextFit, LinesBrokenToTheWidthAtBlanks) {
         EXPECT_DOUBLE_EQ(height, layout_text(c.wrapped, style).height) << c.text;
     }
     EXPECT_EQ(wrap_text(Handle(), 100), 0) << "no text object";
+}
+
+// A word wider than the room, without a slash where it could break (a folder name of 110
+// characters), is cut where the room ends: no line runs past it, and no character is lost.
+TEST(TextFit, AWordWiderThanTheRoomIsCutToIt) {
+    const Handle ax = axes(figure());
+    const std::string folder(110, 'x');
+    const std::string path = "/home/" + folder + "/docs/index.html";
+    TextStyle style;
+    style.size_pt = 10;
+    const double room = layout_text(std::string(40, 'x'), style).width;
+    const Handle t = text(ax, 0, 0, "Help (" + path + ").", {{"Interpreter", "none"}, {"FontSize", 10}});
+    wrap_text(t, room);
+    const std::vector<std::string> lines = split(get_text(t, "String"), '\n');
+    std::string joined;
+    for (const std::string& line : lines) {
+        EXPECT_LE(layout_text(line, style).width, room) << line;
+        joined += line;
+    }
+    EXPECT_EQ(joined, "Help (" + path + ").") << "nothing lost";
+    EXPECT_EQ(lines.at(0), "Help (/home/") << "the path broken after a slash before its long folder";
+    EXPECT_GE(lines.size(), 4u);
 }
 
 }  // namespace

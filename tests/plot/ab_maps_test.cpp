@@ -3,6 +3,8 @@
 // doubles of known geometry and with real profiles, and written as pictures for a person.
 #include <gtest/gtest.h>
 
+#include <regex>
+
 #include <QImage>
 
 #include <algorithm>
@@ -14,10 +16,12 @@
 
 #include "colour/hsl.h"
 #include "platform/graphics/render/renderer.h"
+#include "plot/ab_difference_map.h"
 #include "plot/ab_gamut_map.h"
 #include "plot/ab_maps.h"
 #include "plot/ab_saturation_map.h"
 #include "tests/plot/lab_double.h"
+#include "tests/support/drawn_texts.h"
 #include "tests/plot/plot_fixture.h"
 
 namespace cw::test {
@@ -690,6 +694,67 @@ TEST_F(AbMapTest, PicturesForAPerson) {
     r = draw_next(PlotType::AbGamutMapHslL, 1, 2);
     EXPECT_EQ(r.pltOK, 1);
     save_picture("type04_srgb_to_cmyk_dark.png");
+}
+
+// The Input, Output and date texts of the a*b* maps stand on a ground of the map's own
+// background, as the hue-lightness map's stand on theirs: the gamut outlines, the arrows, the
+// "+" marks and the contours pass beneath them, and the texts keep apart, at every text size. Pictures:
+// build/artifacts/ab_texts_*.png.
+TEST_F(AbMapTest, TheMapsTextsStandOnAGroundOfTheirOwn) {
+    static const std::regex date(R"(\d\d-[A-Z][a-z][a-z]-\d{4})");
+    set_plot_branch(5, ab_difference_map);
+    h.vectab = 0.5;
+    set_box(1, kAdobeFile, 0);
+    set_box(3, kSrgbFile, 0);
+    const struct {
+        PlotType type;
+        int lab2dv;
+        const char* name;
+    } maps[] = {{PlotType::AbGamutLSteps, 1, "type03"},
+                {PlotType::AbGamutMapHslL, 1, "type04_light"},
+                {PlotType::AbGamutMapHslL, 2, "type04_dark"},
+                {PlotType::AbDifferenceMap, 1, "type05"}};
+    for (int dfz : {8, 10, 12}) {
+        for (const auto& m : maps) {
+            const std::string name = std::string("ab_texts_") + m.name + "_" + std::to_string(dfz) + "pt.png";
+            SCOPED_TRACE(name);
+            h.dfz = dfz;
+            h.lab2dv = m.lab2dv;
+            h.lab2Daxis = {0, 0, 0, 0};
+            ASSERT_EQ(draw_next(m.type).pltOK, 1);
+            save_picture(name);
+            std::vector<gfx::Handle> labels;
+            for (gfx::Handle t : texts()) {
+                const std::string text = gfx::get_text(t, "String");
+                if (text.starts_with("Input:  ") || text.starts_with("Output: ") || std::regex_search(text, date))
+                    labels.push_back(t);
+            }
+            ASSERT_EQ(labels.size(), 3u);
+            const gfx::Handle fig = gfx::ancestor_figure(ax1());
+            DrawnTexts others;
+            const DrawnTexts mine = texts_of(fig, labels, others);
+            ASSERT_EQ(mine.texts.size(), 3u);
+            EXPECT_EQ(overlaps(mine, DrawnTexts{}), std::vector<std::string>{}) << "the texts keep apart";
+            // The map with nothing over its background but the three texts.
+            std::vector<gfx::Handle> hidden;
+            for (gfx::Handle c : gfx::children_of(ax1()))
+                if (gfx::type_of(c) != "image" && std::find(labels.begin(), labels.end(), c) == labels.end() &&
+                    gfx::get_text(c, "Visible") == "on") {
+                    gfx::set(c, "Visible", "off");
+                    hidden.push_back(c);
+                }
+            const QImage bare = draw_texts(fig).image;
+            for (gfx::Handle c : hidden) gfx::set(c, "Visible", "on");
+            for (const gfx::DrawnText& t : mine.texts) {
+                const QRect box = t.box.boundingRect().toAlignedRect().adjusted(1, 1, -1, -1);
+                int crossed = 0;
+                for (int y = box.top(); y <= box.bottom(); ++y)
+                    for (int x = box.left(); x <= box.right(); ++x)
+                        if (mine.image.pixel(x, y) != bare.pixel(x, y)) ++crossed;
+                EXPECT_EQ(crossed, 0) << where(t) << ": pixels of lines or marks in the text";
+            }
+        }
+    }
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 // what it stores on the main window, with the plot-type branches replaced by recording doubles.
 #include <gtest/gtest.h>
 
+#include "plot/ab_maps.h"
 #include "plot/drawing_memory.h"
 #include "plot/plot_controls.h"
 #include "plot/source_data.h"
@@ -346,19 +347,30 @@ TEST_F(PlotTest, LeavingA3dViewKeepsItsAnglesAndHidesAutoRotate) {
     EXPECT_EQ(win["toggle_autorotate"].value(), 0);
 }
 
+// The area table goes before the next drawing whatever the record says was drawn last: a
+// record put back (a cancelled print test) may describe an earlier drawing, or a failed one.
 TEST_F(PlotTest, AreaTableAxesGoBeforeTheNextDrawing) {
     const gfx::Handle fig = gfx::ancestor_figure(ax1());
-    h.sz_harea = {0.8, 0.1, 0.15, 0.2};
-    struct Case { int lastplot; bool removed; };
-    for (Case c : {Case{3, true}, Case{-4, true}, Case{5, false}}) {
-        const gfx::Handle table = gfx::axes(fig, {{"Position", {0.8, 0.1, 0.15, 0.2}}});
-        h.lastplot = c.lastplot;
+    const gfx::Handle other = gfx::axes(fig, {{"Position", {0.8, 0.1, 0.15, 0.2}}});
+    for (int lastplot : {3, -4, 5, 0}) {
+        MainWindowState drawn = h;
+        const gfx::Handle table = draw_area_table(drawn, ax1(), gfx::get_vector(ax1(), "Position"), {"a table"});
+        h.lastplot = lastplot;
         choose_type(PlotType::XyDiagram);
         bigplot(h, 1, 2, {1, 0});
-        EXPECT_EQ(!gfx::is_valid(table), c.removed) << "lastplot " << c.lastplot;
+        EXPECT_FALSE(gfx::is_valid(table)) << "lastplot " << lastplot;
         EXPECT_TRUE(gfx::is_valid(ax1()));
-        gfx::delete_object(table);
+        // A failed drawing clears the plot and the table with it.
+        drawn = h;
+        const gfx::Handle again = draw_area_table(drawn, ax1(), gfx::get_vector(ax1(), "Position"), {"a table"});
+        MainWindowState empty_box = h;
+        empty_box.fulltemp(1).clear();
+        choose_type(PlotType::AbGamutLSteps);
+        empty_box.lastplot = lastplot;
+        bigplot(empty_box, 1, 2, {1, 1});
+        EXPECT_FALSE(gfx::is_valid(again)) << "failed drawing, lastplot " << lastplot;
     }
+    EXPECT_TRUE(gfx::is_valid(other)) << "axes that are no area table stay";
 }
 
 TEST_F(PlotTest, AxisModeOf3dPlotsFollowsTheOptions) {

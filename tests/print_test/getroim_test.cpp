@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
+
 #include <QApplication>
 #include <QImage>
 #include <QTimer>
@@ -181,9 +183,15 @@ TEST_F(Selection, DragsAreRoundedOrderedClampedAndTestedForTheirShape) {
             EXPECT_EQ(s.hfigr[0], kRoiWindowClosed);
         } else {
             ASSERT_EQ(retries.size(), 2u);
-            EXPECT_EQ(retries[0], (std::array<std::string, 3>{kBadAspectMessage, kPrintTestExample,
-                                                              print_test_help_page()}));
             const int w = c.coord[2] - c.coord[0] + 1, h = c.coord[3] - c.coord[1] + 1;
+            // The message gives the ratio found and the range wanted.
+            char ratio[32];
+            std::snprintf(ratio, sizeof ratio, "%.3f", double(h) / w);
+            EXPECT_EQ(retries[0],
+                      (std::array<std::string, 3>{
+                          std::string("PRINT TEST: BAD ASPECT RATIO:  ") + ratio +
+                              " (height over width), wanted more than 1.39 and less than 1.69.  ",
+                          kPrintTestExample, print_test_help_page()}));
             EXPECT_TRUE(log_.contains("y_sel= " + std::to_string(h) + ";  x_sel= " + std::to_string(w) +
                                       ";  asprat= "));
             EXPECT_TRUE(s.im_crop.empty());
@@ -199,7 +207,8 @@ TEST_F(Selection, ARefusedClickOutsideAsksAgainInTheTitleWithoutTheRetryDialog) 
     EXPECT_TRUE(retries.empty());
     ASSERT_EQ(passes.size(), 2u);
     EXPECT_EQ(words(passes[1].title),
-              words("PRINT TEST: BAD ASPECT RATIO:  PLEASE TRY AGAIN:  " + kSelect + "\nchart.tif: 300x300 pixels"));
+              words("PRINT TEST: BAD ASPECT RATIO:  1.000 (height over width), wanted more than 1.39 and less "
+                    "than 1.69.  PLEASE TRY AGAIN:  " + kSelect + "\nchart.tif: 300x300 pixels"));
     EXPECT_TRUE(log_.contains("y_sel= 300;  x_sel= 300;  asprat= 1"));
     EXPECT_EQ(coord_row(s.coord[0]), (RoiCoord{10, 10, 109, 159, 10, 159, 109, 10}));
     EXPECT_EQ(s.im_crop.size(), 1u);
@@ -341,7 +350,8 @@ TEST_F(Selection, AtItsNarrowestTheWindowBreaksTheTitleToItsWidth) {
         const Pass& again = passes[1];
         EXPECT_EQ(again.window[2], 600);
         EXPECT_EQ(words(again.title),
-                  words("PRINT TEST: BAD ASPECT RATIO:  PLEASE TRY AGAIN:  " + kSelect +
+                  words("PRINT TEST: BAD ASPECT RATIO:  1.000 (height over width), wanted more than 1.39 and "
+                        "less than 1.69.  PLEASE TRY AGAIN:  " + kSelect +
                         " chart_scan_0001.tif: 300x300 pixels"));
         EXPECT_GT(std::count(again.title.begin(), again.title.end(), '\n'), 1) << again.title;
         ASSERT_FALSE(shot.isNull());

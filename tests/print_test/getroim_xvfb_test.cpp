@@ -49,7 +49,9 @@ TEST_F(SelectionOnScreen, TheRetryDialogsTextsFitAtEveryFontSize) {
     for (int dfz : {8, 10, 12}) {
         SCOPED_TRACE(dfz);
         check_and_capture(kRoiTryAgainWindow, dfz, [] {
-            roi_try_again(0, kBadAspectMessage, kPrintTestExample, print_test_help_page());
+            // The message with the ratio found and the range wanted.
+            roi_try_again(0, bad_aspect_message(axis_aligned({1, 1}, {300, 133})), kPrintTestExample,
+                          print_test_help_page());
         }, "pushbutton_tryagain");
     }
 }

@@ -46,6 +46,25 @@ std::vector<std::string> words_of(const std::string& line, const std::string& se
     return words;
 }
 
+// A word wider than the room in pieces that fit: each ends after the last "/" that fits (a path
+// breaks between its folders), else where the room ends; a piece holds one character at least.
+template <class Fits>
+std::vector<std::string> pieces_of(const std::string& word, const Fits& fits) {
+    std::vector<std::string> out;
+    size_t from = 0;
+    while (from < word.size()) {
+        size_t end = from + 1, slash = std::string::npos;
+        while (end < word.size() && fits(word.substr(from, end + 1 - from))) {
+            if (word[end - 1] == '/') slash = end;
+            ++end;
+        }
+        if (end < word.size() && word[end - 1] != '/' && slash != std::string::npos) end = slash;
+        out.push_back(word.substr(from, end - from));
+        from = end;
+    }
+    return out;
+}
+
 }  // namespace
 
 double wrap_text(Handle text, double width_px, const std::string& sep) {
@@ -60,13 +79,18 @@ double wrap_text(Handle text, double width_px, const std::string& sep) {
             // A parenthesis wider than the room is broken as the words outside it are.
             const std::vector<std::string> words = fits(group) ? std::vector<std::string>{group}
                                                                : words_of(group, sep, false);
-            for (const std::string& word : words) {
-                const std::string longer = current + word;
-                if (!current.empty() && !fits(longer)) {
-                    out.push_back(trimmed_right(current));
-                    current = word;
-                } else {
-                    current = longer;
+            for (const std::string& whole : words) {
+                // TeX markup is never cut: a piece of a command means nothing.
+                const std::vector<std::string> pieces =
+                    fits(whole) || style.tex ? std::vector<std::string>{whole} : pieces_of(whole, fits);
+                for (const std::string& word : pieces) {
+                    const std::string longer = current + word;
+                    if (!current.empty() && !fits(longer)) {
+                        out.push_back(trimmed_right(current));
+                        current = word;
+                    } else {
+                        current = longer;
+                    }
                 }
             }
         }

@@ -9,7 +9,8 @@ namespace cw::gfx {
 
 // Breaks the lines of the text object `text` (a text, title or label) at blanks so that none
 // is wider than `width_px` pixels as drawn; the blanks at a break go, those inside a line
-// stay, and a word wider than the room stands alone on its line. A parenthesis is kept on one
+// stay. A word wider than the room (a long path) is broken after a "/", else where the room
+// ends (in a text without TeX markup; a TeX word stands alone). A parenthesis is kept on one
 // line when it fits. With `sep` "; " the lines break only at blanks after a semicolon (lists
 // of read-outs). Returns the height of the text in pixels, 0 for no text object.
 double wrap_text(Handle text, double width_px, const std::string& sep = " ");

@@ -212,6 +212,14 @@ protected:
         if (!w) return false;
         QWidget* top = w->window();
         const QEvent::Type t = event->type();
+        if (t == QEvent::Close && event->spontaneous() && w == top && top != home_) {
+            // The window system asks another window to close: that ends the wait as a press
+            // there would, and the request goes on to the window.
+            out_.ended = Drag::End::Elsewhere;
+            out_.elsewhere = top;
+            finish();
+            return false;
+        }
         if (dragging_) {
             // The press's implicit grab brings moves and the release here, also from beyond
             // the window; nothing else reaches the window's widgets meanwhile.

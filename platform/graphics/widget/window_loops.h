@@ -62,7 +62,9 @@ struct Drag {
 // the pointer until the button comes up (End::Drag); a key press in `window` stands for a
 // click where the pointer is (End::Key); a press or key in another window ends the wait at
 // once (End::Elsewhere), whatever it falls on: the press or key is taken, and so are the
-// press's release and double click, so no control of that window acts on it. A key that
+// press's release and double click, so no control of that window acts on it. The window
+// system's request to close another window ends the wait the same way, and the request goes
+// on to that window. A key that
 // reaches `window` while the pointer is over another window of the program counts as a key
 // in that other window; the repeats of a held key are no input. Wheel turns in other windows
 // are dropped, and no shortcut or mnemonic of any window runs during the wait. Clicks on buttons, lists and other input controls of
