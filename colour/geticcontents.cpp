@@ -60,11 +60,37 @@ std::optional<std::string> stamps_of(const std::string& tool, const std::string&
     return *t + "|" + *p;
 }
 
+// Why the tool did not run to its end, or "" when it did (its exit status then speaks of the
+// profile).
+std::string tool_failure(const std::string& tool, const ProcessResult& run) {
+    std::string why;
+    if (!run.started) {
+        // The reason comes as "<program>: <reason>".
+        why = starts_with(run.err, tool + ": ") ? run.err.substr(tool.size() + 2) : run.err;
+    } else if (run.timed_out) {
+        why = "it did not end within " + std::to_string(static_cast<int>(kToolTimeoutSeconds)) + " seconds";
+    } else if (run.exit_code < 0) {
+        why = "it ended abnormally";
+    } else {
+        return "";
+    }
+    return "The profile-dump tool " + tool + " cannot run: " + (why.empty() ? "no reason given" : why);
+}
+
+std::string dump_tool(const std::string& rootdir) {
+    return (rootdir.empty() ? program_folder(ProgramFiles::tools) : rootdir) + "cmddumpprofile";
+}
+
 }  // namespace
+
+std::string dump_tool_failure(const std::string& rootdir) {
+    const std::string tool = dump_tool(rootdir);
+    return tool_failure(tool, run_program(tool, {}, "", kToolTimeoutSeconds));
+}
 
 IccContents geticcontents(const std::string& rootdir, const std::string& fullname) {
     IccContents result = defaults();
-    std::string tool = (rootdir.empty() ? program_folder(ProgramFiles::tools) : rootdir) + "cmddumpprofile";
+    std::string tool = dump_tool(rootdir);
     std::vector<std::string> args = {fullname};
     std::string command = command_line_text(tool, args);
     log_line(command);
@@ -80,6 +106,8 @@ IccContents geticcontents(const std::string& rootdir, const std::string& fullnam
     if (!run.ok()) {
         log_line("File read error: status = " + std::to_string(run.exit_code));
         log_line(command);
+        result.tool_failure = tool_failure(tool, run);
+        if (!result.tool_failure.empty()) log_line(result.tool_failure);
         return result;
     }
 

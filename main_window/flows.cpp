@@ -7,6 +7,7 @@
 
 #include "colour/icctrancatch.h"
 #include "main_window/target_layout.h"
+#include "platform/colour_engine/icctrans.h"
 #include "platform/core/log.h"
 #include "platform/core/text.h"
 #include "plot/source_data.h"
@@ -62,6 +63,19 @@ struct ColumnRepeats {
 
 ColorArray transform_columns(const ColorArray& data, const std::string& iccstring,
                              ColumnRepeats& repeats);
+
+// Whether the profile `ref` reads `data` as they go into it (RGB-like values through rgb2cmyk
+// when `cmyk`). Values of another channel count (the target's RGB into a grey profile) give no
+// transform: the views say why. A profile the engine cannot open counts as reading them, so
+// that the transform reports the engine's failure as every transform does.
+bool reads(const std::string& ref, const ColorArray& data, int cmyk, int flow) {
+    const int chans = cmyk && data.chans == 3 ? 4 : data.chans;
+    const std::optional<ProfileValues> v = profile_values(ref);
+    if (!v || v->channels == chans || data.empty()) return true;
+    log_line("Flow " + std::to_string(flow + 1) + ": " + ref + " reads " + std::to_string(v->channels) +
+             " channel(s), the values have " + std::to_string(chans) + ": no output");
+    return false;
+}
 
 // RGB-like values into a profile, through rgb2cmyk when that profile holds CMYK data.
 ColorArray transform_device(const ColorArray& rgb, int cmyk, const std::string& iccstring,
@@ -259,8 +273,16 @@ MainWindowState run_flow(MainWindowState h, const FlowSide& s, int nio,
             if (image_type) gam = icctrancatch(h.outgam2, iccstring);
             return;
         }
-        out = transform_device(temp, h.cmyk(s.in), iccstring, repeats);
-        if (image_type) gam = icctrancatch(rgb2cmyk(tempg, h.cmyk(s.in)), iccstring);
+        const std::string& in = h.fulltemp(s.in);
+        out = reads(in, temp, h.cmyk(s.in), s.f) ? transform_device(temp, h.cmyk(s.in), iccstring, repeats)
+                                                 : ColorArray();
+        if (image_type)
+            gam = reads(in, *tempg, h.cmyk(s.in), s.f) ? icctrancatch(rgb2cmyk(tempg, h.cmyk(s.in)), iccstring)
+                                                       : ColorArray();
+    };
+    // The source's values taken as the output box's own device values.
+    auto as_output_values = [&](const ColorArray& values) {
+        return reads(h.fulltemp(s.out), values, h.cmyk(s.out), s.f) ? rgb2cmyk(values, h.cmyk(s.out)) : ColorArray();
     };
 
     if (standard_intent(i)) {
@@ -289,7 +311,9 @@ MainWindowState run_flow(MainWindowState h, const FlowSide& s, int nio,
         // The chart's values are the output box's device values already; the target's and
         // an image's RGB values are read as that box's values.
         const int read_as_cmyk = type == PlotType::ColourChart ? 0 : h.cmyk(s.out);
-        ColorArray lab = transform_device(temp, read_as_cmyk, to_lab, repeats);
+        ColorArray lab = reads(h.fulltemp(s.out), temp, read_as_cmyk, s.f)
+                             ? transform_device(temp, read_as_cmyk, to_lab, repeats)
+                             : ColorArray();
         out = lab.empty() ? ColorArray() : transform_columns(lab, from_lab, repeats);
     } else if (soft_proof(i)) {
         transform("-t" + std::to_string(engine_intent(i)) + " -i " + h.fulltemp(s.in) + piece +
@@ -301,14 +325,14 @@ MainWindowState run_flow(MainWindowState h, const FlowSide& s, int nio,
             out = h.outarg2;
             if (image_type) gam = h.outgam2;
         } else if (!(s.f == 0 && keeps_summary(h))) {
-            out = rgb2cmyk(temp, h.cmyk(s.out));
-            if (image_type) gam = rgb2cmyk(tempg, h.cmyk(s.out));
+            out = as_output_values(temp);
+            if (image_type) gam = as_output_values(*tempg);
         }
     } else if (s.f == 0 && !keeps_summary(h)) {
         // The left flow with a round-trip code that may not be recomputed now (a box-1
         // change): taken as no transform.
-        out = rgb2cmyk(temp, h.cmyk(s.out));
-        if (image_type) gam = rgb2cmyk(tempg, h.cmyk(s.out));
+        out = as_output_values(temp);
+        if (image_type) gam = as_output_values(*tempg);
     }
 
     if (s.f == 0 && h.profile(3) == kBox3Chain)

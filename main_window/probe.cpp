@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <optional>
 
 #include "colour/colour_difference.h"
 #include "colour/icctrancatch.h"
@@ -15,6 +16,7 @@
 #include "platform/ui/axes_control.h"
 #include "platform/ui/callbacks.h"
 #include "plot/bigplot.h"
+#include "plot/plot_branch.h"
 #include "state/choices.h"
 
 namespace cw {
@@ -105,6 +107,12 @@ MainWindowState run_probe(MainWindowState h) {
     const std::array<double, 4> limits = gfx::axis_limits(ax);
     const std::vector<gfx::Handle> drawn = gfx::children_of(ax);
     const std::string iccstring = "-t1 -i *LabD65 -o " + h.montemp;
+    // A swatch on the monitor, grey on a grey display; none where the monitor's values are no
+    // screen's.
+    const auto swatch_colour = [&](const auto& lab) {
+        std::optional<ColorArray> c = screen_colours(h.montemp, icctrancatch(one_colour(lab), iccstring), nullptr);
+        return c ? std::move(*c) : ColorArray();
+    };
     const double picture_left = gfx::layout_axes(ax).box.x;
 
     // The probe goes on while the box stays ticked and no drawing since the probe began
@@ -129,8 +137,8 @@ MainWindowState run_probe(MainWindowState h) {
             // A large text size breaks the lines after their semicolons, left of the picture.
             gfx::wrap_before(t, picture_left - kReadoutGap, "; ");
         }
-        show_swatch(h.hxbot, kOutputSwatch, icctrancatch(one_colour(r->out), iccstring));
-        show_swatch(h.hxtop, kInputSwatch, icctrancatch(one_colour(r->in), iccstring));
+        show_swatch(h.hxbot, kOutputSwatch, swatch_colour(r->out));
+        show_swatch(h.hxtop, kInputSwatch, swatch_colour(r->in));
         gfx::make_current(ax);
         if (gfx::is_valid(ax3)) gfx::set(ax3, {{"Visible", "off"}});
     }

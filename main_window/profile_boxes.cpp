@@ -117,7 +117,19 @@ bool give_up_choice(MainWindowState& h, int n, const BoxChoice& before) {
 // False when refused (the record then holds the previous choice). On acceptance fulltemp is
 // the blank-free name the engine reads and `keys` hold the file's keys.
 bool accept_file(MainWindowState& h, int n, ChoiceKeys& keys, const BoxChoice& before) {
+    // A file gone since it was listed is said to be so, not to have a header that cannot be read.
+    if (std::error_code ec; !std::filesystem::exists(h.fulltemp(n), ec)) {
+        const std::vector<std::string> why{"Profile not found:", h.fullname(n)};
+        h = refuse(std::move(h), n, before, why);
+        return false;
+    }
     IccContents c = geticcontents(h.rootdir, h.fulltemp(n));
+    // Without the dump tool nothing of the file can be checked; the fault is the tool's.
+    if (!c.tool_failure.empty()) {
+        const std::vector<std::string> why{c.tool_failure};
+        h = refuse(std::move(h), n, before, why);
+        return false;
+    }
     std::vector<std::string> why = box_header_refusal(n, h.iccname(n), c.iccout);
     if (why.empty()) {
         std::string no_copy;
@@ -139,15 +151,6 @@ bool accept_file(MainWindowState& h, int n, ChoiceKeys& keys, const BoxChoice& b
     show_last_file(h, n);
     keys.box_file(h, n);
     return true;
-}
-
-// The chooser's rules on the choice a replay put into box n (its header is read already).
-std::vector<std::string> stored_refusal(const MainWindowState& h, int n) {
-    const std::string& ref = h.fulltemp(n);
-    if (is_builtin_ref(ref)) return box_header_refusal(n, ref, builtin_header(ref));
-    std::vector<std::string> why = box_header_refusal(n, h.iccname(n), h.iccout(n));
-    if (why.empty()) why = box_engine_refusal(n, h.iccname(n), ref);
-    return why;
 }
 
 // Stored choices that a replay refused: the message's lines and the settings that forget them.
@@ -181,7 +184,22 @@ struct StoredRefusals {
     }
 };
 
-// Header fields of the box's profile as it now stands.
+// The chooser's rules on the choice a replay put into box n (its header is read already). A
+// header that could not be read because the profile-dump tool cannot run says nothing against
+// the profile: the colour engine alone judges it then (the start-up says that the tool fails).
+std::vector<std::string> stored_refusal(const MainWindowState& h, int n) {
+    const std::string& ref = h.fulltemp(n);
+    if (is_builtin_ref(ref)) return box_header_refusal(n, ref, builtin_header(ref));
+    const ProfileHeader& p = h.iccout(n);
+    const bool unread = !p.dataCS && !p.type;
+    std::vector<std::string> why;
+    if (!unread || dump_tool_failure(h.rootdir).empty()) why = box_header_refusal(n, h.iccname(n), p);
+    if (why.empty()) why = box_engine_refusal(n, h.iccname(n), ref);
+    return why;
+}
+
+// Header fields of the box's profile as it now stands. Without the dump tool the header is
+// unknown, and the CMYK flag stays as the record holds it (the settings' or the last choice's).
 void read_header(MainWindowState& h, int n) {
     const std::string& ref = h.fulltemp(n);
     if (ref.empty()) {
@@ -197,7 +215,7 @@ void read_header(MainWindowState& h, int n) {
         IccContents c = geticcontents(h.rootdir, ref);
         h.iccdesc(n) = c.iccdesc;
         h.iccout(n) = c.iccout;
-        h.cmyk(n) = is_cmyk(c.iccout) ? 1 : 0;
+        if (c.tool_failure.empty()) h.cmyk(n) = is_cmyk(c.iccout) ? 1 : 0;
     }
 }
 
@@ -447,9 +465,8 @@ MainWindowState initialize_mappings(Control hObject, const Event&, MainWindowSta
     h.initialize = 1;
     StoredRefusals refusals;
     if (h.satupdate == 0) {
-        // The monitor profile meets the monitor dialog's rules; a refused one gives way to the
-        // built-in sRGB.
-        if (const auto why = monitor_refusal(h.rootdir, h.monprof); !why.empty()) {
+        // A monitor profile the engine cannot use gives way to the built-in sRGB.
+        if (const auto why = monitor_refusal(h.monprof); !why.empty()) {
             refusals.add("Monitor", h.monprof, why);
             refusals.rows.push_back(gamut_row("monprof", std::string("*sRGB")));
             refusals.monitor = true;

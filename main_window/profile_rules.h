@@ -16,12 +16,12 @@ namespace cw {
 // name gives an empty header.
 ProfileHeader builtin_header(const std::string& name);
 
-// Box n and the header of a profile (a built-in's from builtin_header). Boxes 1 and 3 hold
-// source data: RGB profiles, and L*a*b* or XYZ ones (the chart's own colours; the views of the
-// RGB target and of photographs say they need an RGB profile). Boxes 2 and 4 hold a
-// flow's output, which "No transform" and the round trips fill with the target read as the
-// profile's device values: three channels, or CMYK through rgb2cmyk. No box takes a device
-// link, an abstract or a named colour profile: none of them holds colours of its own.
+// Box n and the header of a profile (a built-in's from builtin_header). A box takes every
+// profile the colour engine builds its transforms from (box_engine_refusal decides that), of
+// any class and colour space, except a CMYK profile in boxes 1 and 3, which hold source data.
+// What no box takes: a file without a readable header, a device link and a named colour
+// profile (no transform from or to a box's colours exists for them). A view that cannot draw
+// from a profile a box holds says so itself (plot/source_data.h).
 // `name`: the profile as the user knows it (the file name).
 std::vector<std::string> box_header_refusal(int n, const std::string& name,
                                             const ProfileHeader& header);
@@ -35,9 +35,15 @@ std::vector<std::string> box_engine_refusal(int n, const std::string& name, cons
 bool other_boxes_take(int n, const std::string& name, const ProfileHeader& header,
                       const std::string& ref);
 
-// The monitor profile (a path or a built-in name): an existing RGB profile of any class that
-// the colour engine writes into; of the built-in profiles only "*sRGB". `rootdir` holds the
-// profile-dump tool.
-std::vector<std::string> monitor_refusal(const std::string& rootdir, const std::string& profile);
+// A monitor profile chosen from a file chooser (a path): it must be of the display class
+// (the text "Monitor profile must be a display profile"), whatever its colour space, and one
+// the colour engine reads and writes. `rootdir` holds the profile-dump tool; when the tool
+// cannot run, its failure is the refusal.
+std::vector<std::string> monitor_choice_refusal(const std::string& rootdir, const std::string& profile);
+
+// A stored monitor profile (a path or a built-in name), which may have been typed: any
+// class and colour space is kept while the profile exists and the colour engine reads and
+// writes it; the views say what they cannot show through it.
+std::vector<std::string> monitor_refusal(const std::string& profile);
 
 }  // namespace cw

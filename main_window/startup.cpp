@@ -4,6 +4,7 @@
 #include <filesystem>
 #include <system_error>
 
+#include "colour/geticcontents.h"
 #include "main_window/menus.h"
 #include "main_window/profile_boxes.h"
 #include "main_window/record_io.h"
@@ -277,6 +278,10 @@ void chromaweave_OpeningFcn(Window hObject, const Event& e, MainWindowState h,
 
     if (h.diag == 1) diagnostic_question(fig, e, h);
 
+    // The replay keeps every stored profile when the profile-dump tool cannot read their headers.
+    if (const std::string tool = dump_tool_failure(h.rootdir); !tool.empty())
+        dialogs().message_wait({tool, "The stored profile choices are kept; their headers cannot be read."},
+                               "Profile headers not read", MsgIcon::Warn);
     h = initialize_mappings(fig, e, std::move(h));
     setfonts(h);
     store(h);

@@ -195,7 +195,7 @@ MainWindowState draw_view(MainWindowState h, int mplt, int nplt, std::array<int,
     if (!plot_source_data(h, ctx)) return failed_drawing(std::move(h), pltupdate);
 
     if (pltupdate[1]) {
-        if (!draw_preview(h, ctx)) return failed_drawing(std::move(h), pltupdate);
+        if (!draw_preview(h, ctx)) return failed_drawing(std::move(h), pltupdate, ctx.stop_reason);
         if (ax1) {
             gfx::make_current(ax1);
             if (h.plt3d) interaction_modes(h, ax1);
@@ -210,7 +210,7 @@ MainWindowState draw_view(MainWindowState h, int mplt, int nplt, std::array<int,
     } else {
         if (gamut_3d(plot_type(h.pltype))) gamut_preamble(h, ax1, ctx);
         // Nothing usable was drawn: the image cache describes no drawing now.
-        if (!branch(h, ctx)) return failed_drawing(std::move(h), pltupdate);
+        if (!branch(h, ctx)) return failed_drawing(std::move(h), pltupdate, ctx.stop_reason);
     }
     return common_end(std::move(h), mplt, nplt, cap);
 }

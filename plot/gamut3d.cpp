@@ -120,11 +120,12 @@ bool show_volumes(MainWindowState& h, const PlotContext& ctx, const ColorArray& 
     const GamutVolume vb = gamut_volume(type1 ? solid_lab : *fresh);
     const GamutVolume va = pending.get();
     auto report = [](int box, const GamutVolume& v) {
-        if (!v.volume) log_line("Gamut volume (" + std::to_string(box) + "): n/a, " + v.why);
+        if (!v.why.empty())
+            log_line("Gamut volume (" + std::to_string(box) + "): " + (v.volume ? "0" : "n/a") + ", " + v.why);
     };
     report(ctx.mplt, va);
     report(ctx.nplt, vb);
-    h["text_vol"].set_string(volume_text(ctx.mplt, va.volume, ctx.nplt, vb.volume));
+    h["text_vol"].set_string(volume_text(ctx.mplt, va, ctx.nplt, vb));
     return true;
 }
 
@@ -226,6 +227,42 @@ ColorArray gamut_colormap() {
     return channels_as_columns(map(hsl2rgb(hsl), [](double v) { return std::sqrt(std::max(v, 0.0)); }));
 }
 
+namespace {
+
+// A solid whose colours all lie on one lightness axis (a grey output's gamut) has faces
+// without area, which show nothing: it is drawn as that line instead, each stretch in its own
+// colour.
+void draw_solid_without_area(gfx::Handle ax, const Side& solid) {
+    constexpr double kThinAxis = 0.05;  // L*a*b* units off the axis that count as none
+    const size_t n = static_cast<size_t>(solid.lab.pixels());
+    if (n < 2 || solid.rgb.pixels() != solid.lab.pixels()) return;
+    double a = 0, b = 0;
+    for (size_t i = 0; i < n; ++i) {
+        a += solid.lab.pixel(i)[1] / static_cast<double>(n);
+        b += solid.lab.pixel(i)[2] / static_cast<double>(n);
+    }
+    std::vector<size_t> order(n);
+    for (size_t i = 0; i < n; ++i) {
+        const double* p = solid.lab.pixel(i);
+        if (std::hypot(p[1] - a, p[2] - b) > kThinAxis) return;
+        order[i] = i;
+    }
+    std::sort(order.begin(), order.end(), [&](size_t i, size_t j) { return solid.lab.pixel(i)[0] < solid.lab.pixel(j)[0]; });
+    const double* lab = solid.lab.data.data();
+    auto L = [&](size_t k) { return lab[order[k] * 3]; };
+    if (L(n - 1) - L(0) <= kThinAxis) return;  // one point: the collapsed gamut of an empty box
+    constexpr size_t kStretches = 32;
+    for (size_t k = 0; k < kStretches; ++k) {
+        const size_t from = k * (n - 1) / kStretches, to = (k + 1) * (n - 1) / kStretches;
+        const double* c = solid.rgb.pixel(order[(from + to) / 2]);
+        gfx::plot3(ax, {a, a}, {b, b}, {L(from), L(to)},
+                   {{"Color", Rgb{std::clamp(c[0], 0.0, 1.0), std::clamp(c[1], 0.0, 1.0), std::clamp(c[2], 0.0, 1.0)}},
+                    {"LineWidth", 6}});
+    }
+}
+
+}  // namespace
+
 bool gamut3d(MainWindowState& h, const PlotContext& ctx) {
     if (h.inprof.empty()) {
         log_line("handles.fulltemp(" + std::to_string(ctx.mplt) + ") missing");
@@ -276,6 +313,7 @@ bool gamut3d(MainWindowState& h, const PlotContext& ctx) {
     if (h["check_light"].value() == 0)
         for (gfx::Handle o : h.lightsurf) gfx::set(o, "FaceLighting", "none");
 
+    draw_solid_without_area(ax, solid);
     gfx::colormap(fig, gamut_colormap());
     gfx::contour3(ax, sa, sb, sL, kLightnessLevels);
 

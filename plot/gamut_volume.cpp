@@ -21,6 +21,46 @@ constexpr double kPi = std::numbers::pi;
 // Distances below this (L*a*b* units) count as no distance: the gamut is one point.
 constexpr double kCollapsed = 1e-6;
 constexpr double kNudge = 1e-6;  // bins
+// A spread below this (standard deviation in L*a*b* units) across a direction is no depth: the
+// colours of a grey output lie on the grey axis but for the rounding of the transforms.
+constexpr double kThin = 0.05;
+
+// How many directions the colours spread in (0 to 3): the principal spreads of the samples
+// (square roots of their covariance's eigenvalues) of kThin or more.
+int spread_directions(const ColorArray& lab, const double centre[3]) {
+    double c[3][3] = {};
+    const size_t n = static_cast<size_t>(lab.pixels());
+    for (size_t i = 0; i < n; ++i) {
+        const double* p = lab.pixel(i);
+        const double d[3] = {p[0] - centre[0], p[1] - centre[1], p[2] - centre[2]};
+        for (int j = 0; j < 3; ++j)
+            for (int k = 0; k < 3; ++k) c[j][k] += d[j] * d[k] / static_cast<double>(n);
+    }
+    // The eigenvalues of the symmetric matrix in closed form (trigonometric solution).
+    double e[3];
+    const double off = c[0][1] * c[0][1] + c[0][2] * c[0][2] + c[1][2] * c[1][2];
+    if (off == 0) {
+        for (int j = 0; j < 3; ++j) e[j] = c[j][j];
+    } else {
+        const double q = (c[0][0] + c[1][1] + c[2][2]) / 3;
+        const double p2 = (c[0][0] - q) * (c[0][0] - q) + (c[1][1] - q) * (c[1][1] - q) +
+                          (c[2][2] - q) * (c[2][2] - q) + 2 * off;
+        const double p = std::sqrt(p2 / 6);
+        double b[3][3];
+        for (int j = 0; j < 3; ++j)
+            for (int k = 0; k < 3; ++k) b[j][k] = (c[j][k] - (j == k ? q : 0)) / p;
+        const double det = b[0][0] * (b[1][1] * b[2][2] - b[1][2] * b[2][1]) -
+                           b[0][1] * (b[1][0] * b[2][2] - b[1][2] * b[2][0]) +
+                           b[0][2] * (b[1][0] * b[2][1] - b[1][1] * b[2][0]);
+        const double phi = std::acos(std::clamp(det / 2, -1.0, 1.0)) / 3;
+        e[0] = q + 2 * p * std::cos(phi);
+        e[2] = q + 2 * p * std::cos(phi + 2 * kPi / 3);
+        e[1] = 3 * q - e[0] - e[2];
+    }
+    int spread = 0;
+    for (const double v : e) spread += std::sqrt(std::max(v, 0.0)) >= kThin ? 1 : 0;
+    return spread;
+}
 
 // Direction bins with samples: bin numbers from 1 (x azimuth, y elevation) and mean radius.
 struct Bins {
@@ -80,13 +120,13 @@ namespace {
 
 GamutVolume estimate_volume(const ColorArray& lab) {
     const int n = lab.rows;
-    if (lab.empty() || lab.chans < 3 || n < 3) return {std::nullopt, "too few samples"};
+    if (lab.empty() || lab.chans < 3 || n < 3) return {std::nullopt, "too few samples", {}};
     const size_t npts = static_cast<size_t>(lab.pixels());
     double cL = 0, ca = 0, cb = 0;
     for (size_t i = 0; i < npts; ++i) {
         const double* p = lab.pixel(i);
         if (!std::isfinite(p[0]) || !std::isfinite(p[1]) || !std::isfinite(p[2]))
-            return {std::nullopt, "samples without a colour"};
+            return {std::nullopt, "samples without a colour", {}};
         cL += p[0];
         ca += p[1];
         cb += p[2];
@@ -113,7 +153,12 @@ GamutVolume estimate_volume(const ColorArray& lab) {
         count[k] += 1;
         rmax = std::max(rmax, s.r);
     }
-    if (rmax <= kCollapsed) return {std::nullopt, "its colours collapse to one point"};
+    if (rmax <= kCollapsed) return {std::nullopt, "its colours collapse to one point", {}};
+    const double centre[3] = {cL, ca, cb};
+    const int spread = spread_directions(lab, centre);
+    if (spread == 0) return {std::nullopt, "its colours collapse to one point", {}};
+    if (spread == 1) return {0.0, "its colours lie on a line", "a line"};
+    if (spread == 2) return {0.0, "its colours lie in a plane", "flat"};
 
     Bins bins;
     for (int e = 0; e < nel; ++e)
@@ -124,8 +169,8 @@ GamutVolume estimate_volume(const ColorArray& lab) {
             bins.y.push_back(e + 1);
             bins.r.push_back(sum[k] / count[k]);
         }
-    if (bins.x.size() < 3) return {std::nullopt, "its colours fill fewer than three directions"};
-    if (!span_area(bins)) return {std::nullopt, "its colours lie along one line of directions"};
+    if (bins.x.size() < 3) return {0.0, "its colours fill fewer than three directions", "a line"};
+    if (!span_area(bins)) return {0.0, "its colours lie along one line of directions", "flat"};
 
     // The mean radius of every bin, NaN where empty; azimuth wraps round.
     auto mean_radius = [&](int e, int a) {
@@ -176,9 +221,9 @@ GamutVolume estimate_volume(const ColorArray& lab) {
         }
         std::string why;
         const auto tri = delaunay(tx, ty, &why);
-        if (!tri) return {std::nullopt, "no triangulation of its directions (" + why + ")"};
+        if (!tri) return {std::nullopt, "no triangulation of its directions (" + why + ")", {}};
         const Matrix filled = interpolate_linear(*tri, tr, xi, yi);
-        if (filled.size() != qx.size()) return {std::nullopt, "no interpolation of its radii"};
+        if (filled.size() != qx.size()) return {std::nullopt, "no interpolation of its radii", {}};
         for (size_t i = 0; i < qx.size(); ++i)
             radia(static_cast<int>(qy[i]) - 1, static_cast<int>(qx[i]) - 1) = filled.data[i];
     }
@@ -191,21 +236,26 @@ GamutVolume estimate_volume(const ColorArray& lab) {
             if (!std::isnan(r)) vol += r * r * r * w;
         }
     }
-    return {round_half_away(vol), {}};
+    return {round_half_away(vol), {}, {}};
 }
 
 }  // namespace
 
-std::vector<std::string> volume_text(int in_box, const std::optional<double>& vola, int out_box,
-                                     const std::optional<double>& volb) {
-    auto line = [](int box, const std::optional<double>& v) {
+std::vector<std::string> volume_text(int in_box, const GamutVolume& a, int out_box, const GamutVolume& b) {
+    auto line = [](int box, const GamutVolume& v) {
         std::string s = "(";
         s += std::to_string(box);
         s += ")  ";
-        s += v ? num2str_sig(*v, 7) : "n/a";
+        s += v.volume ? num2str_sig(*v.volume, 7) : "n/a";
+        if (v.volume && !v.shape.empty()) s += " (" + v.shape + ")";
         return s;
     };
-    return {"Gamut volumes", line(in_box, vola), line(out_box, volb)};
+    return {"Gamut volumes", line(in_box, a), line(out_box, b)};
+}
+
+std::vector<std::string> volume_text(int in_box, const std::optional<double>& vola, int out_box,
+                                     const std::optional<double>& volb) {
+    return volume_text(in_box, GamutVolume{vola, {}, {}}, out_box, GamutVolume{volb, {}, {}});
 }
 
 }  // namespace cw

@@ -67,7 +67,7 @@ std::optional<HlData> hl_data(const MainWindowState& h, const PlotContext& ctx, 
     if (on_hue_angle(view)) d.reflch = hue_lightness_coords(d.reflab, d.samplab);
 
     // The background follows the samples, reordered or not.
-    auto monitor = plot_convert(d.samplab, monitor_string(h));
+    auto monitor = monitor_convert(h, ctx, d.samplab, monitor_string(h));
     if (!monitor) return std::nullopt;
     const double L = h.hslight;
     d.rgbdata = map(*monitor, [L](double v) { return std::clamp(L + (1 - L) * v, 0.0, 1.0); });

@@ -32,7 +32,7 @@ struct HslMaps {
 
 std::optional<HslMaps> hsl_maps(const MainWindowState& h, const PlotContext& ctx) {
     const Zone zone = plot_zone(PlotType::HslContourMaps, h.hslplot, h.printest.on != 0, ctx.outarg->cols);
-    auto rgbdata = plot_convert(for_profile(zone_of(ctx.outarg, zone), ctx.out_cmyk), hsl_monitor_string(h));
+    auto rgbdata = monitor_convert(h, ctx, for_profile(zone_of(ctx.outarg, zone), ctx.out_cmyk), hsl_monitor_string(h));
     if (!rgbdata) return std::nullopt;
     ColorArray s_hsl = rgb2hsl(*rgbdata);
     if (s_hsl.empty()) return std::nullopt;

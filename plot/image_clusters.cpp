@@ -6,6 +6,7 @@
 
 #include "colour/rgb_working_spaces.h"
 #include "colour/smoothing.h"
+#include "platform/colour_engine/icctrans.h"
 #include "platform/core/log.h"
 #include "platform/core/parallel.h"
 #include "platform/graphics/model/graphics.h"
@@ -158,9 +159,12 @@ std::optional<ClusterWire> cluster_wire(const MainWindowState& h, const PlotCont
     if (feed == ColourSpaceFeed::source) return w;
     const ColorArray samples = imgrescale(
         feed == ColourSpaceFeed::through_flow ? cube_surface(h) : gamut_source(h, box), {kWireSide, kWireSide});
-    // Each wireframe enters the profile that reads it with that profile's own CMYK flag.
+    // Each wireframe enters the profile that reads it with that profile's own CMYK flag. The
+    // device cube of RGB values means nothing to a profile of another channel count (a grey
+    // press): it has no wireframe then.
     const ColorArray dev = for_profile(samples, input ? ctx.in_cmyk : ctx.out_cmyk);
     const std::string& prof = input ? h.inprof : h.outprof;
+    if (const auto v = profile_values(prof); v && v->channels != dev.chans) return w;
     auto lab = plot_convert(dev, "-t1 -i " + prof + " -o " + h.labtmpr);
     if (!lab) return std::nullopt;
     auto rgb = plot_convert(dev, "-t1 -i " + prof + " -o *sRGB");

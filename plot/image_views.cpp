@@ -4,6 +4,7 @@
 #include <cmath>
 #include <mutex>
 
+#include "platform/colour_engine/icctrans.h"
 #include "platform/core/log.h"
 #include "platform/core/numfmt.h"
 #include "platform/core/parallel.h"
@@ -13,6 +14,7 @@
 #include "platform/ui/dialogs.h"
 #include "plot/image_clusters.h"
 #include "plot/pseudo_colormaps.h"
+#include "plot/source_data.h"
 #include "state/choices.h"
 
 namespace cw {
@@ -23,7 +25,7 @@ constexpr const char* kChartTitle = "Simulated GretagMacbeth ColorChecker";
 constexpr size_t kLongTitle = 80;
 
 // A box holds the picture when its data have the picture's rows and columns and three or four
-// channels. A box without data is the grey target, and a flow whose box lost its profile
+// channels, or as many as its profile reads (a grey profile's one, six inks). A box without data is the grey target, and a flow whose box lost its profile
 // keeps an older output: neither may be paired pixel by pixel with the picture. A box without
 // a profile has no colours to give.
 bool picture_in_boxes(const MainWindowState& h, const PlotContext& ctx) {
@@ -42,7 +44,9 @@ bool picture_in_boxes(const MainWindowState& h, const PlotContext& ctx) {
     } boxes[] = {{ctx.mplt, ctx.intarg, h.inprof}, {ctx.nplt, ctx.outarg, h.outprof}};
     for (const auto& b : boxes) {
         const ColorArray& d = b.data;
-        if (d.rows != h.ftarg2->rows || d.cols != h.ftarg2->cols || (d.chans != 3 && d.chans != 4)) {
+        const std::optional<ProfileValues> v = profile_values(b.prof);
+        const bool own = v && v->channels == d.chans;
+        if (d.rows != h.ftarg2->rows || d.cols != h.ftarg2->cols || (d.chans != 3 && d.chans != 4 && !own)) {
             log_line("Box " + std::to_string(b.box) + " does not hold the picture (" + std::to_string(d.rows) +
                      " x " + std::to_string(d.cols) + " x " + std::to_string(d.chans) + ")");
             return false;
@@ -171,7 +175,7 @@ bool image_views(MainWindowState& h, const PlotContext& ctx) {
             // The stored colours are taken as D65 L*a*b*, as the probe's swatches take them.
             const bool input = entry == DiffMap::InputMonitor;
             auto shown =
-                plot_convert(input ? h.reflab : h.samplab, "-t1 -i *LabD65 -o " + h.montemp);
+                monitor_convert(h, ctx, input ? h.reflab : h.samplab, "-t1 -i *LabD65 -o " + h.montemp);
             if (!shown) return false;
             temp = std::move(*shown);
             pltitle = input ? "Input > Monitor" : "Output > Monitor";

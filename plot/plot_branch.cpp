@@ -1,7 +1,10 @@
 #include "plot/plot_branch.h"
 
+#include <algorithm>
+
 #include "colour/icctrancatch.h"
 #include "platform/core/log.h"
+#include "platform/colour_engine/icctrans.h"
 #include "platform/graphics/model/object.h"
 
 namespace cw {
@@ -35,6 +38,35 @@ std::optional<ColorArray> plot_convert(const ColorArray& data, const std::string
         return std::nullopt;
     }
     return out;
+}
+
+std::string values_space(const std::string& prof) {
+    const std::optional<ProfileValues> v = profile_values(prof);
+    return v ? v->space : "";
+}
+
+std::optional<ColorArray> screen_colours(const std::string& monitor, ColorArray values, std::string* why) {
+    if (values.empty()) return values;
+    const std::string space = values_space(monitor);
+    if (space == "GRAY" && values.chans == 1) {
+        ColorArray rgb(values.rows, values.cols, 3);
+        for (size_t i = 0; i < static_cast<size_t>(values.pixels()); ++i)
+            std::fill_n(rgb.pixel(i), 3, values.data[i]);
+        return rgb;
+    }
+    // A profile the engine cannot open has given no values at all.
+    if (space.empty() || (space == "RGB" && values.chans == 3)) return values;
+    const std::string reason = "The monitor profile's " + space + " values cannot be shown on a screen";
+    log_line(reason + ": " + monitor);
+    if (why) *why = reason;
+    return std::nullopt;
+}
+
+std::optional<ColorArray> monitor_convert(const MainWindowState& h, const PlotContext& ctx,
+                                          const ColorArray& data, const std::string& iccstring) {
+    auto values = plot_convert(data, iccstring);
+    if (!values) return std::nullopt;
+    return screen_colours(h.montemp, std::move(*values), &ctx.stop_reason);
 }
 
 ColorArray for_profile(const ColorArray& data, int cmyk_flag) {

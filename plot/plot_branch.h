@@ -29,6 +29,9 @@ struct PlotContext {
     int in_cmyk = 0, out_cmyk = 0;
     int nfacet = 0;              // plot types 1 and 2: facets per side of the solid
     std::vector<int> pltzone;    // plot types 1 and 2: columns 577, 579, ... 831 (1-based)
+    // Why a branch or the preview ended the drawing, when the user can act on it: the title of
+    // the cleared plot.
+    mutable std::string stop_reason;
 };
 
 // A branch draws into axes1 and the record fields its plot type owns. It returns false when
@@ -51,6 +54,20 @@ PlotBranch plot_branch(int pltype);
 // A conversion inside a drawing: icctrancatch, whose empty result (an engine failure, already
 // shown by icctrancatch) prints why the drawing stops and gives nullopt.
 std::optional<ColorArray> plot_convert(const ColorArray& data, const std::string& iccstring);
+
+// The colour space of the values that profile `prof` reads (profile_values' name: "RGB",
+// "GRAY", "Lab", ...), "" when the engine cannot open it.
+std::string values_space(const std::string& prof);
+
+// Values in the monitor profile `monitor` as screen colours: RGB values as they are, a grey
+// display's one channel on all three. Values of another colour space (a monitor profile of
+// L*a*b*, CMYK, ...) are no screen's: nullopt, with the reason in `why`.
+std::optional<ColorArray> screen_colours(const std::string& monitor, ColorArray values, std::string* why);
+
+// plot_convert into the monitor profile (`iccstring` ends in " -o " and `h.montemp`), then
+// screen_colours; the reason of a refusal goes to `ctx.stop_reason`.
+std::optional<ColorArray> monitor_convert(const MainWindowState& h, const PlotContext& ctx,
+                                          const ColorArray& data, const std::string& iccstring);
 
 // Device values on their way into a profile: 3-channel RGB-like values become CMYK values
 // when that profile is CMYK (`cmyk_flag`); 4-channel data are already CMYK and pass unchanged.

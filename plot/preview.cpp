@@ -4,6 +4,7 @@
 #include <cmath>
 #include <optional>
 
+#include "platform/colour_engine/icctrans.h"
 #include "platform/graphics/model/graphics.h"
 #include "platform/ui/axes_control.h"
 #include "platform/ui/dialogs.h"
@@ -24,13 +25,14 @@ std::string to_monitor(const MainWindowState& h, const std::string& prof) {
     return "-t" + monitor_intent_option(h.mon_intent) + " -i " + prof + " -o " + h.montemp;
 }
 
-// Four-channel device values, and the L*a*b* or XYZ values of a colour-space profile, cannot
-// be shown as RGB: they go to the monitor instead, and the preview switches to the mapped form
-// of the same side.
-std::optional<ColorArray> mapped_instead(MainWindowState& h, const ColorArray& zone,
-                                   const std::string& prof, bool output) {
+// Four-channel device values, and the values of a profile that reads neither RGB nor grey
+// (L*a*b*, XYZ, L*u*v*, ...), cannot be shown as RGB: they go to the monitor instead, and the
+// preview switches to the mapped form of the same side.
+std::optional<ColorArray> mapped_instead(MainWindowState& h, const PlotContext& ctx, const ColorArray& zone,
+                                         const std::string& prof, bool output) {
     const bool cmyk = zone.chans == 4;
-    auto shown = plot_convert(zone, to_monitor(h, prof));
+    const std::string space = values_space(prof);
+    auto shown = monitor_convert(h, ctx, zone, to_monitor(h, prof));
     if (!shown) return std::nullopt;
     h.outype = to_int(output ? PreviewForm::OutputMapped : PreviewForm::InputMapped);
     h = reset_outplot(h);
@@ -41,11 +43,22 @@ std::optional<ColorArray> mapped_instead(MainWindowState& h, const ColorArray& z
         dialogs().timed_message({output ? "CMYK output cannot be displayed unmapped"
                                         : "CMYK input cannot be displayed unmapped"},
                                 "Chromaweave warning", MsgIcon::Warn, 1);
-    else
+    else if (space == "Lab" || space == "XYZ")
         dialogs().timed_message({output ? "L*a*b* or XYZ output cannot be displayed unmapped"
                                         : "L*a*b* or XYZ input cannot be displayed unmapped"},
                                 "Chromaweave warning", MsgIcon::Warn, 1);
+    else
+        dialogs().timed_message({output ? "Output that is neither RGB nor grey cannot be displayed unmapped"
+                                        : "Input that is neither RGB nor grey cannot be displayed unmapped"},
+                                "Chromaweave warning", MsgIcon::Warn, 1);
     return shown;
+}
+
+// Whether a box's values are what the profile reading them reads: a grey profile's one
+// channel is a picture, grey values read by another profile are a grey-scale image.
+bool grey_values_of(const std::string& prof, const ColorArray& data) {
+    const std::optional<ProfileValues> v = profile_values(prof);
+    return v && v->channels == data.chans;
 }
 
 }  // namespace
@@ -77,7 +90,7 @@ bool draw_preview(MainWindowState& h, const PlotContext& ctx) {
     }
     const Zone zone = plot_zone(plot_type(h.pltype), h.hslplot, h.printest.on != 0, ctx.outarg->cols);
 
-    if (ctx.outarg->chans < 3) {
+    if (ctx.outarg->chans < 3 && !grey_values_of(h.outprof, *ctx.outarg)) {
         dialogs().timed_message({"B&W image: cannot proceed"}, "B&W image warning", MsgIcon::Warn, 2);
         h.pltOK = 0;
         return false;
@@ -87,36 +100,38 @@ bool draw_preview(MainWindowState& h, const PlotContext& ctx) {
     ColorArray slice, converted;
     const ColorArray* raw = nullptr;  // data shown as they are
     std::optional<ColorArray> shown;
+    // A box without data (or with data not shown) is grey as it stands: the stand-in values are
+    // no values of the box's profile.
     switch (preview_form(h.outype)) {
         case PreviewForm::OutputRaw: {
             const ColorArray& z = zone_view(ctx.outarg, zone, slice);
-            if (z.chans != 4 && !colour_space_profile(h, h.outprof, ctx.nplt))
+            if (!ctx.outfind || (z.chans != 4 && shown_as_they_are(h.outprof)))
                 raw = &z;
             else
-                shown = mapped_instead(h, z, h.outprof, true);
+                shown = mapped_instead(h, ctx, z, h.outprof, true);
             break;
         }
         case PreviewForm::InputRaw: {
             const ColorArray& z = zone_view(ctx.intarg, zone, slice);
-            if (z.chans != 4 && !colour_space_profile(h, h.inprof, ctx.mplt))
+            if (!ctx.infind || (z.chans != 4 && shown_as_they_are(h.inprof)))
                 raw = &z;
             else
-                shown = mapped_instead(h, z, h.inprof, false);
+                shown = mapped_instead(h, ctx, z, h.inprof, false);
             break;
         }
         case PreviewForm::InputMapped:
-            if (h.inprof.empty())
+            if (h.inprof.empty() || !ctx.infind)
                 shown = grey_data(kTargetZoneRows, 832);
             else
-                shown = plot_convert(as_read(zone_view(ctx.intarg, zone, slice), ctx.in_cmyk, converted),
-                                     proofed_preview(h.inprof, h.montemp));
+                shown = monitor_convert(h, ctx, as_read(zone_view(ctx.intarg, zone, slice), ctx.in_cmyk, converted),
+                                        proofed_preview(h.inprof, h.montemp));
             break;
         default:  // OutputMapped
-            if (h.outprof.empty())
+            if (h.outprof.empty() || !ctx.outfind)
                 shown = grey_data(kTargetZoneRows, zone[1] - zone[0] + 1);
             else
-                shown = plot_convert(as_read(zone_view(ctx.outarg, zone, slice), ctx.out_cmyk, converted),
-                                     proofed_preview(h.outprof, h.montemp));
+                shown = monitor_convert(h, ctx, as_read(zone_view(ctx.outarg, zone, slice), ctx.out_cmyk, converted),
+                                        proofed_preview(h.outprof, h.montemp));
             break;
     }
     if (!raw && !shown) {

@@ -2,6 +2,7 @@
 
 #include <optional>
 
+#include "platform/colour_engine/icctrans.h"
 #include "platform/colour_engine/transform_options.h"
 #include "platform/core/log.h"
 #include "platform/core/text.h"
@@ -74,30 +75,52 @@ std::optional<Shared<ColorArray>> box_data(const MainWindowState& h, int box, bo
 
 bool chained_box3(const MainWindowState& h) { return h.profile(3) == kBox3Chain; }
 
-// Source box `box` (1 or 3) reads colour-space values: its profile is a built-in L*a*b* or XYZ
-// one, or a file of such a colour space. A flow in its round trip has lent the box the output
-// box's profile, which reads device values.
+// Source box `box` (1 or 3) holds a profile that does not read RGB values: a built-in L*a*b*
+// or XYZ one, or a file of any other colour space (grey, L*u*v*, ...) but CMYK, which reads
+// them through rgb2cmyk. A flow in its round trip has lent the box the output box's profile,
+// which the round trip's own rule judges.
 bool colour_space_source(const MainWindowState& h, int box) {
     if (h.roundtrip[box == 1 ? 0 : 1] == 1) return false;
-    return colour_space_profile(h, h.fulltemp(box), box);
+    const std::string space = values_space(h.fulltemp(box));
+    return !space.empty() && space != "RGB" && space != "CMYK";
 }
 
-// The source box whose colour-space profile leaves `box`'s data without meaning, or 0.
-int meaningless_through(const MainWindowState& h, int box) {
+// Whether box `box`'s profile takes RGB-like values as its own device values: three
+// channels, or CMYK through rgb2cmyk (the flows' rule, main_window/flows.cpp).
+bool takes_rgb_values(const MainWindowState& h, int box) {
+    const std::optional<ProfileValues> v = profile_values(h.fulltemp(box));
+    return !v || v->channels == (h.cmyk(box) ? 4 : 3);
+}
+
+std::string needs_rgb(int box) { return "Box " + std::to_string(box) + " needs an RGB profile to draw this view"; }
+std::string needs_rgb_or_cmyk(int box) {
+    return "Box " + std::to_string(box) + " needs an RGB or CMYK profile to draw this view with this intent";
+}
+
+// Why box `box`'s data have no meaning in the view, or "": read through a source profile that
+// does not read RGB, or RGB values taken as an output profile's device values that it cannot
+// hold (a grey press, in "No transform" or a round trip).
+std::string box_data_problem(const MainWindowState& h, int box) {
     const PlotType t = plot_type(h.pltype);
-    const bool rgb_source = t != PlotType::ColourChart;
-    if (box == 1 || (box == 3 && !chained_box3(h)))
-        return rgb_source && colour_space_source(h, box) ? box : 0;
-    if (box == 3 || (box == 4 && chained_box3(h))) return meaningless_through(h, 2);
-    if (box != 2 && box != 4) return 0;
+    const bool rgb_data = t != PlotType::ColourChart;  // the target or a photograph
+    if (box == 1 || (box == 3 && !chained_box3(h))) {
+        // In a round trip the box reads the target as the output box's device values.
+        if (h.roundtrip[box == 1 ? 0 : 1] == 1)
+            return rgb_data && !takes_rgb_values(h, box) ? needs_rgb_or_cmyk(box + 1) : "";
+        return rgb_data && colour_space_source(h, box) ? needs_rgb(box) : "";
+    }
+    if (box == 3 || (box == 4 && chained_box3(h))) return box_data_problem(h, 2);
+    if (box != 2 && box != 4) return "";
     const int in = box - 1;
-    if (box == 2 && h.printest.on == 1) return 0;  // the measured chart
+    if (box == 2 && h.printest.on == 1) return "";  // the measured chart
     const Intent i = intent_of(box == 2 ? h.intent_L : h.intent_R);
-    if (round_trip(i) && h.roundtrip[box == 2 ? 0 : 1] == 1) return 0;  // device values of the output box
-    if (standard_intent(i) || soft_proof(i)) return meaningless_through(h, in);
+    if (round_trip(i) && h.roundtrip[box == 2 ? 0 : 1] == 1)
+        return rgb_data && !takes_rgb_values(h, box) ? needs_rgb_or_cmyk(box) : "";
+    if (standard_intent(i) || soft_proof(i)) return box_data_problem(h, in);
     // No transform: the source's values taken as the output box's device values; the target
     // and a photograph are such values, the chart's values in a colour space are not.
-    return t == PlotType::ColourChart && colour_space_source(h, in) ? in : 0;
+    if (!rgb_data && colour_space_source(h, in)) return needs_rgb(in);
+    return takes_rgb_values(h, box) ? "" : needs_rgb_or_cmyk(box);
 }
 
 bool soft_proofed(const MainWindowState& h, int box) {
@@ -107,18 +130,9 @@ bool soft_proofed(const MainWindowState& h, int box) {
 
 }  // namespace
 
-bool colour_space_profile(const MainWindowState& h, const std::string& prof, int box) {
-    if (is_builtin_ref(prof)) {
-        const std::string name = builtin_profile_name(prof);
-        return !name.empty() && name != "*sRGB";
-    }
-    // A file: the header of the box that chose it (in a round trip the source box holds the
-    // output box's profile).
-    if (prof.empty() || box < 1 || box > 4) return false;
-    const int chose = (box == 1 || box == 3) && h.roundtrip[box == 1 ? 0 : 1] == 1 ? box + 1 : box;
-    if (prof != h.fulltemp(chose)) return false;
-    const std::optional<std::string>& cs = h.iccout(chose).dataCS;
-    return cs && (strcmpi(*cs, "LabData") || strcmpi(*cs, "XYZData"));
+bool shown_as_they_are(const std::string& prof) {
+    const std::string space = values_space(prof);
+    return space.empty() || space == "RGB" || space == "GRAY" || space == "CMYK";
 }
 
 ColourSpaceFeed colour_space_feed(const MainWindowState& h, int box) {
@@ -159,8 +173,7 @@ std::string view_data_problem(const MainWindowState& h, int mplt, int nplt) {
     if (chained_box3(h) && h.fulltemp(1).empty() && (behind_box2(mplt) || behind_box2(nplt)))
         return "Box 1 needs a profile to draw this view";
     for (const int box : {mplt, nplt})
-        if (const int source = meaningless_through(h, box); source != 0)
-            return "Box " + std::to_string(source) + " needs an RGB profile to draw this view";
+        if (std::string why = box_data_problem(h, box); !why.empty()) return why;
     return "";
 }
 
@@ -170,7 +183,7 @@ bool plot_source_data(MainWindowState& h, PlotContext& ctx) {
     // information gets this far with them) are not shown.
     auto data = [&](int box) -> std::optional<Shared<ColorArray>> {
         if (failed) return std::nullopt;
-        if (meaningless_through(h, box) != 0) {
+        if (!box_data_problem(h, box).empty()) {
             dropped = true;
             return std::nullopt;
         }

@@ -36,10 +36,16 @@ ColorArray grey_data(int rows, int cols);
 // Why the view of boxes `mplt` and `nplt` has no data to draw although its boxes hold
 // profiles, as the title of the cleared plot; "" when it has them. A box 3 chained behind box 2
 // (and box 4 behind it) reads the left flow's output, which needs box 1. A source box whose
-// profile is a colour space (L*a*b*, XYZ) reads L*a*b* or XYZ values: the RGB target and a
-// photograph mean nothing through it, nor does a flow's output made from them, nor the chart's
-// values in it taken as the output's device values ("No transform").
+// profile does not read RGB values (L*a*b*, XYZ, grey, L*u*v*, ...) gives the RGB target and a
+// photograph no meaning, nor what a flow makes of them, nor the chart's values in it taken as
+// the output's device values ("No transform"). An output box whose profile cannot hold RGB
+// values as its own (a grey press) has none in "No transform" and the round trips.
 std::string view_data_problem(const MainWindowState& h, int mplt, int nplt);
+
+// Whether a box's values of fewer than four channels, read by profile `prof`, can be shown on a
+// screen as they stand: RGB, grey on all three channels, or the RGB values a CMYK profile reads
+// through rgb2cmyk (a profile the engine cannot open is taken to read RGB).
+bool shown_as_they_are(const std::string& prof);
 
 // Why box 3, chained behind box 2 ("Profile and output from box 2"), cannot take box 2's
 // output with the intents chosen, as the title of a cleared plot; "" when it can or box 3 is
@@ -50,13 +56,9 @@ std::string chain_problem(const MainWindowState& h);
 // Whether `box` has no data for the reason chain_problem gives.
 bool lost_to_chain(const MainWindowState& h, int box);
 
-// Whether `prof`, the profile a drawing reads box `box`'s data with, is a colour space (L*a*b*
-// or XYZ), whose values are no device values a screen could show as they are.
-bool colour_space_profile(const MainWindowState& h, const std::string& prof, int box);
-
-// How a box's gamut stands to a colour-space source box: `source`, the box is one (it holds
-// every colour, no gamut); `through_flow`, its data come from one through a flow's transform
-// (its gamut is then the box's own); `none` otherwise.
+// How a box's gamut stands to a source box whose profile does not read RGB: `source`, the box
+// is one (no device cube of RGB values to draw); `through_flow`, its data come from one
+// through a flow's transform (its gamut is then the box's own); `none` otherwise.
 enum class ColourSpaceFeed { none, source, through_flow };
 ColourSpaceFeed colour_space_feed(const MainWindowState& h, int box);
 

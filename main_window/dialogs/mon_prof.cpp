@@ -28,30 +28,25 @@ const DialogRules kMonProfRules{.initial_answer = "OK",
                                 .escape_answer = "No",
                                 .ending_buttons = {"pushbutton1", "pushbutton2"}};
 
-// Whether `profile` may be the monitor profile (profile_rules.h); a refusal is shown and gives
-// false.
-bool acceptable_monitor_profile(const std::string& profile, const std::string& rootdir) {
-    const std::vector<std::string> why = monitor_refusal(rootdir, profile);
-    if (why.empty()) return true;
-    dialogs().timed_message(why, kRefusalTitle, MsgIcon::Warn, kRefusalSeconds);
-    return false;
-}
-
+// A chosen file must be a display profile; a refused one leaves the dialog's profile as it
+// was. A cancelled chooser changes nothing (there is no new profile to test).
 void get_file_Callback(Control, const Event&, MonProfRecord& handles) {
     const FileChoice f = dialogs().open_file(handles.iccfolder + "*.*", "Monitor profile", "");
-    if (f.cancelled()) return;  // nothing chosen, nothing to refuse
-    if (!acceptable_monitor_profile(f.full(), handles.rootdir)) return;
+    if (f.cancelled()) return;
+    if (const std::vector<std::string> why = monitor_choice_refusal(handles.rootdir, f.full()); !why.empty()) {
+        dialogs().timed_message(why, kRefusalTitle, MsgIcon::Warn, kRefusalSeconds);
+        return;
+    }
     handles.monprof = f.full();
     handles["show_file"].set_string(handles.monprof);
     set_guidata(handles.window, handles);
 }
 
-// A typed path meets the same tests as a chosen file; a refused or empty one puts the
-// profile held back in the box.
+// A typed path is taken as typed, with no test of its class or of the file; an emptied box
+// names no profile and puts back the one held.
 void show_file_Callback(Control hObject, const Event&, MonProfRecord& handles) {
     const std::string typed = hObject.string();
-    if (typed == handles.monprof) return;
-    if (strtrim(typed).empty() || !acceptable_monitor_profile(typed, handles.rootdir)) {
+    if (strtrim(typed).empty()) {
         hObject.set_string(handles.monprof);
         return;
     }

@@ -18,6 +18,7 @@
 #include "platform/colour_engine/profile_tables.h"
 #include "platform/colour_engine/transform_options.h"
 #include "platform/core/parallel.h"
+#include "platform/core/text.h"
 #include "platform/core/vector_state.h"
 #include "platform/files/regular_file.h"
 #include "platform/shell/file_stamp.h"
@@ -515,6 +516,23 @@ EngineResult transform_data(const ColorArray& data, const std::string& options) 
 }
 
 }  // namespace
+
+std::optional<ProfileValues> profile_values(const std::string& text) {
+    const std::string ref = strtrim(text);
+    const std::string builtin = builtin_profile_name(ref);
+    if (is_builtin_ref(ref) && builtin.empty()) return std::nullopt;
+    std::string stamp, error;
+    if (builtin.empty() && !profile_stamp(ref, stamp, error)) return std::nullopt;
+    Engine& e = engine();
+    std::lock_guard lock(e.mutex);
+    take_lcms_errors();
+    const CachedProfile* c = get_profile(e, builtin.empty() ? ref : builtin, stamp, error);
+    take_lcms_errors();
+    if (!c) return std::nullopt;
+    std::string space = space_text(c->header.space);
+    while (!space.empty() && space.back() == ' ') space.pop_back();
+    return ProfileValues{space, pixel_type(c->header.space).second};
+}
 
 int transform_threads(size_t pixels) {
     // 4k pixels take half a millisecond or more, ten times what starting a thread costs: the

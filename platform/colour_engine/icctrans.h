@@ -22,6 +22,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -36,6 +37,17 @@ struct EngineResult {
 };
 
 EngineResult icctrans(const ColorArray& data, const std::string& options);
+
+// The values a profile reads as a transform's input and writes as its output: its data colour
+// space as LittleCMS names the signature, blanks dropped ("RGB", "GRAY", "CMYK", "Lab", "XYZ",
+// "Luv", "YCbr", "HSV", "HLS", "CMY", "Yxy", "6CLR", ...), and their number of channels (0 for
+// a space the engine does not transform). `ref` as in an option text: a file or a built-in
+// name. Nothing when the engine cannot open the profile.
+struct ProfileValues {
+    std::string space;
+    int channels = 0;
+};
+std::optional<ProfileValues> profile_values(const std::string& ref);
 
 // How many threads icctrans shares `pixels` among: one for small arrays, up to one per usable
 // CPU (usable_cpus) for large ones (the benchmarks split their peer's work the same way).

@@ -109,6 +109,8 @@ TEST(GetIccContents, ToolFailureGivesTheDefaultsAndTheConsoleList) {
     std::string command = command_line_text(tool.tool(), {kProfile});
     EXPECT_EQ(log.lines(),
               (std::vector<std::string>{command, "File read error: status = 1", command}));
+    EXPECT_EQ(c.tool_failure, "") << "the tool ran: its status speaks of the profile";
+    EXPECT_EQ(dump_tool_failure(tool.rootdir()), "");
 }
 
 TEST(GetIccContents, ADumpWithoutHeaderLinesGivesTheDefaultsQuietly) {
@@ -123,14 +125,33 @@ TEST(GetIccContents, ADumpWithoutHeaderLinesGivesTheDefaultsQuietly) {
     }
 }
 
-TEST(GetIccContents, MissingToolIsAFailure) {
-    test::TempDir empty;
-    LogCapture log;
-    IccContents c = geticcontents(empty.path().string() + "/", kProfile);
-    EXPECT_EQ(c.iccdesc, std::vector<std::string>{"File read failure"});
-    EXPECT_EQ(c.iccout.size, "0 bytes: read failure");
-    ASSERT_EQ(log.lines().size(), 3u);
-    EXPECT_EQ(log.lines()[1].rfind("File read error: status = ", 0), 0u);
+// A tool that cannot run (gone, not executable, killed) says so: the profile may be fine.
+TEST(GetIccContents, AToolThatCannotRunSaysSo) {
+    const struct {
+        const char* what;
+        const char* script;  // nullptr: no tool at all
+        bool executable;
+        std::string reason;
+    } cases[] = {{"missing", nullptr, false, "No such file or directory"},
+                 {"not executable", "#!/bin/sh\nexit 0\n", false, "Permission denied"},
+                 {"killed", "#!/bin/sh\nkill -9 $$\n", true, "it ended abnormally"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        test::TempDir dir;
+        const std::string rootdir = dir.path().string() + "/", tool = rootdir + "cmddumpprofile";
+        if (c.script) test::write_file(dir / "cmddumpprofile", c.script);
+        if (c.executable) fs::permissions(dir / "cmddumpprofile", fs::perms::owner_all);
+        LogCapture log;
+        IccContents r = geticcontents(rootdir, kProfile);
+        EXPECT_EQ(r.iccdesc, std::vector<std::string>{"File read failure"});
+        EXPECT_EQ(r.iccout.size, "0 bytes: read failure");
+        const std::string failure = "The profile-dump tool " + tool + " cannot run: " + c.reason;
+        EXPECT_EQ(r.tool_failure, failure);
+        ASSERT_EQ(log.lines().size(), 4u);
+        EXPECT_EQ(log.lines()[1].rfind("File read error: status = ", 0), 0u);
+        EXPECT_EQ(log.lines()[3], failure);
+        EXPECT_EQ(dump_tool_failure(rootdir), failure);
+    }
 }
 
 // A file's stamp moves on: another size and a later modification time.

@@ -19,6 +19,7 @@
 #include "platform/graphics/render/renderer.h"
 #include "platform/ui/axes_control.h"
 #include "tests/main_window/main_window_fixture.h"
+#include "tests/support/crafted_profiles.h"
 
 namespace cw {
 namespace {
@@ -64,6 +65,54 @@ protected:
                         if ((*im)(r, col, k) != (*im)(0, 0, k)) return false;
         }
         return true;
+    }
+    // Box `box` takes the profile file `path` from the file chooser.
+    void choose_file(int box, const std::string& path) {
+        const fs::path p(path);
+        dialogs_.multi_files.push_back({{p.filename().string()}, p.parent_path().string() + "/"});
+        choose_box(box, kChooseFile);
+    }
+    // Plot type `type` chosen (the picture of the image type from the chooser), then what the
+    // user sees: a new drawing, or a cleared plot whose title says why - never a failure box
+    // or what was drawn before. Returns the title of a cleared plot, "" for a drawing.
+    std::string choose_type_and_look(int type) {
+        if (plot_type(type) == PlotType::Image)
+            dialogs_.multi_files.push_back({{"coffee.png"}, std::string(CW_SOURCE_DIR) + "/tests/data/"});
+        h["popupmenu_pltype"].set_value(type);
+        press("popupmenu_pltype");
+        EXPECT_EQ(h.pltype, type);
+        EXPECT_TRUE(dialogs_.of_kind("wait").empty()) << "no engine failure box";
+        EXPECT_TRUE(dialogs_.of_kind("timed").empty()) << "no warning box";
+        dialogs_.shown.clear();
+        if (h.pltOK == 1) {
+            EXPECT_FALSE(plot_empty());
+            EXPECT_FALSE(preview_empty());
+            return "";
+        }
+        EXPECT_TRUE(plot_empty()) << "nothing of the last drawing stands";
+        EXPECT_TRUE(preview_empty());
+        EXPECT_NE(plot_title(), "") << "the cleared plot says why";
+        return plot_title();
+    }
+    // The axes (the preview: "axes2") hold a picture in shades of grey, and more than one shade.
+    bool picture_grey(const char* axes = "axes2") const {
+        bool grey = false, shades = false;
+        for (gfx::Handle c : gfx::children_of(axes_of(h[axes]))) {
+            if (gfx::type_of(c) != "image") continue;
+            const gfx::Value data = gfx::get(c, "CData");
+            const Image8* im = data.image8();
+            const ColorArray* a = data.array();
+            const int rows = im ? im->rows : a ? a->rows : 0, cols = im ? im->cols : a ? a->cols : 0;
+            if ((im ? im->chans : a ? a->chans : 0) != 3) return false;
+            auto at = [&](int r, int col, int k) { return im ? double((*im)(r, col, k)) : (*a)(r, col, k); };
+            grey = true;
+            for (int r = 0; r < rows; ++r)
+                for (int col = 0; col < cols; ++col) {
+                    if (at(r, col, 0) != at(r, col, 1) || at(r, col, 0) != at(r, col, 2)) return false;
+                    shades = shades || at(r, col, 0) != at(0, 0, 0);
+                }
+        }
+        return grey && shades;
     }
     // The volume of box `box` in the "Gamut volumes" text.
     double shown_volume(int box) const {
@@ -190,19 +239,35 @@ TEST_F(FlowView, AfterResetTheViewControlsWaitForTheNextDrawing) {
     EXPECT_EQ(gfx::view(axes_of(h["axes1"])), (std::array<double, 2>{-30, 20}));
 }
 
-// The built-in L*a*b* and XYZ profiles in box 1, the source box: every plot type either draws
-// or says why it cannot, and none shows an engine failure box or what was drawn before. The
-// target and a photograph are RGB values, which mean nothing read as L*a*b* or XYZ; the chart
-// is L*a*b*, so in box 1 *Lab gives the chart's own colours, which the flow takes to box 2.
-TEST_F(FlowView, EveryPlotTypeWithABuiltInColourSpaceInBox1DrawsOrSaysWhy) {
+// A source box whose profile does not read RGB values: the built-in L*a*b* and XYZ profiles,
+// and files of every other colour space a source may hold (grey, L*u*v*, YCbCr, HSV, HLS,
+// CMY, Yxy, six inks, L*a*b* and XYZ, an abstract profile). Every plot type either draws or
+// says why it cannot, and none shows an engine failure box or what was drawn before. The
+// target and a photograph are RGB values, which mean nothing read through such a profile; the
+// chart is L*a*b*, so box 1 holds the chart's values in its own colour space, which the flow
+// takes to box 2.
+TEST_F(FlowView, EveryPlotTypeWithANonRgbSourceInBox1DrawsOrSaysWhy) {
     set_bigplot_double({});
     h = set_montemp(h);
     const std::string needs = "Box 1 needs an RGB profile to draw this view";
+    struct Source {
+        std::string name;  // the built-in's name, or the file
+        int entry;         // the built-in's popup entry, or kChooseFile
+    };
+    std::vector<Source> sources = {{"*Lab", 3}, {"*LabD65", 4}, {"*XYZ", 5},
+                                   {test::write_grey_profile(dir_ / "grey.icc", 0x6D6E7472), kChooseFile},  // 'mntr'
+                                   {test::write_ink_profile(dir_ / "six_inks.icc", 6), kChooseFile},
+                                   {test::write_abstract_profile(dir_ / "abstract.icc"), kChooseFile},
+                                   {test::kSysIcc + "ITULab.icc", kChooseFile},
+                                   {test::kSysIcc + "LCMSXYZI.ICM", kChooseFile}};
     const struct {
-        const char* name;
-        int entry;
-    } builtins[] = {{"*Lab", 3}, {"*LabD65", 4}, {"*XYZ", 5}};
-    for (const auto& b : builtins) {
+        const char* file;
+        unsigned int space;
+    } spaces[] = {{"luv.icc", 0x4C757620},  {"ycbcr.icc", 0x59436272}, {"hsv.icc", 0x48535620},
+                  {"hls.icc", 0x484C5320},  {"cmy.icc", 0x434D5920},   {"yxy.icc", 0x59787920}};
+    for (const auto& sp : spaces)
+        sources.push_back({test::write_three_channel_profile(dir_ / sp.file, sp.space), kChooseFile});
+    for (const Source& b : sources) {
         SCOPED_TRACE(b.name);
         choose_box(1, 2);  // *sRGB: a drawing to replace
         choose_box(2, 2);
@@ -212,36 +277,132 @@ TEST_F(FlowView, EveryPlotTypeWithABuiltInColourSpaceInBox1DrawsOrSaysWhy) {
         ASSERT_EQ(h.pltOK, 1);
         ASSERT_FALSE(plot_empty());
 
-        choose_box(1, b.entry);
+        if (b.entry == kChooseFile) choose_file(1, b.name);
+        else choose_box(1, b.entry);
         EXPECT_EQ(h.fulltemp(1), b.name) << "taken, not refused";
         EXPECT_TRUE(dialogs_.of_kind("timed").empty());
+        EXPECT_TRUE(dialogs_.of_kind("wait").empty());
         EXPECT_EQ(plot_title(), needs) << "the gamut view is cleared, not left standing";
         EXPECT_TRUE(plot_empty());
+        dialogs_.shown.clear();
         for (int type = 1; type <= kPlotTypes; ++type) {
             SCOPED_TRACE(type);
-            if (plot_type(type) == PlotType::Image)
-                dialogs_.multi_files.push_back({{"coffee.png"}, std::string(CW_SOURCE_DIR) + "/tests/data/"});
-            h["popupmenu_pltype"].set_value(type);
-            press("popupmenu_pltype");
-            ASSERT_EQ(h.pltype, type);
             const bool draws = type == to_int(PlotType::ColourChart) || type == to_int(PlotType::ProfileInformation);
-            EXPECT_EQ(h.pltOK, draws ? 1 : 0);
-            if (draws) {
-                EXPECT_NE(plot_title(), needs);
-            } else {
-                EXPECT_EQ(plot_title(), needs);
-            }
-            EXPECT_EQ(plot_empty(), !draws);
-            if (!draws) {
-                EXPECT_TRUE(preview_empty());
-            }
+            EXPECT_EQ(choose_type_and_look(type), draws ? "" : needs);
             if (type == to_int(PlotType::ProfileInformation)) {
-                EXPECT_TRUE(preview_uniform()) << "the target read as " << b.name << " is no preview";
+                EXPECT_TRUE(preview_uniform()) << "the target read through " << b.name << " is no preview";
             }
-            if (type == to_int(PlotType::ColourChart)) save_picture(std::string("type12_box1_") + (b.name + 1) + ".png");
+            if (type == to_int(PlotType::ColourChart))
+                save_picture("type12_box1_" + (b.entry == kChooseFile ? fs::path(b.name).stem().string() : b.name.substr(1)) + ".png");
         }
-        EXPECT_TRUE(dialogs_.of_kind("wait").empty()) << "no engine failure box";
+    }
+}
+
+// A grey display is a display profile: the previews mapped to the monitor show a grey picture
+// in every plot type, and so do the soft proofs on it and the chart's view on the monitor.
+TEST_F(FlowView, AGreyMonitorProfileShowsGreyPictures) {
+    set_bigplot_double({});
+    h.monprof = test::write_grey_profile(dir_ / "grey_display.icc", 0x6D6E7472);  // 'mntr'
+    h = set_montemp(h);
+    choose_box(1, 2);  // *sRGB
+    choose_file(2, kAdobe1998);
+    h["popupmenu_pltype"].set_value(to_int(PlotType::Gamut3dLab));
+    press("popupmenu_pltype");
+    press("pushbutton_view_L");
+    ASSERT_EQ(h.pltOK, 1);
+    // The mapped previews, then a soft proof on the grey display, whose output is the display's
+    // grey, shown raw.
+    const struct {
+        Intent intent;
+        const char* form;
+    } cases[] = {{Intent::RelativeColorimetric, "out_mapped"},
+                 {Intent::RelativeColorimetric, "inp_mapped"},
+                 {Intent::SoftProofRelative, "out_raw"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.form);
+        operate("popupmenu_gamutmap_L", intent_value(c.intent));
+        press(c.form);
+        for (int type = 1; type <= kPlotTypes; ++type) {
+            SCOPED_TRACE(type);
+            EXPECT_EQ(choose_type_and_look(type), "");
+            EXPECT_TRUE(picture_grey());
+        }
+        save_picture(std::string("type13_grey_monitor_") + c.form + ".png");
+    }
+    // The chart as the monitor shows it.
+    operate("popupmenu_gamutmap_L", intent_value(Intent::RelativeColorimetric));
+    EXPECT_EQ(choose_type_and_look(to_int(PlotType::ColourChart)), "");
+    operate("popupmenu_pltres", to_int(DiffMap::OutputMonitor));
+    ASSERT_EQ(h.pltOK, 1);
+    EXPECT_TRUE(picture_grey("axes1"));
+    save_picture("type12_grey_monitor.png");
+    EXPECT_TRUE(dialogs_.of_kind("wait").empty());
+}
+
+// A display profile of L*a*b* is a display profile too, but its values are no screen's: the
+// views that go through the monitor clear with a title that says so; the raw ones draw.
+TEST_F(FlowView, AMonitorProfileWithoutScreenColoursClearsItsViewsSayingWhy) {
+    set_bigplot_double({});
+    h.monprof = test::kSysIcc + "LCMSLABI.ICM";
+    h = set_montemp(h);
+    choose_box(1, 2);  // *sRGB
+    choose_file(2, kAdobe1998);
+    press("pushbutton_view_L");
+    press("out_mapped");
+    for (const PlotType t : {PlotType::Gamut3dLab, PlotType::HueLightnessDifferences, PlotType::ProfileInformation}) {
+        SCOPED_TRACE(to_int(t));
+        EXPECT_EQ(choose_type_and_look(to_int(t)), "The monitor profile's Lab values cannot be shown on a screen");
+    }
+    press("out_raw");
+    EXPECT_EQ(choose_type_and_look(to_int(PlotType::Gamut3dLab)), "");
+    EXPECT_EQ(choose_type_and_look(to_int(PlotType::HueLightnessDifferences)),
+              "The monitor profile's Lab values cannot be shown on a screen")
+        << "its surface has the monitor's colours";
+}
+
+// A grey press in box 2 is an output to study: every plot type under each kind of intent
+// draws what grey values allow, or clears with a title that says why. Its gamut is the grey
+// axis, a line: volume 0. "No transform" and a round trip read box 1's RGB values as box 2's
+// own, which one grey channel cannot hold; the chart's round trip goes through box 2's grey.
+TEST_F(FlowView, EveryPlotTypeWithAGreyOutputDrawsOrSaysWhy) {
+    set_bigplot_double({});
+    h = set_montemp(h);
+    const std::string grey = test::write_grey_profile(dir_ / "grey_press.icc", 0x70727472);  // 'prtr'
+    choose_box(1, 2);  // *sRGB
+    choose_file(2, grey);
+    ASSERT_EQ(h.fulltemp(2), grey) << "taken, not refused";
+    ASSERT_TRUE(dialogs_.of_kind("timed").empty());
+    ASSERT_EQ(h.outarg2->chans, 1);
+    h.vol = 1;
+    h["popupmenu_pltype"].set_value(to_int(PlotType::Gamut3dLab));
+    press("popupmenu_pltype");
+    press("pushbutton_view_L");
+    ASSERT_EQ(h.pltOK, 1);
+    EXPECT_EQ(shown_volume(2), 0) << "the grey axis has no volume";
+    EXPECT_EQ(h["text_vol"].strings().at(2), "(2)  0 (a line)");
+    save_picture("type01_grey_output.png");
+
+    const std::string needs = "Box 2 needs an RGB or CMYK profile to draw this view with this intent";
+    const struct {
+        Intent intent;
+        std::vector<PlotType> drawn;  // empty: every plot type draws
+    } intents[] = {
+        {Intent::RelativeColorimetric, {}},
+        {Intent::SoftProofRelative, {}},
+        {Intent::NoTransform, {PlotType::ProfileInformation}},
+        {Intent::RoundTripRelative, {PlotType::ColourChart, PlotType::ProfileInformation}},
+    };
+    for (const auto& c : intents) {
+        SCOPED_TRACE("intent " + std::to_string(to_int(c.intent)));
+        operate("popupmenu_gamutmap_L", intent_value(c.intent));
         dialogs_.shown.clear();
+        for (int type = 1; type <= kPlotTypes; ++type) {
+            SCOPED_TRACE("plot type " + std::to_string(type));
+            const bool draws = c.drawn.empty() || std::find(c.drawn.begin(), c.drawn.end(), plot_type(type)) != c.drawn.end();
+            EXPECT_EQ(choose_type_and_look(type), draws ? "" : needs);
+            if (c.intent == Intent::RelativeColorimetric && draws)
+                save_picture("type" + std::string(type < 10 ? "0" : "") + std::to_string(type) + "_grey_output.png");
+        }
     }
 }
 

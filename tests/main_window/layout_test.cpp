@@ -121,18 +121,23 @@ TEST_F(Layout, ReadableAtEveryFontSize) {
 // are panels behind their controls).
 TEST_F(Layout, NoTextCutAndNoControlOverAnother) {
     win.widget()->show();
-    // the longest texts the plots put there
-    h["text_vol"].set_string(volume_text(1, 1212802.0, 2, 1212900.0));
+    // the longest texts the plots put there: a volume's digits, a gamut without depth
+    const std::vector<std::string> volumes[] = {
+        volume_text(1, 1212802.0, 2, 1212900.0),
+        volume_text(1, GamutVolume{1212802.0, {}, {}}, 2, GamutVolume{0.0, "its colours lie on a line", "a line"})};
     h["text_vol"].set_visible(true);
-    for (double dfz : {8.0, 10.0, 12.0}) {
-        h.dfz = dfz;
-        setfonts(h);
-        std::string list;
-        for (const std::string& p : test::text_problems(win))
-            if (p.find("frame_") == std::string::npos && p.find("centralwidget") == std::string::npos &&
-                p.find("menubar") == std::string::npos)
-                list += "\n  " + p;
-        EXPECT_TRUE(list.empty()) << "at " << dfz << " points:" << list;
+    for (const std::vector<std::string>& text : volumes) {
+        h["text_vol"].set_string(text);
+        for (double dfz : {8.0, 10.0, 12.0}) {
+            h.dfz = dfz;
+            setfonts(h);
+            std::string list;
+            for (const std::string& p : test::text_problems(win))
+                if (p.find("frame_") == std::string::npos && p.find("centralwidget") == std::string::npos &&
+                    p.find("menubar") == std::string::npos)
+                    list += "\n  " + p;
+            EXPECT_TRUE(list.empty()) << "at " << dfz << " points:" << list;
+        }
     }
 }
 

@@ -1,5 +1,5 @@
-// The monitor-profile dialog: the RGB test on chosen and typed profiles, the
-// reset, the help page and the answers of each way the dialog ends.
+// The monitor-profile dialog: the display-class test on chosen profiles, typed paths taken as
+// typed, the reset, the help page and the answers of each way the dialog ends.
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -70,9 +70,11 @@ TEST_F(MonProfDialog, AnswersAndValuesByTheWayTheDialogEnds) {
     EXPECT_EQ(opened[0].lines.at(0), kIcc + "*.*");
 }
 
-// Any readable RGB profile is taken, whatever its class (a working space, an RGB printer);
-// a profile of another colour space, a missing or unreadable one is refused.
-TEST_F(MonProfDialog, RgbProfilesOfEveryClassAreTakenWhetherChosenOrTyped) {
+// A profile chosen with the file chooser must be a display profile, of any colour space (a
+// grey display included); any other class is refused with "Monitor profile must be a display
+// profile" for 2 seconds and the dialog keeps its profile. A typed path is taken as typed:
+// neither its class nor the file is tested.
+TEST_F(MonProfDialog, ChosenProfilesMustBeDisplayProfilesAndTypedPathsAreTakenAsTyped) {
     struct Case {
         const char* what;
         std::function<void(Window)> act;
@@ -80,37 +82,43 @@ TEST_F(MonProfDialog, RgbProfilesOfEveryClassAreTakenWhetherChosenOrTyped) {
         std::vector<std::string> box;  // the refusal's lines; empty: none
         std::deque<FileChoice> files{};  // the file chooser's answers
     };
-    const std::string not_rgb = "Monitor profile must be an RGB profile";
-    const std::vector<std::string> cmyk{not_rgb, "default_cmyk.icc has the colour space CmykData."};
+    const std::vector<std::string> not_display{"Monitor profile must be a display profile"};
     TempDir made;
     const std::string printer = write_srgb_of_class(made / "rgb printer.icc", 0x70727472);  // 'prtr'
     const std::string space = write_srgb_of_class(made / "space.icc", 0x73706163);         // 'spac'
+    const std::string grey = write_grey_profile(made / "grey display.icc", 0x6D6E7472);   // 'mntr'
     const std::string junk = (made / "junk.icc").string();
     write_file(junk, "not a profile");
+    const std::string cut = (made / "cut.icc").string();
+    write_file(cut, read_file(kDisplay).substr(0, 300));  // a display header, tags cut short
     const std::string folder = made.path().string() + "/";
     const Case cases[] = {
-        {"a chosen RGB printer profile", [](Window w) { click(w["get_file"]); }, printer, {},
+        {"a chosen RGB printer profile", [](Window w) { click(w["get_file"]); }, "/old/lcd.icc", not_display,
          {FileChoice{"rgb printer.icc", folder}}},
-        {"a typed RGB colour-space profile", [&](Window w) { type_into(w["show_file"], space); }, space, {}},
-        {"a chosen file that is no profile", [](Window w) { click(w["get_file"]); }, "/old/lcd.icc",
-         {"Profile header cannot be read:", "junk.icc"}, {FileChoice{"junk.icc", folder}}},
-        {"a chosen grey display profile", [](Window w) { click(w["get_file"]); }, "/old/lcd.icc",
-         {not_rgb, "Gray.icc has the colour space GrayData."}, {FileChoice{"Gray.icc", kIcc}}},
-        {"a chosen L*a*b* display profile", [](Window w) { click(w["get_file"]); }, "/old/lcd.icc",
-         {not_rgb, "LCMSLABI.ICM has the colour space LabData."}, {FileChoice{"LCMSLABI.ICM", kIcc}}},
-        {"a typed built-in L*a*b*", [](Window w) { type_into(w["show_file"], "*Lab"); }, "/old/lcd.icc",
-         {not_rgb, "*Lab has the colour space LabData."}},
-        {"a chosen CMYK printer profile", [](Window w) { click(w["get_file"]); }, "/old/lcd.icc", cmyk,
+        {"a chosen RGB colour-space profile", [](Window w) { click(w["get_file"]); }, "/old/lcd.icc",
+         not_display, {FileChoice{"space.icc", folder}}},
+        {"a chosen CMYK printer profile", [](Window w) { click(w["get_file"]); }, "/old/lcd.icc", not_display,
          {FileChoice{"default_cmyk.icc", kIcc + "ghostscript/"}}},
+        {"a chosen file that is no profile", [](Window w) { click(w["get_file"]); }, "/old/lcd.icc",
+         not_display, {FileChoice{"junk.icc", folder}}},
+        {"a chosen grey display profile", [](Window w) { click(w["get_file"]); }, grey, {},
+         {FileChoice{"grey display.icc", folder}}},
+        {"the system's grey display profile", [](Window w) { click(w["get_file"]); }, kIcc + "Gray.icc", {},
+         {FileChoice{"Gray.icc", kIcc}}},
+        {"a chosen L*a*b* display profile", [](Window w) { click(w["get_file"]); }, kIcc + "LCMSLABI.ICM", {},
+         {FileChoice{"LCMSLABI.ICM", kIcc}}},
+        {"a chosen RGB display profile", [](Window w) { click(w["get_file"]); }, kDisplay, {},
+         {FileChoice{"sRGB.icc", kIcc}}},
+        {"a chosen display profile the engine cannot read", [](Window w) { click(w["get_file"]); },
+         "/old/lcd.icc", {"Cannot read this profile:", "cut.icc"}, {FileChoice{"cut.icc", folder}}},
         {"a cancelled chooser", [](Window w) { click(w["get_file"]); }, "/old/lcd.icc", {}},
+        {"a typed RGB printer profile", [&](Window w) { type_into(w["show_file"], printer); }, printer, {}},
+        {"a typed RGB colour-space profile", [&](Window w) { type_into(w["show_file"], space); }, space, {}},
+        {"a typed CMYK printer profile", [](Window w) { type_into(w["show_file"], kPrinter); }, kPrinter, {}},
         {"a typed display profile", [](Window w) { type_into(w["show_file"], kDisplay); }, kDisplay, {}},
-        {"a typed CMYK printer profile", [](Window w) { type_into(w["show_file"], kPrinter); }, "/old/lcd.icc",
-         cmyk},
-        {"a typed missing file", [](Window w) { type_into(w["show_file"], "/no/such.icc"); },
-         "/old/lcd.icc", {"Profile not found:", "/no/such.icc"}},
+        {"a typed missing file", [](Window w) { type_into(w["show_file"], "/no/such.icc"); }, "/no/such.icc", {}},
         {"a typed built-in profile", [](Window w) { type_into(w["show_file"], "*sRGB"); }, "*sRGB", {}},
-        {"a typed unknown built-in name", [](Window w) { type_into(w["show_file"], "*sRGB2"); },
-         "/old/lcd.icc", {"Profile not found:", "*sRGB2"}},
+        {"a typed built-in L*a*b*", [](Window w) { type_into(w["show_file"], "*Lab"); }, "*Lab", {}},
         {"an emptied box", [](Window w) { type_into(w["show_file"], ""); }, "/old/lcd.icc", {}},
     };
     for (const Case& c : cases) {
@@ -138,20 +146,33 @@ TEST_F(MonProfDialog, RgbProfilesOfEveryClassAreTakenWhetherChosenOrTyped) {
     }
 }
 
-TEST_F(MonProfDialog, ReturnInTheBoxTestsTheTypedPathBeforeTheDialogEnds) {
-    struct Case {
-        std::string typed, monprof;
-    };
-    for (const Case& c : {Case{kDisplay, kDisplay}, Case{kPrinter, "/old/lcd.icc"}}) {
-        SCOPED_TRACE(c.typed);
-        MonProfResult r = run([&c](Window w) {
+// Without a profile-dump tool that runs, a chosen file cannot be tested: the box says so.
+TEST_F(MonProfDialog, AChosenProfileWhenTheDumpToolCannotRunSaysSo) {
+    TempDir tools;
+    write_file(tools / "cmddumpprofile", "#!/bin/sh\n");  // not executable
+    dialogs_.files = {FileChoice{"sRGB.icc", kIcc}};
+    MonProfResult r = drive_dialog(kName, [](Window w) {
+        click(w["get_file"]);
+        click(w["pushbutton1"]);
+    }, [&] { return chromaweave_mon_prof(0, "/old/lcd.icc", kIcc, 2, tools.path().string() + "/"); });
+    EXPECT_EQ(r.monprof, "/old/lcd.icc");
+    const auto boxes = refusals();
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(boxes[0].lines, std::vector<std::string>{"The profile-dump tool " + tools.path().string() +
+                                                       "/cmddumpprofile cannot run: Permission denied"});
+}
+
+TEST_F(MonProfDialog, ReturnInTheBoxTakesTheTypedPathBeforeTheDialogEnds) {
+    for (const std::string& typed : {kDisplay, kPrinter}) {
+        SCOPED_TRACE(typed);
+        MonProfResult r = run([&typed](Window w) {
             auto* box = w["show_file"].as<QLineEdit>();
             box->setFocus();
-            box->setText(QString::fromStdString(c.typed));
+            box->setText(QString::fromStdString(typed));
             press_key(box, Qt::Key_Return);
         });
         EXPECT_EQ(r.answer, "OK");
-        EXPECT_EQ(r.monprof, c.monprof);
+        EXPECT_EQ(r.monprof, typed);
     }
 }
 

@@ -9,6 +9,7 @@
 #include <unistd.h>
 
 #include <filesystem>
+#include <functional>
 
 #include "main_window/flows.h"
 #include "main_window/menus.h"
@@ -142,38 +143,45 @@ TEST_F(ProfileBoxes, CmykSourceWithoutPreviousChoiceLeavesTheBoxEmpty) {
     EXPECT_TRUE(dialogs_.showed("CMYK profile not allowed for 1 or 3"));
 }
 
-// Boxes 1 and 3 hold source data (RGB, or the chart's L*a*b* through an L*a*b* or XYZ
-// profile), boxes 2 and 4 what the flows write into them (and read back): a profile whose
-// colour space cannot take that is refused at the choice, and the box keeps its previous
-// choice, file or built-in, with its popup entry.
-TEST_F(ProfileBoxes, AProfileWhoseColourSpaceCannotTakeTheBoxsDataIsRefused) {
+// A box takes every profile the colour engine builds its transforms from, of any class and
+// colour space: grey (a grey display, a grey press), L*a*b* and XYZ, six inks, an abstract
+// profile. Boxes 1 and 3 refuse CMYK; no box takes a device link or a named colour profile,
+// for which no transform from or to a box's colours exists: the message says so, and the box
+// keeps its previous choice, file or built-in, with its popup entry.
+TEST_F(ProfileBoxes, ABoxRefusesOnlyCmykSourcesDeviceLinksAndNamedColourProfiles) {
     const std::string gray = test::kSysIcc + "Gray.icc", itulab = test::kSysIcc + "ITULab.icc";
     const std::string link = test::write_device_link(dir_ / "link.icc");
+    const std::string named = test::write_named_colour_profile(dir_ / "named.icc");
     const std::string abstract = test::write_abstract_profile(dir_ / "abstract.icc");
-    const std::string six = test::write_ink_profile(dir_ / "six inks.icc", 6);
-    const std::string rgb = "Box 1 needs an RGB, L*a*b* or XYZ profile.";
-    const std::string out = "Box 2 needs an RGB, CMYK or other three-channel profile.";
-    auto needs = [&](int box) {
-        std::string s = box % 2 ? rgb : out;
-        s[4] = static_cast<char>('0' + box);
-        return s;
+    const std::string six = test::write_ink_profile(dir_ / "six_inks.icc", 6);
+    const std::string press = test::write_grey_profile(dir_ / "grey_press.icc", 0x70727472);  // 'prtr'
+    const std::string luv = test::write_three_channel_profile(dir_ / "luv.icc", 0x4C757620);  // 'Luv '
+    auto link_lines = [](int box) {
+        return std::vector<std::string>{"Box " + std::to_string(box) + " cannot use a device link, which joins two other profiles.",
+                                        "link.icc is a device link (LinkClass)."};
+    };
+    auto named_lines = [](int box) {
+        return std::vector<std::string>{"Box " + std::to_string(box) + " cannot use a named colour profile, which lists colours by name.",
+                                        "named.icc is a named colour profile (NamedColorClass)."};
     };
     const struct {
         std::string profile;  // a file, or a built-in by its popup entry
         int entry;
-        std::string what;  // the second line of the refusal
-        std::array<bool, 4> taken;
+        int channels;  // of the flow's output in an output box
+        std::function<std::vector<std::string>(int)> refusal;  // nullptr: taken in every box
     } cases[] = {
-        {gray, kChooseFile, "Gray.icc has the colour space GrayData.", {false, false, false, false}},
-        {itulab, kChooseFile, "", {true, true, true, true}},
-        {"*Lab", 3, "", {true, true, true, true}},
-        {"*LabD65", 4, "", {true, true, true, true}},
-        {"*XYZ", 5, "", {true, true, true, true}},
-        {test::kSysIcc + "LCMSXYZI.ICM", kChooseFile, "", {true, true, true, true}},
-        {link, kChooseFile, "link.icc is a device link (LinkClass).", {false, false, false, false}},
-        {abstract, kChooseFile, "abstract.icc is an abstract profile (AbstractClass).",
-         {false, false, false, false}},
-        {six, kChooseFile, "six inks.icc has the colour space 6ColorData.", {false, false, false, false}},
+        {gray, kChooseFile, 1, nullptr},
+        {press, kChooseFile, 1, nullptr},
+        {itulab, kChooseFile, 3, nullptr},
+        {"*Lab", 3, 3, nullptr},
+        {"*LabD65", 4, 3, nullptr},
+        {"*XYZ", 5, 3, nullptr},
+        {test::kSysIcc + "LCMSXYZI.ICM", kChooseFile, 3, nullptr},
+        {abstract, kChooseFile, 3, nullptr},
+        {six, kChooseFile, 6, nullptr},
+        {luv, kChooseFile, 3, nullptr},
+        {link, kChooseFile, 0, link_lines},
+        {named, kChooseFile, 0, named_lines},
     };
     // The choices before: a built-in, files, a built-in.
     const int before_entry[] = {2, kLastFile, kLastFile, 4};
@@ -181,6 +189,9 @@ TEST_F(ProfileBoxes, AProfileWhoseColourSpaceCannotTakeTheBoxsDataIsRefused) {
     for (const auto& c : cases) {
         for (int box = 1; box <= 4; ++box) {
             SCOPED_TRACE(c.profile + " in box " + std::to_string(box));
+            // An output box's flow runs from an RGB source.
+            if (box == 2) h = choose(1, before_entry[0]);
+            if (box == 4) h = choose_file(3, before_ref[2]);
             if (box == 2 || box == 3) h = choose_file(box, before_ref[box - 1]);
             else h = choose(box, before_entry[box - 1]);
             const std::vector<std::string> keys_before = gamut_keys();
@@ -188,19 +199,21 @@ TEST_F(ProfileBoxes, AProfileWhoseColourSpaceCannotTakeTheBoxsDataIsRefused) {
             if (c.entry == kChooseFile) dialogs_.multi_files.push_back(file_choice(c.profile));
             h = choose(box, c.entry);
             const Control pop = h["popupmenu_P" + std::to_string(box)];
-            if (c.taken[box - 1]) {
+            EXPECT_TRUE(dialogs_.of_kind("wait").empty()) << "no engine failure box";
+            if (!c.refusal) {
                 EXPECT_TRUE(dialogs_.of_kind("timed").empty());
                 EXPECT_EQ(h.fullname(box), c.profile);
                 EXPECT_EQ(h.fulltemp(box), c.profile);
-                EXPECT_EQ((box <= 2 ? h.outarg2 : h.outarg4)->chans, 3) << "the flow ran with it";
+                if (box % 2 == 0) {
+                    EXPECT_EQ((box == 2 ? h.outarg2 : h.outarg4)->chans, c.channels) << "the flow ran into it";
+                }
                 continue;
             }
             const auto timed = dialogs_.of_kind("timed");
             ASSERT_EQ(timed.size(), 1u);
-            EXPECT_EQ(timed[0].lines, (std::vector<std::string>{needs(box), c.what}));
+            EXPECT_EQ(timed[0].lines, c.refusal(box));
             EXPECT_EQ(timed[0].title, "Bad profile choice");
             EXPECT_EQ(timed[0].icon, MsgIcon::Warn);
-            EXPECT_TRUE(dialogs_.of_kind("wait").empty()) << "no engine failure box";
             EXPECT_EQ(h.fulltemp(box), before_ref[box - 1]);
             EXPECT_EQ(h.profile(box), before_entry[box - 1]);
             EXPECT_EQ(pop.value(), before_entry[box - 1]);
@@ -208,8 +221,29 @@ TEST_F(ProfileBoxes, AProfileWhoseColourSpaceCannotTakeTheBoxsDataIsRefused) {
         }
     }
     for (const auto& row : ini_readall(h.file_ini).keys)
-        for (const std::string& refused : {gray, link, abstract, six})
+        for (const std::string& refused : {link, named})
             EXPECT_NE(text_of(row.value), refused) << row.section << " " << row.key;
+}
+
+// A recent-list entry whose file was deleted since: "not found", the box keeps its choice.
+TEST_F(ProfileBoxes, ARecentEntryWhoseFileWasDeletedIsNotFound) {
+    const std::string gone = (dir_ / "gone.icc").string();
+    fs::copy_file(kAdobeFile, gone);
+    main_window_dialogs().recentfiles = [&](const std::string&, const std::string&,
+                                            const std::string& fnag, const std::string&,
+                                            const std::string&, const std::string&) {
+        return fnag == "choose" ? gone : std::string();
+    };
+    h = choose_file(2, kSrgbFile);
+    fs::remove(gone);
+    dialogs_.shown.clear();
+    h = choose(2, recent_entry(2));
+    const auto timed = dialogs_.of_kind("timed");
+    ASSERT_EQ(timed.size(), 1u);
+    EXPECT_EQ(timed[0].lines, (std::vector<std::string>{"Profile not found:", gone}));
+    EXPECT_EQ(timed[0].title, "Bad profile choice");
+    EXPECT_EQ(h.fulltemp(2), kSrgbFile);
+    EXPECT_EQ(h["popupmenu_P2"].value(), kLastFile);
 }
 
 TEST_F(ProfileBoxes, UnreadableHeaderIsRefused) {
@@ -585,8 +619,7 @@ TEST_F(ProfileBoxes, RefusedFilesNeverEnterTheRecentList) {
 // stays listed for the others; a file no box can use never enters it.
 TEST_F(ProfileBoxes, AFileRefusedOnlyByItsBoxStaysInTheRecentList) {
     const std::string link = test::write_device_link(dir_ / "link.icc");
-    const std::string six = test::write_ink_profile(dir_ / "six inks.icc", 6);
-    const std::string gray = test::kSysIcc + "Gray.icc";
+    const std::string named = test::write_named_colour_profile(dir_ / "named.icc");
     auto first_listed = [&] {
         return text_of(ini_read(h.file_ini, {{"recent", "", "last_01", "", std::string()}}).values[0]);
     };
@@ -596,8 +629,8 @@ TEST_F(ProfileBoxes, AFileRefusedOnlyByItsBoxStaysInTheRecentList) {
         bool listed;
     } cases[] = {
         {kCmykFile, 1, true},  {kCmykFile, 3, true},  // a good output profile
-        {gray, 1, false},      {gray, 2, false},      // no box takes grey
-        {link, 1, false},      {six, 2, false},  {six, 3, false},
+        {link, 1, false},      {link, 2, false},      // no box takes a device link
+        {named, 3, false},     {named, 4, false},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.file + " in box " + std::to_string(c.box));
@@ -700,29 +733,28 @@ TEST_F(ProfileBoxes, AStoredProfileTheEngineCannotReadIsDroppedAtStartUp) {
     EXPECT_TRUE(dialogs_.shown.empty());
 }
 
-// A stored monitor profile meets the monitor dialog's rules: an RGB profile of any class that
-// the engine reads. A refused one gives way to the built-in sRGB, with the message saying why
-// (a line that ends with its full stop).
-TEST_F(ProfileBoxes, AStoredMonitorProfileMustBeAnRgbProfile) {
-    const std::string printer = test::write_ink_profile(dir_ / "fifteen.icc", 15);
-    const std::string rgb_printer = test::write_srgb_of_class(dir_ / "rgb printer.icc", 0x70727472);  // 'prtr'
-    const std::string rgb_space = test::write_srgb_of_class(dir_ / "space.icc", 0x73706163);         // 'spac'
-    const std::string not_rgb = "Monitor profile must be an RGB profile.";
+// A stored monitor profile may have been typed, which the dialog takes as typed: every class
+// and colour space is kept (a grey display, an RGB printer, a CMYK press, L*a*b*) while the
+// colour engine reads and writes it. One that is gone or that the engine cannot read gives way
+// to the built-in sRGB, with the message saying why (a line that ends with its full stop).
+TEST_F(ProfileBoxes, AStoredMonitorProfileIsKeptWhileTheEngineCanUseIt) {
     const struct {
-        std::string monprof, why;  // why: "" when taken
+        std::string monprof, why;  // why: "" when kept
     } cases[] = {
-        {printer, not_rgb + " fifteen.icc has the colour space 15ColorData"},
-        {kCmykFile, not_rgb + " default_cmyk.icc has the colour space CmykData"},
-        {test::kSysIcc + "ITULab.icc", not_rgb + " ITULab.icc has the colour space LabData"},
-        {test::kSysIcc + "Gray.icc", not_rgb + " Gray.icc has the colour space GrayData"},
-        {test::kSysIcc + "LCMSLABI.ICM", not_rgb + " LCMSLABI.ICM has the colour space LabData"},
-        {"*Lab", not_rgb + " *Lab has the colour space LabData"},
-        {cut_short(kSrgbFile, (dir_ / "short.icc").string()), "Cannot read this profile: short.icc"},
-        {"/no/such/monitor.icc", "Profile not found: /no/such/monitor.icc"},
+        {test::write_ink_profile(dir_ / "fifteen.icc", 15), ""},
+        {kCmykFile, ""},
+        {test::kSysIcc + "ITULab.icc", ""},
+        {test::kSysIcc + "Gray.icc", ""},
+        {test::write_grey_profile(dir_ / "grey display.icc", 0x6D6E7472), ""},  // 'mntr'
+        {test::kSysIcc + "LCMSLABI.ICM", ""},
+        {"*Lab", ""},
         {kAdobeFile, ""},
         {"*sRGB", ""},
-        {rgb_printer, ""},
-        {rgb_space, ""},
+        {test::write_srgb_of_class(dir_ / "rgb printer.icc", 0x70727472), ""},  // 'prtr'
+        {test::write_srgb_of_class(dir_ / "space.icc", 0x73706163), ""},        // 'spac'
+        {cut_short(kSrgbFile, (dir_ / "short.icc").string()), "Cannot read this profile: short.icc"},
+        {"/no/such/monitor.icc", "Profile not found: /no/such/monitor.icc"},
+        {"*sRGB2", "Profile not found: *sRGB2"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.monprof);
@@ -878,7 +910,7 @@ TEST_F(ProfileBoxes, OneChoiceWritesTheSettingsOnceWithAllItsKeys) {
         {"a file from the recent list", 4, recent_entry(4), "", kSrgbFile, "7", "0 1 0 0", kSrgbFile, 1},
         {"a built-in profile", 2, 3, "", "*Lab", "3", "0 0 0 0", kSrgbFile, 1},
         {"a file refused by its box only: the list", 1, kChooseFile, kCmykFile, "", "", "0 0 0 0", kCmykFile, 1},
-        {"a file no box takes", 1, kChooseFile, test::kSysIcc + "Gray.icc", "", "", "0 0 0 0", kCmykFile, 0},
+        {"a file no box takes", 1, kChooseFile, test::write_device_link(dir_ / "link.icc"), "", "", "0 0 0 0", kCmykFile, 0},
         {"an RGB file from the chooser", 1, kChooseFile, kAdobeFile, kAdobeFile, "7", "0 0 0 0", kAdobeFile, 1},
     };
     SettingsWrites writes(h.file_ini);

@@ -372,11 +372,12 @@ TEST_F(Startup, WithoutItsDataTheProgramNamesEveryPlaceItLookedIn) {
 // back to the built-in sRGB) and leaves the settings, one message lists them all, and the
 // start goes on with the others.
 TEST_F(Startup, StoredChoicesTheChoosersWouldRefuseAreDroppedWithOneMessage) {
-    const std::string gray = test::kSysIcc + "Gray.icc";
-    const std::string printer = test::write_ink_profile(cwd_ / "fifteen inks.icc", 15);
-    write_settings("[gamut]\nfullname_1 = " + gray + "\nprofile_1 = 7\nfullname_2 = *sRGB\n"
+    const std::string link = test::write_device_link(cwd_ / "link.icc");
+    const std::string cut = (cwd_ / "cut monitor.icc").string();
+    test::write_file(cut, test::read_file(test::kSrgbFile).substr(0, 300));
+    write_settings("[gamut]\nfullname_1 = " + link + "\nprofile_1 = 7\nfullname_2 = *sRGB\n"
                    "profile_2 = 2\nfullname_3 = " + test::kCmykFile + "\nprofile_3 = 7\n"
-                   "fullname_4 = *Lab\nprofile_4 = 3\ncmyk = 0 0 1 0\nmonprof = " + printer + "\n");
+                   "fullname_4 = *Lab\nprofile_4 = 3\ncmyk = 0 0 1 0\nmonprof = " + cut + "\n");
     MainWindowState h = start();
     ASSERT_TRUE(alive) << "the program starts";
     const auto boxes = dialogs_.of_kind("wait");
@@ -386,10 +387,9 @@ TEST_F(Startup, StoredChoicesTheChoosersWouldRefuseAreDroppedWithOneMessage) {
     EXPECT_EQ(boxes[0].lines,
               (std::vector<std::string>{
                   "These stored profile choices were refused and removed from the settings:",
-                  "Monitor: " + printer +
-                      " (Monitor profile must be an RGB profile. fifteen inks.icc has the colour space 15ColorData).",
-                  "Box 1: " + gray +
-                      " (Box 1 needs an RGB, L*a*b* or XYZ profile. Gray.icc has the colour space GrayData).",
+                  "Monitor: " + cut + " (Cannot read this profile: cut monitor.icc).",
+                  "Box 1: " + link +
+                      " (Box 1 cannot use a device link, which joins two other profiles. link.icc is a device link (LinkClass)).",
                   "Box 3: " + test::kCmykFile + " (CMYK profile not allowed for 1 or 3).",
                   "Their boxes are empty now.", "The monitor profile is *sRGB now."}));
     EXPECT_EQ(h.monprof, "*sRGB");
@@ -432,6 +432,68 @@ TEST_F(Startup, StoredColourSpaceSourcesAreReplayed) {
     EXPECT_EQ(h["popupmenu_P3"].value(), 7);
     EXPECT_EQ(key("fullname_1"), "*Lab");
     EXPECT_EQ(key("fullname_3"), itulab);
+}
+
+// Grey profiles are real sources and outputs, and a monitor profile may be of any class (a
+// typed path is taken as typed): the start-up replays them all without a word.
+TEST_F(Startup, StoredGreyProfilesAndAnyClassOfMonitorProfileAreReplayed) {
+    const std::string press = test::write_grey_profile(cwd_ / "grey_press.icc", 0x70727472);          // 'prtr'
+    const std::string printer = test::write_srgb_of_class(cwd_ / "rgb printer.icc", 0x70727472);     // 'prtr'
+    write_settings("[gamut]\nfullname_1 = " + test::kSrgbFile + "\nprofile_1 = 7\nfullname_2 = " + press +
+                   "\nprofile_2 = 7\nfullname_3 = " + test::kSysIcc + "Gray.icc\nprofile_3 = 7\nmonprof = " +
+                   printer + "\n");
+    MainWindowState h = start();
+    ASSERT_TRUE(alive);
+    EXPECT_TRUE(dialogs_.shown.empty()) << "nothing refused";
+    EXPECT_EQ(h.fulltemp(3), test::kSysIcc + "Gray.icc");
+    EXPECT_EQ(h.fulltemp(2), press);
+    EXPECT_EQ(h.outarg2->chans, 1) << "the left flow ran into the grey press";
+    EXPECT_EQ(h.monprof, printer);
+    EXPECT_EQ(key("monprof"), printer);
+    EXPECT_EQ(key("fullname_2"), press);
+}
+
+// A profile-dump tool that cannot run (gone, or not executable) reads no header: the start-up
+// says so once, and every stored choice stays, in the boxes as in the settings file (the CMYK
+// flags as stored).
+TEST_F(Startup, ADumpToolThatCannotRunKeepsEveryStoredChoice) {
+    const struct {
+        const char* what;
+        bool present;
+        std::string reason;
+    } cases[] = {{"missing", false, "No such file or directory"}, {"not executable", true, "Permission denied"}};
+    const std::string was = program_folder();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        test::TempDir program;
+        for (const char* data : {"layouts", "images"})
+            fs::create_directory_symlink(fs::path(was) / data, program / data);
+        if (c.present) test::write_file(program / "cmddumpprofile", "#!/bin/sh\nexit 0\n");  // mode 644
+        write_settings("[gamut]\nfullname_1 = " + test::kSrgbFile + "\nprofile_1 = 7\nfullname_2 = " +
+                       test::kCmykFile + "\nprofile_2 = 7\ncmyk = 0 1 0 0\nmonprof = " + test::kAdobeFile + "\n");
+        dialogs_.shown.clear();
+        set_program_folder(program.path().string() + "/");
+        MainWindowState h = start();
+        set_program_folder(was);
+        setroot();
+        ASSERT_TRUE(alive) << "the program starts";
+        const auto boxes = dialogs_.of_kind("wait");
+        ASSERT_EQ(boxes.size(), 1u) << "one message, nothing refused";
+        EXPECT_EQ(boxes[0].title, "Profile headers not read");
+        EXPECT_EQ(boxes[0].lines.at(0),
+                  "The profile-dump tool " + program.path().string() + "/cmddumpprofile cannot run: " + c.reason);
+        EXPECT_EQ(h.fulltemp(1), test::kSrgbFile);
+        EXPECT_EQ(h.fulltemp(2), test::kCmykFile);
+        EXPECT_EQ(h.cmyk(2), 1) << "the stored CMYK flag";
+        EXPECT_EQ(h.outarg2->chans, 4) << "the left flow ran into the press";
+        EXPECT_EQ(h.monprof, test::kAdobeFile);
+        EXPECT_EQ(key("fullname_1"), test::kSrgbFile);
+        EXPECT_EQ(key("fullname_2"), test::kCmykFile);
+        EXPECT_EQ(key("cmyk"), "0 1 0 0");
+        EXPECT_EQ(key("monprof"), test::kAdobeFile);
+        destroy_all_windows();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
 }
 
 TEST_F(Startup, MissingPicturesAreSkippedWithAConsoleLine) {

@@ -144,11 +144,15 @@ TEST(GamutVolume, AKeptEstimateServesOnlyTheSameSamples) {
     EXPECT_EQ(gamut_volume(a).volume, va.volume);
 }
 
-TEST(GamutVolume, DegenerateGamutsHaveNone) {
+// A gamut without depth (the grey axis of a grey output, a flat disc, two colours) has the
+// volume 0 and says its shape; one collapsed to a point (a box without a profile) or without
+// colours has none.
+TEST(GamutVolume, DegenerateGamutsHaveNoDepthOrNoVolume) {
     LogCapture log;
     struct Case {
         const char* name;
         ColorArray lab;
+        std::string shape;  // "": no volume at all
     };
     ColorArray point(37, 37, 3, 0.0);
     ColorArray axis(37, 37, 3, 0.0);  // the grey axis only: two directions
@@ -164,11 +168,17 @@ TEST(GamutVolume, DegenerateGamutsHaveNone) {
         }
     ColorArray nan = ellipsoid_grid(37, {50, 0, 0}, {40, 40, 40});
     nan(3, 4, 1) = std::nan("");
-    const Case cases[] = {{"point", point}, {"grey axis", axis}, {"disc", disc}, {"two colours", two},
-                          {"no colour", nan}, {"empty", ColorArray()}, {"2 x 2", ColorArray(2, 2, 3, 1.0)}};
+    const Case cases[] = {{"point", point, ""},         {"grey axis", axis, "a line"}, {"disc", disc, "flat"},
+                          {"two colours", two, "a line"}, {"no colour", nan, ""},      {"empty", ColorArray(), ""},
+                          {"2 x 2", ColorArray(2, 2, 3, 1.0), ""}};
     for (const Case& c : cases) {
         const GamutVolume v = gamut_volume(c.lab);
-        EXPECT_FALSE(v.volume) << c.name;
+        EXPECT_EQ(v.shape, c.shape) << c.name;
+        if (c.shape.empty()) {
+            EXPECT_FALSE(v.volume) << c.name;
+        } else {
+            EXPECT_EQ(v.volume, 0.0) << c.name;
+        }
         EXPECT_FALSE(v.why.empty()) << c.name;
     }
     // Decided before any interpolation: the gridding never complains.
@@ -180,6 +190,8 @@ TEST(GamutVolume, Text) {
               (std::vector<std::string>{"Gamut volumes", "(1)  830412", "(2)  412345"}));
     EXPECT_EQ(volume_text(3, std::nullopt, 4, 12345678.0),
               (std::vector<std::string>{"Gamut volumes", "(3)  n/a", "(4)  1.234568e+07"}));
+    EXPECT_EQ(volume_text(1, GamutVolume{830412.0, {}, {}}, 2, GamutVolume{0.0, "two directions", "a line"}),
+              (std::vector<std::string>{"Gamut volumes", "(1)  830412", "(2)  0 (a line)"}));
 }
 
 }  // namespace
