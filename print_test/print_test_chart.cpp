@@ -34,7 +34,9 @@ std::array<double, 3> print_test_chart_hsl(double u, double v) {
         const int k = std::min(c.steps - 1, static_cast<int>(x / c.steps_width * c.steps));
         return std::array<double, 3>{0, 0, double(k) / (c.steps - 1)};
     };
-    const double l = 1 - (v - c.gap_end) / (1 - c.gap_end);  // of the lightness block
+    // The lightness block's lightness: white in its first ramp_end, black in its last.
+    const double ramp = (v - c.middle_end - c.ramp_end) / (1 - c.middle_end - 2 * c.ramp_end);
+    const double l = std::clamp(1 - ramp, 0.0, 1.0);
     if (u < 0 || u >= 1 || v < 0 || v >= 1) {
         if (u < -c.tab || u >= 1 + c.tab || v < 0) return {0, 0, 1};
         // The strip's ends run on: paper at its right end would be taken for the scale's
@@ -42,7 +44,7 @@ std::array<double, 3> print_test_chart_hsl(double u, double v) {
         if (v < c.strip_end) return {0, 0, u < 0 ? 0 : c.beyond_steps};
         // Without colour left of the lightness block's first columns, they would be taken
         // for the grey strip.
-        if (u < 0 && v >= c.gap_end && v < c.lower_tab_end) return {0, 1, l};
+        if (u < 0 && v >= c.middle_end && v < c.lower_tab_end) return {0, 1, l};
         return {0, 0, 1};
     }
     if (v < c.strip_end) return u >= c.steps_width ? std::array<double, 3>{0, 0, c.beyond_steps} : step(u);
@@ -60,7 +62,8 @@ std::array<double, 3> print_test_chart_hsl(double u, double v) {
         if (u >= c.grey_from) return {0, 0, 1};
         return {u / c.grey_from, 1 - (v - c.band_end) / (c.middle_end - c.band_end), 0.5};
     }
-    if (v < c.gap_end) return {0, 0, 1};
+    // The lightness block starts at the saturation block's foot: the search starts the lower
+    // block at its first bright rows, where a white gap would read as the ramp's top.
     if (u >= c.grey_from) return {0, 0, l};
     return {u / c.grey_from, 1, l};
 }

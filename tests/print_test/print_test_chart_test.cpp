@@ -91,17 +91,15 @@ TEST(PrintTestChart, IsA16BitSrgbPageAt300PpiAndThePngTheSame) {
     }
 }
 
-// A colour block of the summary as the design lays it out, at `down` and `across` (0..1 over
-// the block; beyond it the hue goes on round the circle and the lightness or saturation is
-// held at its end), as HSL: the middle block's saturation falls down the rows at lightness
-// 0.5; the lower part runs from the white gap to the chart's foot, white and then the
-// lightness falling to black.
+// A colour block of the summary as the design lays it out, the synthetic target's zones, at
+// `down` and `across` (0..1 over the block; beyond it the hue goes on round the circle and the
+// lightness or saturation is held at its end), as HSL: the middle block's saturation falls
+// down the rows at lightness 0.5, the lower block's lightness at saturation 1, each from 1 in
+// its first row to 0 in its last.
 std::array<double, 3> block_hsl(bool middle, double down, double across) {
-    const PrintTestChartLayout& c = kPrintTestChart;
-    const double hue = across - std::floor(across);
-    if (middle) return {hue, std::clamp(1 - down, 0.0, 1.0), 0.5};
-    const double v_lower = c.middle_end + down * (1 - c.middle_end);
-    return {hue, 1, std::clamp((1 - v_lower) / (1 - c.gap_end), 0.0, 1.0)};
+    const double hue = across - std::floor(across), falling = std::clamp(1 - down, 0.0, 1.0);
+    if (middle) return {hue, falling, 0.5};
+    return {hue, 1, falling};
 }
 
 std::array<double, 3> rgb_of(const std::array<double, 3>& hsl) {
