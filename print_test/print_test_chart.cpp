@@ -45,6 +45,11 @@ std::array<double, 3> print_test_chart_hsl(double u, double v) {
         // Without colour left of the lightness block's first columns, they would be taken
         // for the grey strip.
         if (u < 0 && v >= c.middle_end && v < c.lower_tab_end) return {0, 1, l};
+        // Nor paper beside the saturation block: right of its last columns it would be taken
+        // for colour, as on the chart; left of its first columns its saturation would
+        // outweigh the block's, which would then not count as colour. Both greys are light
+        // enough that their columns still read as margin.
+        if (v >= c.band_end && v < c.middle_end) return {0, 0, u < 0 ? c.left_grey : c.side_grey};
         return {0, 0, 1};
     }
     if (v < c.strip_end) return u >= c.steps_width ? std::array<double, 3>{0, 0, c.beyond_steps} : step(u);
@@ -57,9 +62,11 @@ std::array<double, 3> print_test_chart_hsl(double u, double v) {
         return {0, 0, 0};
     }
     if (v < c.middle_end) {
-        // White beside the saturation block: the chart's right edge is then dark only high
-        // up and low down, so the cut there takes in little paper beside the grey strip.
-        if (u >= c.grey_from) return {0, 0, 1};
+        // Grey beside the saturation block, not paper: near white the slightest noise or tint
+        // has a high HSL saturation, so paper there would be taken for colour. A light grey
+        // keeps the chart's right edge light, so a turned chart's cut there takes in little
+        // paper beside the grey strip.
+        if (u >= c.grey_from) return {0, 0, c.side_grey};
         return {u / c.grey_from, 1 - (v - c.band_end) / (c.middle_end - c.band_end), 0.5};
     }
     // The lightness block starts at the saturation block's foot: the search starts the lower

@@ -24,6 +24,7 @@
 #include "print_test/region_input.h"
 #include "state/choices.h"
 #include "tests/main_window/main_window_fixture.h"
+#include "tests/support/print_test_page.h"
 #include "tests/support/printed_chart.h"
 
 namespace cw::test {
@@ -242,6 +243,34 @@ TEST_P(PrintTestOfTheChart, ReadsAsTheTarget) {
 
 INSTANTIATE_TEST_SUITE_P(WholeOrTight, PrintTestOfTheChart, ::testing::Bool(),
                          [](const auto& info) { return info.param ? "WholePage" : "OutlinedTight"; });
+
+// The chart printed and photographed with the paper nearly at the sensor's maximum: its
+// noisy white has a high HSL saturation, and must not count as colour beside the middle
+// block, whose hues run to red at its right end.
+TEST_F(PrintTestEndToEnd, ABrightPhotographEndsTheMiddleBlockAtItsRedEnd) {
+    choose_srgb_and_lsteps();
+    // 600 pixels across the chart: a crop the search takes as it is, noise and all.
+    const ChartPhoto photo = photograph_print_test_page({0, 1.16, 0.01, 1, 600});
+    const std::string folder = (dir_ / "prints").string() + "/";
+    fs::create_directories(folder);
+    ASSERT_TRUE(write_image_file(to_image16(photo.image), folder + "bright_paper.tif").ok());
+    const RoiCorners region = around_chart(photo, 10);
+    run_print_test(folder, "bright_paper.tif",
+                   RegionGesture{RegionGesture::Kind::Drag,
+                                 {double(region.ul[0]), double(region.ul[1])},
+                                 {double(region.lr[0]), double(region.lr[1])}});
+    if (HasFatalFailure()) return;
+    // The middle block's last columns, in its saturated rows: red, not paper.
+    for (int r = 8; r < 64; r += 8)
+        for (int c = 256 + 246; c < 256 + 250; ++c) {
+            EXPECT_GT((*h.outarg2)(r, c, 0), 0.8) << r << ", " << c;
+            EXPECT_LT((*h.outarg2)(r, c, 1), 0.4) << r << ", " << c;
+        }
+    const std::optional<AreaTable> table = area_table(h);
+    ASSERT_TRUE(table) << "the L* steps view shows its area table";
+    std::printf("L* steps of the brightest photograph: %s\n", table_text(*table).c_str());
+    save_window("printtest_bright_paper_lsteps.png");
+}
 
 }  // namespace
 }  // namespace cw::test
