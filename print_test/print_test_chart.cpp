@@ -6,13 +6,6 @@
 #include "colour/hsl.h"
 #include "platform/core/parallel.h"
 
-#ifndef SKIRT
-#define SKIRT 0
-#define SKIRTH (1.5 / 240)
-#define BANDWHITE 0
-#define MIDGREY 1.0
-#endif
-
 namespace cw {
 
 namespace {

@@ -13,8 +13,11 @@
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <functional>
+#include <iomanip>
 #include <optional>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -247,9 +250,12 @@ private:
 //   photograph's rows and columns.
 // Left out: the `left_out` outer rows and columns of each part, and the rows within as many of
 // a grey step's edge, where the turned or blurred edges of the chart and of its steps reach.
+// And, apart, the grey scale's rows within `left_out` of a step's edge, row by row, but for the
+// rows the edge runs through.
 struct DesignMismatch {
-    double grey_scale = 0, grey_strip = 0, lower = 0, middle = 0;
+    double grey_scale = 0, grey_strip = 0, lower = 0, middle = 0, step_edges = 0;
     int grey_scale_row = 0, grey_strip_row = 0;  // 0-based, the first of the 4 rows
+    int step_edge_row = 0;
     std::array<int, 2> lower_at{}, middle_at{};  // the tile's first row and column
 };
 
@@ -274,6 +280,15 @@ DesignMismatch mismatch(const ColorArray& summary, const Seen& seen, int left_ou
     };
     grey(512, out.grey_scale, out.grey_scale_row);
     grey(544, out.grey_strip, out.grey_strip_row);
+    for (int row = left_out; row < 256 - left_out; ++row) {
+        const auto d = design_value(row, 512, 1);
+        if (!d || design_value(row, 512, left_out)) continue;
+        double got = 0;
+        for (int col = 512; col < 544; ++col)
+            for (int k = 0; k < 3; ++k) got += summary(row, col, k) / (32 * 3);
+        const double diff = std::abs(got - seen(*d)[0]) / white;
+        if (diff > out.step_edges) out.step_edges = diff, out.step_edge_row = row;
+    }
 
     for (bool middle : {false, true}) {
         const DesignBlock design(middle, drift, seen);
@@ -304,6 +319,9 @@ DesignMismatch mismatch(const ColorArray& summary, const Seen& seen, int left_ou
 // block (kDrift) are allowed for as `mismatch` says.
 constexpr double kTolerance = 0.06;
 constexpr int kLeftOut = 6, kDrift = 4;
+// The grey scale's rows by a step's edge, which the blur and the resampling of the photograph
+// spread over a few rows, also when the chart lies straight.
+constexpr double kStepEdgeTolerance = 0.13;
 
 // `a` as an 8-bit picture, `shrink` times smaller (means of shrink x shrink pixels).
 void write_picture(const ColorArray& a, const std::string& name, int shrink = 1) {
@@ -344,6 +362,8 @@ TEST_P(PrintTestChartPhotographed, GivesTheChartsDesignValues) {
         const DesignMismatch m = mismatch(summary, seen, kLeftOut, kDrift);
         EXPECT_LE(m.grey_scale, kTolerance) << "the grey scale at summary row " << m.grey_scale_row + 1
                                             << " (its last column is at " << b.a_max << " of " << b.sz_crop[1] << ")";
+        EXPECT_LE(m.step_edges, kStepEdgeTolerance) << "the grey scale by a step's edge at summary row "
+                                                    << m.step_edge_row + 1;
         EXPECT_LE(m.grey_strip, kTolerance) << "the grey strip at summary row " << m.grey_strip_row + 1;
         EXPECT_LE(m.lower, kTolerance) << "the lightness block at row " << m.lower_at[0] + 1 << ", column "
                                        << m.lower_at[1] + 1 << " (it ends at column " << b.c_max_lower << " of "
@@ -363,47 +383,85 @@ TEST_P(PrintTestChartPhotographed, GivesTheChartsDesignValues) {
 // 0.02; printed at 0.6 to 1 of the design's chroma; and all at once; photographed 800 pixels
 // across the chart (a crop that the search halves, which evens out the noise) or 600.
 constexpr int kHalved = 800, kWhole = 600;
-INSTANTIATE_TEST_SUITE_P(
-    Cases, PrintTestChartPhotographed,
-    ::testing::Values(
-        //        name                                degrees exposure noise chroma width
-        PhotoCase{"minus_1_degree",                   {-1,    1,    0.01,  1,   kHalved}, "print_test_chart_summary_minus_1_degree"},
-        PhotoCase{"minus_0_75_degree",                {-0.75, 1,    0.01,  1,   kHalved}},
-        PhotoCase{"minus_0_5_degree",                 {-0.5,  1,    0.01,  1,   kHalved}},
-        PhotoCase{"minus_0_25_degree",                {-0.25, 1,    0.01,  1,   kHalved}},
-        PhotoCase{"straight",                         {0,     1,    0.01,  1,   kHalved}},
-        PhotoCase{"plus_0_25_degree",                 {0.25,  1,    0.01,  1,   kHalved}},
-        PhotoCase{"plus_0_5_degree",                  {0.5,   1,    0.01,  1,   kHalved}},
-        PhotoCase{"plus_0_75_degree",                 {0.75,  1,    0.01,  1,   kHalved}},
-        PhotoCase{"plus_1_degree",                    {1,     1,    0.01,  1,   kHalved}, "print_test_chart_summary_plus_1_degree"},
-        PhotoCase{"whole_minus_1_degree",             {-1,    1,    0.01,  1,   kWhole}},
-        PhotoCase{"whole_plus_1_degree",              {1,     1,    0.01,  1,   kWhole}},
-        PhotoCase{"bright_paper",                     {0,     1.16, 0.01,  1,   kHalved}},
-        PhotoCase{"bright_paper_minus_1_degree",      {-1,    1.16, 0.01,  1,   kHalved}},
-        PhotoCase{"bright_paper_plus_1_degree",       {1,     1.16, 0.01,  1,   kHalved}},
-        PhotoCase{"whole_bright_paper",               {0,     1.16, 0.01,  1,   kWhole}, "printtest_bright_paper"},
-        PhotoCase{"brighter_noisy",                   {0.5,   1.08, 0.02,  1,   kHalved}},
-        PhotoCase{"whole_brighter_noisy",             {0,     1.08, 0.02,  1,   kWhole}},
-        PhotoCase{"dim_paper_noisy_minus_1_degree",   {-1,    0.82, 0.02,  1,   kHalved}},
-        PhotoCase{"dim_paper_noisy_plus_1_degree",    {1,     0.82, 0.02,  1,   kHalved}},
-        PhotoCase{"whole_dim_paper_pale",             {0.5,   0.82, 0.01,  0.6, kWhole}},
-        PhotoCase{"low_noise_minus_0_5_degree",       {-0.5,  1,    0.005, 1,   kHalved}},
-        PhotoCase{"whole_low_noise_minus_1_degree",   {-1,    1,    0.005, 1,   kWhole}},
-        PhotoCase{"noisy",                            {0,     1,    0.02,  1,   kHalved}},
-        PhotoCase{"noisy_plus_1_degree",              {1,     1,    0.02,  1,   kHalved}},
-        PhotoCase{"whole_noisy",                      {0,     1,    0.02,  1,   kWhole}},
-        PhotoCase{"pale",                             {0,     1,    0.01,  0.6, kHalved}},
-        PhotoCase{"pale_minus_1_degree",              {-1,    1,    0.01,  0.6, kHalved}},
-        PhotoCase{"paler_plus_0_25_degree",           {0.25,  1,    0.01,  0.7, kHalved}},
-        PhotoCase{"less_colourful_minus_0_75_degree", {-0.75, 1,    0.01,  0.8, kHalved}},
-        PhotoCase{"less_colourful_plus_1_degree",     {1,     1,    0.01,  0.8, kHalved}},
-        PhotoCase{"whole_pale",                       {0,     1,    0.01,  0.6, kWhole}},
-        PhotoCase{"whole_less_colourful_noisy",       {0,     1,    0.02,  0.8, kWhole}},
-        PhotoCase{"all_at_once_minus_1_degree",       {-1,    1.16, 0.02,  0.6, kHalved}},
-        PhotoCase{"all_at_once_plus_1_degree",        {1,     1.16, 0.02,  0.6, kHalved}},
-        PhotoCase{"whole_all_at_once_minus_1_degree", {-1,    1.16, 0.02,  0.6, kWhole}},
-        PhotoCase{"whole_all_at_once_plus_1_degree",  {1,     1.16, 0.02,  0.6, kWhole}}),
-    [](const auto& info) { return std::string(info.param.name); });
+constexpr PhotoCase kPhotoCases[] = {
+    //        name                                degrees exposure noise chroma width
+    PhotoCase{"minus_1_degree",                   {-1,    1,    0.01,  1,   kHalved}, "print_test_chart_summary_minus_1_degree"},
+    PhotoCase{"minus_0_75_degree",                {-0.75, 1,    0.01,  1,   kHalved}},
+    PhotoCase{"minus_0_5_degree",                 {-0.5,  1,    0.01,  1,   kHalved}},
+    PhotoCase{"minus_0_25_degree",                {-0.25, 1,    0.01,  1,   kHalved}},
+    PhotoCase{"straight",                         {0,     1,    0.01,  1,   kHalved}},
+    PhotoCase{"plus_0_25_degree",                 {0.25,  1,    0.01,  1,   kHalved}},
+    PhotoCase{"plus_0_5_degree",                  {0.5,   1,    0.01,  1,   kHalved}},
+    PhotoCase{"plus_0_75_degree",                 {0.75,  1,    0.01,  1,   kHalved}},
+    PhotoCase{"plus_1_degree",                    {1,     1,    0.01,  1,   kHalved}, "print_test_chart_summary_plus_1_degree"},
+    PhotoCase{"whole_minus_1_degree",             {-1,    1,    0.01,  1,   kWhole}},
+    PhotoCase{"whole_plus_1_degree",              {1,     1,    0.01,  1,   kWhole}},
+    PhotoCase{"bright_paper",                     {0,     1.16, 0.01,  1,   kHalved}},
+    PhotoCase{"bright_paper_minus_1_degree",      {-1,    1.16, 0.01,  1,   kHalved}},
+    PhotoCase{"bright_paper_plus_1_degree",       {1,     1.16, 0.01,  1,   kHalved}},
+    PhotoCase{"whole_bright_paper",               {0,     1.16, 0.01,  1,   kWhole}, "printtest_bright_paper"},
+    PhotoCase{"brighter_noisy",                   {0.5,   1.08, 0.02,  1,   kHalved}},
+    PhotoCase{"whole_brighter_noisy",             {0,     1.08, 0.02,  1,   kWhole}},
+    PhotoCase{"dim_paper_noisy_minus_1_degree",   {-1,    0.82, 0.02,  1,   kHalved}},
+    PhotoCase{"dim_paper_noisy_plus_1_degree",    {1,     0.82, 0.02,  1,   kHalved}},
+    PhotoCase{"whole_dim_paper_pale",             {0.5,   0.82, 0.01,  0.6, kWhole}},
+    PhotoCase{"low_noise_minus_0_5_degree",       {-0.5,  1,    0.005, 1,   kHalved}},
+    PhotoCase{"whole_low_noise_minus_1_degree",   {-1,    1,    0.005, 1,   kWhole}},
+    PhotoCase{"noisy",                            {0,     1,    0.02,  1,   kHalved}},
+    PhotoCase{"noisy_plus_1_degree",              {1,     1,    0.02,  1,   kHalved}},
+    PhotoCase{"whole_noisy",                      {0,     1,    0.02,  1,   kWhole}},
+    PhotoCase{"pale",                             {0,     1,    0.01,  0.6, kHalved}},
+    PhotoCase{"pale_minus_1_degree",              {-1,    1,    0.01,  0.6, kHalved}},
+    PhotoCase{"paler_plus_0_25_degree",           {0.25,  1,    0.01,  0.7, kHalved}},
+    PhotoCase{"less_colourful_minus_0_75_degree", {-0.75, 1,    0.01,  0.8, kHalved}},
+    PhotoCase{"less_colourful_plus_1_degree",     {1,     1,    0.01,  0.8, kHalved}},
+    PhotoCase{"whole_pale",                       {0,     1,    0.01,  0.6, kWhole}},
+    PhotoCase{"whole_less_colourful_noisy",       {0,     1,    0.02,  0.8, kWhole}},
+    PhotoCase{"all_at_once_minus_1_degree",       {-1,    1.16, 0.02,  0.6, kHalved}},
+    PhotoCase{"all_at_once_plus_1_degree",        {1,     1.16, 0.02,  0.6, kHalved}},
+    PhotoCase{"whole_all_at_once_minus_1_degree", {-1,    1.16, 0.02,  0.6, kWhole}},
+    PhotoCase{"whole_all_at_once_plus_1_degree",  {1,     1.16, 0.02,  0.6, kWhole}},
+};
+INSTANTIATE_TEST_SUITE_P(Cases, PrintTestChartPhotographed, ::testing::ValuesIn(kPhotoCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// The help page says what these tests hold: the chart's parts where the page has them, the
+// paper's white as the photographs above record it at their least and most exposure, and how
+// far a photograph's grey scales and colour blocks read from the chart's own values.
+TEST(PrintTestChart, TheHelpPageSaysWhatTheTestsHold) {
+    std::ifstream in(std::string(CW_SOURCE_DIR) + "/docs/print_test.html");
+    ASSERT_TRUE(in) << "docs/print_test.html";
+    std::string page;
+    for (std::string word; in >> word;) {
+        if (!page.empty()) page += ' ';
+        page += word;
+    }
+    // Whether the page says the parts, written one after the other, fractions to 2 decimals.
+    const auto says = [&page](const auto&... parts) {
+        std::ostringstream text;
+        text << std::fixed << std::setprecision(2);
+        (text << ... << parts);
+        return page.find(text.str()) != std::string::npos;
+    };
+
+    const PrintTestChartLayout& c = kPrintTestChart;
+    EXPECT_TRUE(says("(", c.band_end, " to ", c.middle_end, ")")) << "the middle block";
+    EXPECT_TRUE(says("(", c.middle_end, " to the bottom")) << "the lower block, right below it";
+    EXPECT_FALSE(says("White gap") || says("white gap"));
+    EXPECT_TRUE(says("light grey at the right"));
+    EXPECT_TRUE(says("down to ", c.lower_tab_end, " of the height"));
+
+    double least = 1e9, most = 0;
+    for (const PhotoCase& p : kPhotoCases) least = std::min(least, p.photo.exposure), most = std::max(most, p.photo.exposure);
+    const auto white = [](double exposure) {
+        test::ChartPhotoSetup setup;
+        setup.exposure = exposure;
+        return std::lround(100 * test::photographed_ink(setup, {1, 1, 1})[0]);
+    };
+    EXPECT_TRUE(says("between about ", white(least), " % and ", white(most), " % of the full scale"));
+    EXPECT_TRUE(says("within about ", std::lround(100 * kTolerance), " %"));
+    EXPECT_TRUE(says("up to about ", kStepEdgeTolerance - 0.01, " off"));
+}
 
 }  // namespace
 }  // namespace cw
