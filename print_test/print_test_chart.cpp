@@ -6,13 +6,6 @@
 #include "colour/hsl.h"
 #include "platform/core/parallel.h"
 
-#ifndef SKIRT
-#define SKIRT 0
-#define SKIRTH (1.5 / 240)
-#define BANDWHITE 0
-#define MIDGREY 1.0
-#endif
-
 namespace cw {
 
 namespace {
@@ -34,7 +27,9 @@ std::array<double, 3> print_test_chart_hsl(double u, double v) {
         const int k = std::min(c.steps - 1, static_cast<int>(x / c.steps_width * c.steps));
         return std::array<double, 3>{0, 0, double(k) / (c.steps - 1)};
     };
-    const double l = 1 - (v - c.gap_end) / (1 - c.gap_end);  // of the lightness block
+    // The lightness block's lightness: white in its first ramp_end, black in its last.
+    const double ramp = (v - c.middle_end - c.ramp_end) / (1 - c.middle_end - 2 * c.ramp_end);
+    const double l = std::clamp(1 - ramp, 0.0, 1.0);
     if (u < 0 || u >= 1 || v < 0 || v >= 1) {
         if (u < -c.tab || u >= 1 + c.tab || v < 0) return {0, 0, 1};
         // The strip's ends run on: paper at its right end would be taken for the scale's
@@ -42,7 +37,12 @@ std::array<double, 3> print_test_chart_hsl(double u, double v) {
         if (v < c.strip_end) return {0, 0, u < 0 ? 0 : c.beyond_steps};
         // Without colour left of the lightness block's first columns, they would be taken
         // for the grey strip.
-        if (u < 0 && v >= c.gap_end && v < c.lower_tab_end) return {0, 1, l};
+        if (u < 0 && v >= c.middle_end && v < c.lower_tab_end) return {0, 1, l};
+        // Nor paper beside the saturation block: right of its last columns it would be taken
+        // for colour, as on the chart; left of its first columns its saturation would
+        // outweigh the block's, which would then not count as colour. Both greys are light
+        // enough that their columns still read as margin.
+        if (v >= c.band_end && v < c.middle_end) return {0, 0, u < 0 ? c.left_grey : c.side_grey};
         return {0, 0, 1};
     }
     if (v < c.strip_end) return u >= c.steps_width ? std::array<double, 3>{0, 0, c.beyond_steps} : step(u);
@@ -55,12 +55,15 @@ std::array<double, 3> print_test_chart_hsl(double u, double v) {
         return {0, 0, 0};
     }
     if (v < c.middle_end) {
-        // White beside the saturation block: the chart's right edge is then dark only high
-        // up and low down, so the cut there takes in little paper beside the grey strip.
-        if (u >= c.grey_from) return {0, 0, 1};
+        // Grey beside the saturation block, not paper: near white the slightest noise or tint
+        // has a high HSL saturation, so paper there would be taken for colour. A light grey
+        // keeps the chart's right edge light, so a turned chart's cut there takes in little
+        // paper beside the grey strip.
+        if (u >= c.grey_from) return {0, 0, c.side_grey};
         return {u / c.grey_from, 1 - (v - c.band_end) / (c.middle_end - c.band_end), 0.5};
     }
-    if (v < c.gap_end) return {0, 0, 1};
+    // The lightness block starts at the saturation block's foot: the search starts the lower
+    // block at its first bright rows, where a white gap would read as the ramp's top.
     if (u >= c.grey_from) return {0, 0, l};
     return {u / c.grey_from, 1, l};
 }

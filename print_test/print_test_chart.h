@@ -5,11 +5,14 @@
 // The chart, from its top, by fractions of its height: 11 grey steps from black to white over
 // the left 0.85 of its width and mid grey beyond; a black band, into which the two lightest
 // steps reach a little; the saturation block (hue across the left 0.88 of the width,
-// saturation falling from 1 to 0 down the rows at lightness 0.5, white at the right); a white
-// gap; the lightness block (hue across the left 0.88, lightness falling from 1 to 0 down the
-// rows at saturation 1) with a grey strip of the same lightness at its right. Beside the chart,
-// for photographs turned by up to a degree either way, the strip's black and mid grey run on
-// past its left and right sides, and the light top of the lightness block past its left side.
+// saturation falling from 1 to 0 down the rows at lightness 0.5, light grey at the right); the
+// lightness block (hue across the left 0.88, lightness falling from 1 to 0 down the rows at
+// saturation 1) with a grey strip of the same lightness at its right. No white gap parts the
+// blocks: the print test's search starts the lower block at its first bright rows, so the
+// lightness block's own light top is where it is cut, and its ramp reads whole. Beside the
+// chart, for photographs turned by up to a degree either way, the strip's black and mid grey
+// run on past its left and right sides, light greys past both sides of the saturation block,
+// and the light top of the lightness block past its left side.
 #pragma once
 
 #include <array>
@@ -22,12 +25,19 @@ namespace cw {
 struct PrintTestChartLayout {
     double strip_end = 0.08;    // the grey steps
     double band_end = 0.12;     // the black band
-    double middle_end = 0.40;   // the saturation block
-    double gap_end = 0.45;      // the white gap; the lightness block runs to the bottom
+    double middle_end = 0.40;   // the saturation block; the lightness block runs to the bottom
+    // How far the lightness block holds white at its top and black at its foot: about the
+    // rows the search leaves out at each of its edges, so that the block it cuts runs from
+    // white to black.
+    double ramp_end = 0.001;
     double steps_width = 0.85;  // the grey steps' share of the width
     int steps = 11;
     double beyond_steps = 0.5;  // the lightness right of the steps
-    double grey_from = 0.88;    // where the blocks end: grey beside the lower, white beside the middle
+    double grey_from = 0.88;    // where the blocks end: grey beside both
+    // The lightness beside the saturation block: at its right, on the chart and past it, and
+    // past the chart's left side.
+    double side_grey = 0.75;
+    double left_grey = 0.9;
     double skirt = 1.5 / 240;   // how far the two lightest steps reach into the band
     // Beside the chart: how far the strip's ends run on, as a share of the width, and how far
     // down the lightness block's light top runs on at the left.

@@ -39,6 +39,23 @@ ColorArray printed_chart(int width, int height, const ChartLayout& layout) {
 
 namespace {
 
+double srgb_decode(double v) { return v <= 0.04045 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4); }
+double srgb_encode(double v) { return v <= 0.0031308 ? 12.92 * v : 1.055 * std::pow(v, 1 / 2.4) - 0.055; }
+
+// An ink as printed (its chroma) on the paper, under the light.
+std::array<double, 3> printed(const ChartPhotoSetup& s, std::array<double, 3> c) {
+    if (s.chroma != 1) {
+        const double grey = (std::max({c[0], c[1], c[2]}) + std::min({c[0], c[1], c[2]})) / 2;
+        for (double& x : c) x = grey + s.chroma * (x - grey);
+    }
+    return {s.paper * c[0], s.paper * c[1], s.paper * c[2]};
+}
+
+// A value as the exposure records it.
+double exposed(const ChartPhotoSetup& s, double v) {
+    return s.exposure == 1 ? v : srgb_encode(std::min(1.0, s.exposure * srgb_decode(v)));
+}
+
 // A perspective warp of the plane, from four point pairs.
 struct Homography {
     double h[9] = {1, 0, 0, 0, 1, 0, 0, 0, 1};
@@ -146,8 +163,7 @@ ChartPhoto photograph(const std::function<std::array<double, 3>(double, double, 
         const double sx = cx + ca * dx + sa * dy - s.border, sy = cy - sa * dx + ca * dy - s.border;
         if (sx < 0 || sy < 0 || sx >= sheet_w || sy >= sheet_h) return {s.background, s.background, s.background};
         const double u = (sx - s.margin) / s.chart_width, v = (sy - s.margin) / s.chart_height;
-        const auto c = ink(u, v, static_cast<int>(std::floor(sy - s.margin)));
-        return {s.paper * c[0], s.paper * c[1], s.paper * c[2]};
+        return printed(s, ink(u, v, static_cast<int>(std::floor(sy - s.margin))));
     };
     by_rows(height, [&](int r) {
         for (int c = 0; c < width; ++c) {
@@ -169,6 +185,7 @@ ChartPhoto photograph(const std::function<std::array<double, 3>(double, double, 
             const double light = 1 - s.vignetting * (dx * dx + dy * dy) / corner2;
             for (int k = 0; k < 3; ++k) {
                 double v = photo.image(r, c, k) * light;
+                v = exposed(s, v);
                 if (s.noise > 0) v += noise(gen);
                 photo.image(r, c, k) = std::clamp(v, 0.0, 1.0);
             }
@@ -187,6 +204,12 @@ auto on_blank_paper(Ink ink) {
 }
 
 }  // namespace
+
+std::array<double, 3> photographed_ink(const ChartPhotoSetup& s, const std::array<double, 3>& ink) {
+    std::array<double, 3> out = printed(s, ink);
+    for (double& v : out) v = exposed(s, v);
+    return out;
+}
 
 ChartPhoto photograph_chart(const ChartLayout& layout, const ChartPhotoSetup& s) {
     return photograph(on_blank_paper([&](double u, double v, int row) { return chart_colour(layout, u, v, row); }), s);

@@ -28,6 +28,12 @@ struct ChartPhotoSetup {
     double vignetting = 0;     // the corners darker by this share (0..0.3)
     double blur = 0;           // standard deviation of the lens's Gaussian blur, pixels
     double noise = 0;          // standard deviation of added noise, per sample
+    // The exposure: the light (sRGB-decoded) times this, clipped at the sensor's maximum; 1
+    // leaves the values as they are.
+    double exposure = 1;
+    // The print's chroma as a share of the chart's: each ink colour moved towards the grey of
+    // its HSL lightness, so its HSL saturation scales by this.
+    double chroma = 1;
     unsigned seed = 1;
     // The chart photographed at an angle: where each of its corners (ul, ur, ll, lr) lands,
     // as a shift [dx dy] in pixels from its place in a straight photograph; the whole sheet
@@ -50,6 +56,10 @@ struct ChartPhoto {
 // The chart on its paper, photographed: 2 x 2 samples per pixel, then blur, vignetting and
 // noise.
 ChartPhoto photograph_chart(const ChartLayout& layout = {}, const ChartPhotoSetup& setup = {});
+
+// What such a photograph records of an ink (RGB in 0..1) away from edges, in the middle of
+// the picture and without noise: the ink as printed, on the paper, exposed.
+std::array<double, 3> photographed_ink(const ChartPhotoSetup& setup, const std::array<double, 3>& ink);
 
 // The reflectance of a printed sheet at chart fractions (u, v), also outside 0..1 on the
 // margin, where a page may print more than its chart (white = 1).
