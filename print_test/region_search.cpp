@@ -293,7 +293,8 @@ RegionSearch search(const ColorArray& im_crop, ColorArray* own, const std::funct
     }
     const int H = framed.rows, W = framed.cols;
 
-    // B. The top of the lower part: the first flat row as bright as the paper (the gap).
+    // B. The top of the lower part: the first flat row as bright as the paper (the lower block's
+    // white top, where its lightness ramp starts).
     const Profile imc_v = plane_means(framed).per_row;
     const Profile imc_v_d2 = flatness(imc_v);
     const double imc_v_max = max_of(imc_v);
@@ -317,7 +318,7 @@ RegionSearch search(const ColorArray& im_crop, ColorArray* own, const std::funct
         mark(0.7);
     }
 
-    // D. The bottom of the upper part: the last flat row above the gap darker than it.
+    // D. The bottom of the upper part: the last flat row above that white darker than it.
     b.d_max = last_flat(imc_v_d2, 1, b.s1_top - 1, [&](int i) { return imc_v[i] < 0.8 * imc_v_max; });
     if (!b.d_max || outside(b.d_max, H, 0.3, 0.55))
         return fail({"Region not found: bad input image", "Bad input image (d_max)"});

@@ -2,9 +2,9 @@
 //
 // The chart stands upright (taller than wide) and holds, from top to bottom: a top strip with
 // a horizontal grey scale (black to white) over a black band, a middle colour block (hue
-// across, saturation falling down the rows at lightness 0.5), a white gap, and a lower colour
-// block (hue across, lightness falling down the rows at saturation 1) with a vertical grey
-// strip at its right edge. The search works on profiles along the rows and columns of the
+// across, saturation falling down the rows at lightness 0.5) and, right below it, a lower
+// colour block (hue across, lightness falling down the rows from white at saturation 1) with a
+// vertical grey strip at its right edge. The search works on profiles along the rows and columns of the
 // region the user outlined, finds each boundary inside a band of the chart's height or width,
 // and composes the summary laid out like columns 1 to 832 of the synthetic target: the lower
 // block in columns 1-256 and again in 577-832, the middle block in 257-512, the top grey scale
